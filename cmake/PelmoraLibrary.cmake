@@ -1,0 +1,36 @@
+# What every folder library compiles against: the project root for includes ("db/Query.h"),
+# Qt, the Firebird client and libxlsxwriter.
+add_library(pelmora_common INTERFACE)
+target_include_directories(pelmora_common INTERFACE ${PROJECT_SOURCE_DIR} ${FIREBIRD_INCLUDE_DIR})
+target_compile_definitions(pelmora_common INTERFACE
+  PELMORA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  PELMORA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  PELMORA_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+  PELMORA_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}
+  QT_NO_KEYWORDS)
+target_link_libraries(pelmora_common INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport PkgConfig::XLSXWRITER ${FBCLIENT_LIBRARY})
+
+# A folder becomes the static library pelmora_<folder> made of every source and resource file
+# in it (the program's entry point core/main.cpp excepted); a folder without sources yet is an
+# empty interface library.
+function(pelmora_library folder)
+  file(GLOB _sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+    ${PROJECT_SOURCE_DIR}/${folder}/*.h
+    ${PROJECT_SOURCE_DIR}/${folder}/*.qrc)
+  list(REMOVE_ITEM _sources ${PROJECT_SOURCE_DIR}/core/main.cpp)
+  set(_has_cpp FALSE)
+  foreach(_s IN LISTS _sources)
+    if(_s MATCHES "\\.cpp$")
+      set(_has_cpp TRUE)
+    endif()
+  endforeach()
+  if(_has_cpp)
+    add_library(pelmora_${folder} STATIC ${_sources})
+    target_link_libraries(pelmora_${folder} PUBLIC pelmora_common)
+  else()
+    add_library(pelmora_${folder} INTERFACE)
+    target_link_libraries(pelmora_${folder} INTERFACE pelmora_common)
+  endif()
+endfunction()
