@@ -1,0 +1,123 @@
+#pragma once
+// Process-wide state of the running installation and of the logged-in operator, and the plain
+// routines that every window uses. Only the interface thread touches any of this.
+
+#include "db/Money.h"
+
+#include <QColor>
+#include <QDate>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+class QFontMetrics;
+
+// The operator's action goes no further; thrown by DenyWrite and caught silently by the
+// action's handler (no further message is shown).
+struct AbortAction
+{
+};
+
+// The establishment record copied for report headers and the Excel sheet.
+struct EstablishmentFields
+{
+    QString statut, activite, capital, rc, rib, mf, ai, nis, adr, ville, tel, fax, email, web;
+};
+
+struct CanteenOperation
+{
+    std::uint8_t mm = 255;
+    std::uint8_t noOper = 255;
+};
+
+namespace global {
+
+inline QString AppDir, DataDir, TempDir;
+inline QString IniFileName, AppSettingsPath;
+inline std::int16_t ExerciseYear = 0;
+inline QString DbFileName;
+inline QString DbWorkDir, DbDataDir, DbPath;
+inline QString ServerAddress;
+inline QString DbUser = QStringLiteral("SYSDBA");
+inline QString DbPassword = QStringLiteral("tarnquill");
+inline bool NetworkMode = false;
+inline bool DbConnected = false;
+inline QString VersionText;
+inline QString EstablishmentTitle;
+inline EstablishmentFields Establishment;
+inline QString CurrentLogin = QStringLiteral("MANAGER");
+inline std::int32_t CurrentUserId = 0;
+inline QString CurrentUserNom, CurrentUserPrenom;
+inline bool IsSupervisor = false;
+inline bool IsAdmin = false;
+inline CanteenOperation CurrentOperation;
+inline Money CurrentSpendingLimit = Money::fromUnits(2500);
+inline std::uint8_t NbCantDefault = 5;
+inline QColor EditColor;
+inline QColor ReadOnlyColor{242, 242, 242};
+inline QPoint MenuPoint;
+
+// The forced number and date formats; windows and the numeric edit box read them at every use.
+inline QChar DecimalSeparator = QLatin1Char('.');
+inline QChar ThousandSeparator = QLatin1Char(' ');
+inline QChar DateSeparator = QLatin1Char('/');
+inline QChar TimeSeparator = QLatin1Char(':');
+inline QString CurrencyString = QStringLiteral(" ");
+inline int CurrencyDecimals = 2;
+inline int NegCurrFormat = 8;
+inline QString ShortDateFormat = QStringLiteral("DD/MM/YYYY");
+
+// Index 0 unused: DayNames[1] is Sunday, MonthNames[1] is January.
+extern const std::array<QString, 8> DayNames;
+extern const std::array<QString, 13> MonthNames;
+extern const std::array<QString, 13> MonthShortNames;
+
+} // namespace global
+
+// Message box kinds and buttons, with the results the system tests.
+enum class MsgKind { Warning, Error, Information, Confirmation, Custom };
+enum MsgButton : unsigned {
+    mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3, mbAbort = 1u << 4,
+    mbRetry = 1u << 5, mbIgnore = 1u << 6, mbAll = 1u << 7, mbNoToAll = 1u << 8,
+    mbYesToAll = 1u << 9, mbHelp = 1u << 10
+};
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+              mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
+int ShowMessageBox(const QString& msg, MsgKind kind, unsigned buttons, int helpContext = 0);
+void ShowInfo(const QString& msg);
+[[noreturn]] void DenyWrite();
+
+// Test seam: while a responder is installed, ShowMessageBox shows nothing; it hands each
+// message to the responder and returns its answer.
+struct ShownMessage
+{
+    QString text;
+    MsgKind kind;
+    unsigned buttons;
+};
+using MessageResponder = std::function<int(const ShownMessage&)>;
+void SetMessageResponder(MessageResponder responder);
+
+void ColorEditors(QWidget* panel, bool editing);
+void SaveFormPosition(QWidget* form);
+void RestoreFormPosition(QWidget* form);
+void SetLocaleFormats();
+bool IsNumber(const QString& s);
+QString PadLeft(const QString& s, const QString& fill, std::int16_t length);
+double TruncateDecimals(std::int8_t n, double x);
+std::int16_t YearOfDate(const QDate& d);
+QSize AverageCharSize(const QFontMetrics& metrics);
+QString EvalExpression(const QString& expr);
+
+// Every fixed pause of the program goes through here; tests set the scale to zero.
+void Pause(int milliseconds);
+void SetPauseScale(double scale);
+// Repaints without letting a click start a second action in the middle of the first.
+void PumpMessages();
