@@ -1,0 +1,136 @@
+#include "canteen/BalanceFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <array>
+
+namespace balance {
+
+namespace {
+
+// Windows code page 1256, bytes 0x80..0xFF; below 0x80 it is ASCII.
+constexpr std::array<char16_t, 128> Cp1256High = {
+    0x20AC, 0x067E, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0679, 0x2039, 0x0152, 0x0686, 0x0698, 0x0688,
+    0x06AF, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x06A9, 0x2122, 0x0691, 0x203A, 0x0153, 0x200C, 0x200D, 0x06BA,
+    0x00A0, 0x060C, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x06BE, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x00B9, 0x061B, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x061F,
+    0x06C1, 0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627,
+    0x0628, 0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F,
+    0x0630, 0x0631, 0x0632, 0x0633, 0x0634, 0x0635, 0x0636, 0x00D7,
+    0x0637, 0x0638, 0x0639, 0x063A, 0x0640, 0x0641, 0x0642, 0x0643,
+    0x00E0, 0x0644, 0x00E2, 0x0645, 0x0646, 0x0647, 0x0648, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x0649, 0x064A, 0x00EE, 0x00EF,
+    0x064B, 0x064C, 0x064D, 0x064E, 0x00F4, 0x064F, 0x0650, 0x00F7,
+    0x0651, 0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2,
+};
+
+std::optional<QString> asUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+struct TextField
+{
+    const char* name;
+    qsizetype offset;
+    qsizetype width; // bytes of text after the length byte
+};
+
+constexpr TextField NoEcrouField{"NO_ECROU", 8, 10};
+constexpr TextField NomField{"NOM", 19, 60};
+constexpr TextField NomArField{"NOM_AR", 80, 60};
+
+QByteArrayView textBytes(QByteArrayView record, const TextField& field, int recordNo)
+{
+    const auto length = static_cast<std::uint8_t>(record[field.offset]);
+    if (length > field.width)
+        throw FileError(QStringLiteral("Enregistrement n° %1 : la longueur du champ %2 (%3) dépasse sa taille (%4).")
+                            .arg(recordNo)
+                            .arg(QLatin1String(field.name))
+                            .arg(length)
+                            .arg(field.width));
+    return record.sliced(field.offset + 1, length);
+}
+
+} // namespace
+
+QString DecodeArabic(QByteArrayView bytes)
+{
+    if (auto text = asUtf8(bytes))
+        return *text;
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        text.append(b < 0x80 ? QChar(b) : QChar(Cp1256High[b - 0x80]));
+    }
+    return text;
+}
+
+QString DecodeLatin(QByteArrayView bytes)
+{
+    if (auto text = asUtf8(bytes))
+        return *text;
+    return QString::fromLatin1(bytes);
+}
+
+File Parse(QByteArrayView bytes)
+{
+    if (bytes.size() < RecordSize)
+        throw FileError(QStringLiteral("Le fichier est trop court : il ne contient aucun enregistrement complet de %1 octets.")
+                            .arg(RecordSize));
+    File file;
+    file.recordCount = static_cast<int>(bytes.size() / RecordSize);
+    for (int i = 0; i < file.recordCount; ++i) {
+        const QByteArrayView record = bytes.sliced(i * RecordSize, RecordSize);
+        const int recordNo = i + 1;
+        if (record[0] == 0) {
+            Header header{static_cast<std::uint8_t>(record[1]), static_cast<std::uint8_t>(record[2]),
+                          static_cast<std::uint8_t>(record[3])};
+            if (header.mm < 1 || header.mm > 12)
+                throw FileError(QStringLiteral("Enregistrement n° %1 : le mois de l'en-tête (%2) n'est pas compris entre 1 et 12.")
+                                    .arg(recordNo)
+                                    .arg(header.mm));
+            if (!file.firstHeader)
+                file.firstHeader = header;
+            file.lastHeader = header;
+            continue;
+        }
+        Detainee d;
+        d.idDet = qFromLittleEndian<std::int32_t>(record.data() + 4);
+        d.noEcrou = DecodeLatin(textBytes(record, NoEcrouField, recordNo));
+        d.nom = DecodeLatin(textBytes(record, NomField, recordNo));
+        d.nomAr = DecodeArabic(textBytes(record, NomArField, recordNo));
+        d.mtSolde = Money::fromRaw(qFromLittleEndian<std::int64_t>(record.data() + 144));
+        file.detainees.push_back(std::move(d));
+    }
+    return file;
+}
+
+File Read(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Impossible d'ouvrir le fichier : %1").arg(f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(f.errorString()));
+    return Parse(bytes);
+}
+
+bool BelongsTo(const File& file, std::uint8_t mm, std::uint8_t noOper)
+{
+    return file.firstHeader && file.firstHeader->mm == mm && file.firstHeader->noOper == noOper;
+}
+
+} // namespace balance

@@ -1,0 +1,71 @@
+#pragma once
+// The balance file of a canteen operation, produced outside the program: fixed 152-byte records,
+// one header record (month, operation number, operations in the month) followed by one record
+// per detainee. Read and checked in full before anything is written to the database, so that a
+// damaged file is refused as a whole instead of being half imported.
+
+#include "db/Money.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace balance {
+
+inline constexpr qsizetype RecordSize = 152;
+
+struct Header
+{
+    std::uint8_t mm = 0;
+    std::uint8_t noOper = 0;
+    std::uint8_t nbCant = 0;
+};
+
+struct Detainee
+{
+    std::int32_t idDet = 0;
+    QString noEcrou;
+    QString nom;
+    QString nomAr;
+    Money mtSolde;
+};
+
+struct File
+{
+    // The first header decides whether the file belongs to the chosen operation; the last one
+    // gives the month's number of operations.
+    std::optional<Header> firstHeader;
+    std::optional<Header> lastHeader;
+    std::vector<Detainee> detainees;
+    int recordCount = 0; // whole records, headers included; trailing bytes are not counted
+};
+
+// A file that cannot be read or that breaks the format; text() is the French reason.
+class FileError : public std::runtime_error
+{
+public:
+    explicit FileError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// Checks every record and decodes it. Refused: fewer bytes than one record, a length byte
+// larger than its field, a header month outside 1..12. Bytes after the last whole record are
+// ignored. A file without header is not refused here: it simply belongs to no operation.
+File Parse(QByteArrayView bytes);
+File Read(const QString& path);
+
+// True when the file's first header names this month and operation.
+bool BelongsTo(const File& file, std::uint8_t mm, std::uint8_t noOper);
+
+// The Arabic name as the producer wrote it: UTF-8 when the bytes are valid UTF-8, else the
+// Arabic Windows code page 1256.
+QString DecodeArabic(QByteArrayView bytes);
+// A Latin name: UTF-8 when valid, else the Western Windows code page (Latin-1 for our purpose).
+QString DecodeLatin(QByteArrayView bytes);
+
+} // namespace balance

@@ -1,0 +1,149 @@
+#include "canteen/BalanceFile.h"
+#include "support/BalanceFileBuilder.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <functional>
+
+namespace {
+
+using Check = std::function<void(const balance::File&)>;
+
+struct AcceptedCase
+{
+    const char* what;
+    BalanceFileBuilder file;
+    Check check;
+};
+
+const QByteArray Ten = "1234567890";
+const QByteArray Sixty(60, 'N');
+
+balance::File readThroughDisk(const BalanceFileBuilder& b)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cantine.dat"));
+    EXPECT_TRUE(b.save(path));
+    return balance::Read(path);
+}
+
+TEST(BalanceFile, ReadsWhatTheProducerWrote)
+{
+    const std::vector<AcceptedCase> cases = {
+        {"length bytes 0, 10 and 60",
+         BalanceFileBuilder().header(3, 2, 5).detainee(7, Ten, Sixty, "", 0).detainee(8, "", "", "", 0),
+         [](const balance::File& f) {
+             ASSERT_EQ(f.detainees.size(), 2u);
+             EXPECT_EQ(f.detainees[0].noEcrou, QString::fromLatin1(Ten));
+             EXPECT_EQ(f.detainees[0].nom, QString::fromLatin1(Sixty));
+             EXPECT_EQ(f.detainees[0].nomAr, QString());
+             EXPECT_EQ(f.detainees[1].noEcrou, QString());
+         }},
+        {"25000000 ten-thousandths are 2500.00, a negative amount stays negative",
+         BalanceFileBuilder().header(3, 2, 5).detainee(-4, "A", "B", "", 25000000).detainee(5, "C", "D", "", -12345),
+         [](const balance::File& f) {
+             ASSERT_EQ(f.detainees.size(), 2u);
+             EXPECT_EQ(f.detainees[0].idDet, -4);
+             EXPECT_EQ(f.detainees[0].mtSolde, Money::fromUnits(2500));
+             EXPECT_EQ(f.detainees[1].mtSolde, Money::fromRaw(-12345));
+         }},
+        {"trailing bytes that make no whole record are ignored",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 10000).trailing(151),
+         [](const balance::File& f) {
+             EXPECT_EQ(f.recordCount, 2);
+             EXPECT_EQ(f.detainees.size(), 1u);
+         }},
+        {"the first header decides the operation, the last one gives NB_CANT",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).header(4, 1, 7).detainee(2, "2", "Y", "", 2),
+         [](const balance::File& f) {
+             EXPECT_EQ(f.firstHeader->mm, 3);
+             EXPECT_EQ(f.firstHeader->noOper, 2);
+             EXPECT_EQ(f.lastHeader->nbCant, 7);
+             EXPECT_EQ(f.detainees.size(), 2u);
+             EXPECT_TRUE(balance::BelongsTo(f, 3, 2));
+             EXPECT_FALSE(balance::BelongsTo(f, 4, 1));
+         }},
+        {"a file of detainee records only belongs to no operation",
+         BalanceFileBuilder().detainee(1, "1", "X", "", 1),
+         [](const balance::File& f) {
+             EXPECT_FALSE(f.firstHeader.has_value());
+             EXPECT_FALSE(balance::BelongsTo(f, 0, 0));
+         }},
+        {"the Arabic name as UTF-8 or as code page 1256, Latin names as UTF-8 or Latin-1",
+         BalanceFileBuilder()
+             .header(1, 1, 5)
+             .detainee(1, "1", "B\xc3\x89LA", "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf", 0)
+             .detainee(2, "2", "B\xc9LA", "\xe3\xcd\xe3\xcf", 0),
+         [](const balance::File& f) {
+             const QString mohamed = QString::fromUtf8("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf");
+             EXPECT_EQ(f.detainees[0].nomAr, mohamed);
+             EXPECT_EQ(f.detainees[1].nomAr, mohamed);
+             EXPECT_EQ(f.detainees[0].nom, QString::fromUtf8("B\xc3\x89LA"));
+             EXPECT_EQ(f.detainees[1].nom, QString::fromUtf8("B\xc3\x89LA"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check(readThroughDisk(c.file));
+    }
+}
+
+TEST(BalanceFile, RefusesWhatBreaksTheFormat)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", QByteArray(), "trop court"},
+        {"shorter than one record", BalanceFileBuilder().header(3, 2, 5).bytes().left(151), "trop court"},
+        {"NO_ECROU length byte 11", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 0).poke(152 + 8, 11).bytes(),
+         "NO_ECROU (11) dépasse sa taille (10)"},
+        {"NOM length byte 200", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 0).poke(152 + 19, 200).bytes(),
+         "Enregistrement n° 2 : la longueur du champ NOM (200)"},
+        {"NOM_AR length byte 61", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 0).poke(152 + 80, 61).bytes(),
+         "NOM_AR (61)"},
+        {"header month 13 in a later header", BalanceFileBuilder().header(3, 2, 5).header(13, 1, 5).bytes(),
+         "Enregistrement n° 2 : le mois de l'en-tête (13)"},
+        {"header month 0", BalanceFileBuilder().header(0, 2, 5).bytes(), "(0) n'est pas compris entre 1 et 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            balance::Parse(c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const balance::FileError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.reason))) << e.text().toStdString();
+        }
+    }
+}
+
+TEST(BalanceFile, MissingFileIsReportedNotThrownAsSomethingElse)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(balance::Read(dir.filePath(QStringLiteral("absent.dat"))), balance::FileError);
+}
+
+// Every byte of the upper half of code page 1256, against the C library's own converter.
+TEST(BalanceFile, CodePage1256AgreesWithIconv)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP1256");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char in = static_cast<char>(b);
+        char out[8] = {};
+        char* inp = &in;
+        char* outp = out;
+        size_t inLeft = 1, outLeft = sizeof out;
+        ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1)) << b;
+        EXPECT_EQ(balance::DecodeArabic(QByteArrayView(&in, 1)), QString::fromUtf8(out, outp - out)) << b;
+    }
+    iconv_close(cd);
+}
+
+} // namespace
