@@ -106,6 +106,9 @@ using MessageResponder = std::function<int(const ShownMessage&)>;
 void SetMessageResponder(MessageResponder responder);
 
 void ColorEditors(QWidget* panel, bool editing);
+// A window has the dialog border style when its size is fixed (setFixedSize, or the
+// fixed-size dialog hint): RestoreFormPosition gives it back its place, not its size.
+bool HasDialogBorder(const QWidget* form);
 void SaveFormPosition(QWidget* form);
 void RestoreFormPosition(QWidget* form);
 void SetLocaleFormats();
@@ -114,6 +117,9 @@ QString PadLeft(const QString& s, const QString& fill, std::int16_t length);
 double TruncateDecimals(std::int8_t n, double x);
 std::int16_t YearOfDate(const QDate& d);
 QSize AverageCharSize(const QFontMetrics& metrics);
+// Evaluates + - * / and parentheses over decimal numbers exactly; the result is given with at
+// most four decimals (rounded half away from zero). An expression that cannot be read, a
+// division by zero or an overflow gives the empty text.
 QString EvalExpression(const QString& expr);
 
 // Every fixed pause of the program goes through here; tests set the scale to zero.
@@ -121,3 +127,8 @@ void Pause(int milliseconds);
 void SetPauseScale(double scale);
 // Repaints without letting a click start a second action in the middle of the first.
 void PumpMessages();
+
+// Ends the program: the event loop quits as soon as it runs (at once when it runs already);
+// the start-up does not enter it once this has been called.
+void TerminateApplication();
+bool ApplicationTerminated();

@@ -1,0 +1,15 @@
+#pragma once
+// The current user's registry values live in an INI file of the user's
+// ($XDG_CONFIG_HOME, else $HOME/.config, then "Pelmora/registry.ini"), one section per key
+// path, named exactly as the key ("Control Panel\International\").
+
+#include <QString>
+
+namespace platform {
+
+QString RegistryFileName();
+
+// Creates the file, its folder and the key when missing; false when it cannot be written.
+bool WriteRegistryString(const QString& keyPath, const QString& name, const QString& value);
+
+} // namespace platform

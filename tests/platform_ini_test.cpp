@@ -1,0 +1,123 @@
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::IniFile;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("PELMORA.INI"));
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsWithoutRegardToCase)
+{
+    writeAll(path, "; settings\n"
+                   "top=1\n"
+                   "[Param]\n"
+                   "  Db_WorkDir = /srv/pelmora/  \n"
+                   "EXER=2020\n"
+                   "exer=1999\n"
+                   "QUOTED=\" padded \"\n"
+                   "; USERID=COMMENTED\n"
+                   "[param]\n"
+                   "USERID=SECOND\n");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("PARAM", "DB_WORKDIR", "x"), "/srv/pelmora/");
+    EXPECT_EQ(ini.ReadInteger("param", "Exer", 0), 2020) << "the first of duplicate keys wins";
+    EXPECT_EQ(ini.ReadString("PARAM", "QUOTED", ""), " padded ");
+    EXPECT_EQ(ini.ReadString("PARAM", "USERID", "MANAGER"), "MANAGER")
+        << "a comment is no key and the second section of the same name is not read";
+    EXPECT_EQ(ini.ReadString("PARAM", "TOP", "none"), "none") << "lines before any section belong to none";
+    EXPECT_TRUE(ini.ValueExists("PARAM", "db_workdir"));
+    EXPECT_FALSE(ini.ValueExists("OTHER", "EXER"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Param"}));
+    EXPECT_EQ(ini.ReadSection("PARAM"), QStringList({"Db_WorkDir", "EXER", "QUOTED"}));
+}
+
+TEST_F(IniFileTest, ReadIntegerFallsBackOnAnythingButADecimalInteger)
+{
+    writeAll(path, "[S]\nA=12\nB=-7\nC=+3\nD=12a\nE=\nF=1.5\nG=99999999999\n");
+    const IniFile ini(path);
+    const std::pair<const char*, int> cases[] = {{"A", 12}, {"B", -7}, {"C", 3}, {"D", 42},
+                                                 {"E", 42}, {"F", 42}, {"G", 42}, {"MISSING", 42}};
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(ini.ReadInteger("S", key, 42), expected) << key;
+}
+
+TEST_F(IniFileTest, AWriteChangesOneKeyAndKeepsEveryOtherLine)
+{
+    writeAll(path, "; installed by hand\r\n"
+                   "[INSTALL]\r\n"
+                   "NETWORK=1\r\n"
+                   "\r\n"
+                   "[PARAM]\r\n"
+                   "; the year in use\r\n"
+                   "Exer = 2020\r\n"
+                   "USERID=ALI\r\n"
+                   "\r\n"
+                   "[CANTINE]\r\n"
+                   "MM=3\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteInteger("param", "EXER", 2021));
+    ASSERT_TRUE(ini.WriteString("PARAM", "IP_ADR", "10.0.0.5"));
+    ASSERT_TRUE(ini.WriteString("PARAMS", "IMAGE", "fond.bmp"));
+    EXPECT_EQ(readAll(path), "; installed by hand\r\n"
+                             "[INSTALL]\r\n"
+                             "NETWORK=1\r\n"
+                             "\r\n"
+                             "[PARAM]\r\n"
+                             "; the year in use\r\n"
+                             "Exer=2021\r\n"
+                             "USERID=ALI\r\n"
+                             "IP_ADR=10.0.0.5\r\n"
+                             "\r\n"
+                             "[CANTINE]\r\n"
+                             "MM=3\r\n"
+                             "[PARAMS]\r\n"
+                             "IMAGE=fond.bmp\r\n");
+}
+
+TEST_F(IniFileTest, WritesCreateTheFileAndEraseRemovesOnlyWhatIsNamed)
+{
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("#FB", "RootDirectory", "/opt/pelmora/"));
+    ASSERT_TRUE(ini.WriteString("A", "K1", "1"));
+    ASSERT_TRUE(ini.WriteString("A", "K2", "2"));
+    ASSERT_TRUE(ini.WriteString("B", "K", "3"));
+    EXPECT_EQ(readAll(path), "[#FB]\nRootDirectory=/opt/pelmora/\n[A]\nK1=1\nK2=2\n[B]\nK=3\n");
+
+    ASSERT_TRUE(ini.DeleteKey("a", "k1"));
+    ASSERT_TRUE(ini.EraseSection("#fb"));
+    ASSERT_TRUE(ini.DeleteKey("missing", "k"));
+    EXPECT_EQ(readAll(path), "[A]\nK2=2\n[B]\nK=3\n");
+    EXPECT_FALSE(ini.SectionExists("#FB"));
+}
+
+TEST_F(IniFileTest, AWriteIntoAMissingFolderFails)
+{
+    IniFile ini(dir.filePath("absent/PELMORA.INI"));
+    EXPECT_FALSE(ini.WriteString("PARAM", "EXER", "2020"));
+    EXPECT_EQ(ini.ReadString("PARAM", "EXER", "none"), "none");
+}

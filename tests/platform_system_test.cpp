@@ -1,0 +1,133 @@
+#include "platform/IniFile.h"
+#include "platform/Network.h"
+#include "platform/Registry.h"
+#include "platform/ShellScript.h"
+#include "platform/Version.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+} // namespace
+
+TEST(Registry, ValuesGoUnderTheKeyPathInTheUsersConfigFolder)
+{
+    QTemporaryDir home;
+    ScopedEnv noXdg("XDG_CONFIG_HOME", "");
+    ScopedEnv homeVar("HOME", home.path().toUtf8());
+    EXPECT_EQ(platform::RegistryFileName(), home.path() + "/.config/Pelmora/registry.ini");
+
+    QTemporaryDir xdg;
+    ScopedEnv xdgVar("XDG_CONFIG_HOME", xdg.path().toUtf8());
+    const QString key = QStringLiteral("Control Panel\\International\\");
+    ASSERT_TRUE(platform::WriteRegistryString(key, "sDecimal", "."));
+    ASSERT_TRUE(platform::WriteRegistryString(key, "sShortDate", "dd/MM/yyyy"));
+    const QString file = xdg.path() + "/Pelmora/registry.ini";
+    EXPECT_EQ(platform::RegistryFileName(), file);
+    const platform::IniFile ini(file);
+    EXPECT_EQ(ini.ReadSections(), QStringList({key}));
+    EXPECT_EQ(ini.ReadString(key, "sDecimal", "?"), ".");
+    EXPECT_EQ(ini.ReadString(key, "sShortDate", "?"), "dd/MM/yyyy");
+}
+
+TEST(Version, FileVersionTextFormatsTheCompiledVersion)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(platform::FileVersionText(program, "%d.%d.%d.%d"),
+              QStringLiteral("%1.%2.%3.%4").arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR)
+                  .arg(PELMORA_VERSION_PATCH).arg(PELMORA_VERSION_TWEAK));
+    EXPECT_EQ(platform::FileVersionText(program, "v%d-%d"),
+              QStringLiteral("v%1-%2").arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR));
+    EXPECT_EQ(platform::FileVersionText(program + ".absent", "%d.%d.%d.%d"), "");
+}
+
+TEST(Network, LocalAddressIsTheHostNameResolved)
+{
+    EXPECT_FALSE(platform::LocalHostName().isEmpty());
+    const QString address = platform::LocalIPv4Address();
+    in_addr parsed{};
+    EXPECT_EQ(inet_pton(AF_INET, address.toLatin1().constData(), &parsed), 1) << address.toStdString();
+}
+
+TEST(Network, EchoAnswersWhereSomethingListens)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t length = sizeof local;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length);
+    const int port = ntohs(local.sin_port);
+    EXPECT_TRUE(platform::TcpAnswers("127.0.0.1", port, 1000));
+    close(listener);
+    EXPECT_FALSE(platform::TcpAnswers("127.0.0.1", port, 1000)) << "a refused connection is no answer";
+
+    // The Firebird server of the tests listens on 127.0.0.1:3050, which the TCP half tries.
+    EXPECT_TRUE(platform::EchoHost("127.0.0.1", 1000));
+    EXPECT_FALSE(platform::EchoHost("no-such-host.invalid", 1000));
+    EXPECT_FALSE(platform::EchoHost("", 1000));
+}
+
+TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputAndGivesItsExitCode)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("IBGBAK.BAT");
+    const QString log = dir.filePath("IBGBAK.TXT");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("echo user=$ISC_USER password=$ISC_PASSWORD\necho oops >&2\nexit 3\n");
+    }
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier run\n");
+    }
+    int idle = 0;
+    const auto code = platform::RunShellScript(script, log, {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", "secret"}},
+                                               [&idle] { ++idle; }, 10);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 3);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "earlier run\nuser=SYSDBA password=secret\noops\n");
+
+    QFile slow(script);
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    slow.write("sleep 0.3\n");
+    slow.close();
+    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, 10), 0);
+    EXPECT_GT(idle, 3) << "the caller is called back while the script runs";
+}
