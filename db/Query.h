@@ -81,6 +81,7 @@ public:
     const QVariant& value(int row, int column) const;
 
 private:
+    friend class ScriptRunner; // runs each statement of a script as written, without parameters
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

@@ -1,0 +1,46 @@
+#include "db/FbClient.h"
+
+#include <vector>
+
+namespace db::fb {
+
+Firebird::IMaster* master()
+{
+    static Firebird::IMaster* const m = Firebird::fb_get_master_interface();
+    return m;
+}
+
+Firebird::IUtil* util()
+{
+    static Firebird::IUtil* const u = master()->getUtilInterface();
+    return u;
+}
+
+Firebird::IProvider* dispatcher()
+{
+    static Firebird::IProvider* const p = master()->getDispatcher();
+    return p;
+}
+
+std::string errorText(Firebird::IStatus* status)
+{
+    std::vector<char> buffer(4096);
+    unsigned length = util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()), status);
+    if (length >= buffer.size()) {
+        buffer.resize(length + 1);
+        length = util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()), status);
+    }
+    std::string text(buffer.data(), length < buffer.size() ? length : buffer.size() - 1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return text;
+}
+
+Status::Status() : raw_(master()->getStatus()), wrapper_(raw_) {}
+
+Status::~Status()
+{
+    raw_->dispose();
+}
+
+} // namespace db::fb

@@ -1,0 +1,114 @@
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace test {
+
+namespace {
+
+bool serverAnswers()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(3050);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+}
+
+QString quoted(const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+} // namespace
+
+const char* engineName(Engine engine)
+{
+    return engine == Engine::Embedded ? "Embedded" : "Server";
+}
+
+void ensureServer()
+{
+    if (serverAnswers())
+        return;
+    const QString source = qEnvironmentVariable("PELMORA_SOURCE_DIR");
+    if (!source.isEmpty())
+        QProcess::execute(source + QStringLiteral("/scripts/firebird-server"), {QStringLiteral("start")});
+    if (!serverAnswers())
+        throw std::runtime_error("the Firebird server does not answer on 127.0.0.1:3050");
+}
+
+TestDatabase::TestDatabase(Engine engine, const QString& fileName)
+    : engine_(engine), dir_(QDir::tempPath() + QStringLiteral("/pelmora-test-XXXXXX")), fileName_(fileName)
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    if (engine_ == Engine::Server) {
+        ensureServer();
+        // The server runs as the user firebird: it must be able to write the file there.
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                               | QFile::WriteOther | QFile::ExeOther);
+    }
+    db::Connection::createDatabase(protocol(), createStatement(database()));
+}
+
+QString TestDatabase::protocol() const
+{
+    return QString::fromLatin1(engine_ == Engine::Embedded ? db::EmbeddedProtocol : db::RemoteProtocol);
+}
+
+QString TestDatabase::folder() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+QString TestDatabase::filePath() const
+{
+    return folder() + fileName_;
+}
+
+QString TestDatabase::database() const
+{
+    return engine_ == Engine::Embedded ? filePath() : QStringLiteral("127.0.0.1:") + filePath();
+}
+
+void TestDatabase::configure(db::Connection& connection) const
+{
+    connection.setProtocol(protocol());
+    connection.setDatabase(database());
+    connection.setUser(QString::fromLatin1(DbUser));
+    connection.setPassword(QString::fromLatin1(DbPassword));
+}
+
+std::unique_ptr<db::Connection> TestDatabase::connect() const
+{
+    auto connection = std::make_unique<db::Connection>();
+    configure(*connection);
+    connection->connect();
+    return connection;
+}
+
+QString TestDatabase::createStatement(const QString& database)
+{
+    return QStringLiteral("CREATE DATABASE ") + quoted(database) + QStringLiteral("  USER  ") + quoted(QString::fromLatin1(DbUser))
+         + QStringLiteral("  PASSWORD  ") + quoted(QString::fromLatin1(DbPassword)) + QStringLiteral("   PAGE_SIZE 4096");
+}
+
+} // namespace test
