@@ -20,7 +20,11 @@ bool WriteRegistryString(const QString& keyPath, const QString& name, const QStr
     const QString fileName = RegistryFileName();
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         return false;
-    return IniFile(fileName).WriteString(keyPath, name, value);
+    // Quoted where the INI reading would otherwise lose the value's blanks or quotes.
+    const bool quoted = value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+                        && value.back() == value.front();
+    const bool needsQuotes = value.trimmed() != value || quoted;
+    return IniFile(fileName).WriteString(keyPath, name, needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value);
 }
 
 } // namespace platform

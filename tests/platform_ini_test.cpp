@@ -4,23 +4,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/TextFiles.h"
+
 using platform::IniFile;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 class IniFileTest : public ::testing::Test
 {
@@ -33,7 +21,7 @@ protected:
 
 TEST_F(IniFileTest, ReadsWithoutRegardToCase)
 {
-    writeAll(path, "; settings\n"
+    ASSERT_TRUE(WriteFileBytes(path, "; settings\n"
                    "top=1\n"
                    "[Param]\n"
                    "  Db_WorkDir = /srv/pelmora/  \n"
@@ -42,7 +30,7 @@ TEST_F(IniFileTest, ReadsWithoutRegardToCase)
                    "QUOTED=\" padded \"\n"
                    "; USERID=COMMENTED\n"
                    "[param]\n"
-                   "USERID=SECOND\n");
+                   "USERID=SECOND\n"));
     const IniFile ini(path);
     EXPECT_EQ(ini.ReadString("PARAM", "DB_WORKDIR", "x"), "/srv/pelmora/");
     EXPECT_EQ(ini.ReadInteger("param", "Exer", 0), 2020) << "the first of duplicate keys wins";
@@ -58,7 +46,7 @@ TEST_F(IniFileTest, ReadsWithoutRegardToCase)
 
 TEST_F(IniFileTest, ReadIntegerFallsBackOnAnythingButADecimalInteger)
 {
-    writeAll(path, "[S]\nA=12\nB=-7\nC=+3\nD=12a\nE=\nF=1.5\nG=99999999999\n");
+    ASSERT_TRUE(WriteFileBytes(path, "[S]\nA=12\nB=-7\nC=+3\nD=12a\nE=\nF=1.5\nG=99999999999\n"));
     const IniFile ini(path);
     const std::pair<const char*, int> cases[] = {{"A", 12}, {"B", -7}, {"C", 3}, {"D", 42},
                                                  {"E", 42}, {"F", 42}, {"G", 42}, {"MISSING", 42}};
@@ -68,7 +56,7 @@ TEST_F(IniFileTest, ReadIntegerFallsBackOnAnythingButADecimalInteger)
 
 TEST_F(IniFileTest, AWriteChangesOneKeyAndKeepsEveryOtherLine)
 {
-    writeAll(path, "; installed by hand\r\n"
+    ASSERT_TRUE(WriteFileBytes(path, "; installed by hand\r\n"
                    "[INSTALL]\r\n"
                    "NETWORK=1\r\n"
                    "\r\n"
@@ -78,12 +66,12 @@ TEST_F(IniFileTest, AWriteChangesOneKeyAndKeepsEveryOtherLine)
                    "USERID=ALI\r\n"
                    "\r\n"
                    "[CANTINE]\r\n"
-                   "MM=3\r\n");
+                   "MM=3\r\n"));
     IniFile ini(path);
     ASSERT_TRUE(ini.WriteInteger("param", "EXER", 2021));
     ASSERT_TRUE(ini.WriteString("PARAM", "IP_ADR", "10.0.0.5"));
     ASSERT_TRUE(ini.WriteString("PARAMS", "IMAGE", "fond.bmp"));
-    EXPECT_EQ(readAll(path), "; installed by hand\r\n"
+    EXPECT_EQ(ReadFileBytes(path), "; installed by hand\r\n"
                              "[INSTALL]\r\n"
                              "NETWORK=1\r\n"
                              "\r\n"
@@ -106,12 +94,12 @@ TEST_F(IniFileTest, WritesCreateTheFileAndEraseRemovesOnlyWhatIsNamed)
     ASSERT_TRUE(ini.WriteString("A", "K1", "1"));
     ASSERT_TRUE(ini.WriteString("A", "K2", "2"));
     ASSERT_TRUE(ini.WriteString("B", "K", "3"));
-    EXPECT_EQ(readAll(path), "[#FB]\nRootDirectory=/opt/pelmora/\n[A]\nK1=1\nK2=2\n[B]\nK=3\n");
+    EXPECT_EQ(ReadFileBytes(path), "[#FB]\nRootDirectory=/opt/pelmora/\n[A]\nK1=1\nK2=2\n[B]\nK=3\n");
 
     ASSERT_TRUE(ini.DeleteKey("a", "k1"));
     ASSERT_TRUE(ini.EraseSection("#fb"));
     ASSERT_TRUE(ini.DeleteKey("missing", "k"));
-    EXPECT_EQ(readAll(path), "[A]\nK2=2\n[B]\nK=3\n");
+    EXPECT_EQ(ReadFileBytes(path), "[A]\nK2=2\n[B]\nK=3\n");
     EXPECT_FALSE(ini.SectionExists("#FB"));
 }
 

@@ -52,12 +52,16 @@ TEST(Registry, ValuesGoUnderTheKeyPathInTheUsersConfigFolder)
     const QString key = QStringLiteral("Control Panel\\International\\");
     ASSERT_TRUE(platform::WriteRegistryString(key, "sDecimal", "."));
     ASSERT_TRUE(platform::WriteRegistryString(key, "sShortDate", "dd/MM/yyyy"));
+    ASSERT_TRUE(platform::WriteRegistryString(key, "sCurrency", " "));
+    ASSERT_TRUE(platform::WriteRegistryString(key, "sQuoted", "'x'"));
     const QString file = xdg.path() + "/Pelmora/registry.ini";
     EXPECT_EQ(platform::RegistryFileName(), file);
     const platform::IniFile ini(file);
     EXPECT_EQ(ini.ReadSections(), QStringList({key}));
     EXPECT_EQ(ini.ReadString(key, "sDecimal", "?"), ".");
     EXPECT_EQ(ini.ReadString(key, "sShortDate", "?"), "dd/MM/yyyy");
+    EXPECT_EQ(ini.ReadString(key, "sCurrency", "?"), " ") << "a blank value stays a blank";
+    EXPECT_EQ(ini.ReadString(key, "sQuoted", "?"), "'x'");
 }
 
 TEST(Version, FileVersionTextFormatsTheCompiledVersion)

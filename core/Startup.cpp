@@ -1,0 +1,54 @@
+#include "core/Startup.h"
+
+#include "core/SplashLight.h"
+#include "core/USplash.h"
+#include "core/global.h"
+#include "platform/Version.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+std::unique_ptr<TfrmMain> StartPelmora(const QString& programFile)
+{
+    SetLocaleFormats();
+
+    auto splash = std::make_unique<TfrmSplash>();
+    global::VersionText = QStringLiteral("Pelmora - ") + platform::FileVersionText(programFile, QStringLiteral("%d.%d.%d.%d"));
+    splash->lVersion->setText(global::VersionText);
+
+    splash->show();
+    PumpMessages();
+    Pause(100);
+
+    constexpr int redPauses[8] = {500, 700, 100, 100, 200, 450, 150, 150};
+    for (int i = 0; i < 8; ++i) {
+        splash->Grad[i]->SetColorBegin(Qt::red);
+        Pause(redPauses[i]);
+        PumpMessages();
+    }
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Gestion de la Cantine"));
+
+    auto mainWindow = std::make_unique<TfrmMain>(programFile);
+    frmMain = mainWindow.get();
+    if (ApplicationTerminated()) {
+        frmMain = nullptr;
+        return nullptr;
+    }
+    PumpMessages();
+
+    for (int i = 7; i >= 0; --i) {
+        splash->Grad[i]->SetColorBegin(QColor(0, 255, 0));
+        Pause(i == 0 ? 300 : 100);
+        PumpMessages();
+    }
+
+    splash->lChargement->hide();
+    splash->pnlMain->hide();
+    PumpMessages();
+    Pause(500);
+    splash.reset();
+    PumpMessages();
+    return mainWindow;
+}

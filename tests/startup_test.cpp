@@ -1,0 +1,259 @@
+#include "core/AppSettings.h"
+#include "core/Startup.h"
+#include "core/UMain.h"
+#include "core/USplash.h"
+#include "core/global.h"
+#include "platform/IniFile.h"
+#include "platform/Network.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/TextFiles.h"
+
+#include <algorithm>
+
+namespace {
+
+// A fresh application folder holding the program "pelmora", with its registry redirected,
+// pauses off and every message answered (and recorded).
+class StartTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir appFolder;
+    QTemporaryDir config;
+    QString app = appFolder.path() + "/";
+    QString program = app + "pelmora";
+    QString settings = app + "PELMORA.INI";
+    std::vector<ShownMessage> shown;
+    int answer = mrNo;
+
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        QApplication::setQuitOnLastWindowClosed(false);
+        SetPauseScale(0);
+        SetMessageResponder([this](const ShownMessage& m) {
+            shown.push_back(m);
+            return answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        SetMessageResponder({});
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QString param(const QString& key) const
+    {
+        return platform::IniFile(settings).ReadString("PARAM", key, "<absent>");
+    }
+
+    bool askedForBackup() const
+    {
+        return std::any_of(shown.begin(), shown.end(),
+                           [](const ShownMessage& m) { return m.text == "Voulez-vous faire une sauvegarde ?"; });
+    }
+};
+
+const QString CurrentYear = QString::number(QDate::currentDate().year());
+
+} // namespace
+
+TEST_F(StartTest, FirstStartOfASingleWorkstation)
+{
+    ASSERT_TRUE(WriteFileBytes(settings, "; installed on site\n"
+                       "[INSTALL]\nTITRE=Etablissement de Blida\nVILLE=Blida\n"
+                       "[CANTINE]\nMM=3\nOPER=2\n"));
+    {
+        TfrmMain main(program);
+        EXPECT_TRUE(QFileInfo(app + "Data").isDir());
+        EXPECT_EQ(global::AppDir, app);
+        EXPECT_EQ(global::DataDir, app + "Data/");
+        EXPECT_EQ(global::IniFileName, "PELMORA.INI");
+        EXPECT_EQ(global::AppSettingsPath, settings);
+        EXPECT_EQ(global::TempDir, app + "Temp/");
+        EXPECT_TRUE(QFileInfo(app + "Temp").isDir());
+        EXPECT_FALSE(global::NetworkMode);
+        EXPECT_EQ(global::EstablishmentTitle, "Etablissement de Blida");
+        EXPECT_EQ(global::Establishment.statut, "Etablissement de Blida");
+        EXPECT_EQ(global::Establishment.ville, "Blida");
+        EXPECT_EQ(global::ExerciseYear, QDate::currentDate().year());
+        EXPECT_EQ(global::CurrentLogin, "MANAGER");
+        EXPECT_EQ(global::DbPath, app + "Data/PELMORA_" + CurrentYear + ".DAT");
+        EXPECT_EQ(global::CurrentSpendingLimit, Money::fromUnits(2500));
+        EXPECT_EQ(main.pnlRunMode->text(), "MONO");
+        EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(ReadFileBytes(app + "firebird.conf"),
+                  ("[#FB]\nRootDirectory=" + app + "\nTempDirectories=" + app + "Temp/\n").toUtf8());
+
+        const platform::IniFile registry(config.path() + "/Pelmora/registry.ini");
+        const QString key = "Control Panel\\International\\";
+        EXPECT_EQ(registry.ReadString(key, "sDecimal", "?"), ".");
+        EXPECT_EQ(registry.ReadString(key, "sCurrency", "?"), " ");
+        EXPECT_EQ(registry.ReadString(key, "sMonThousandSep", "?"), " ");
+        EXPECT_EQ(registry.ReadString(key, "sDate", "?"), "/");
+        EXPECT_EQ(registry.ReadString(key, "sShortDate", "?"), "dd/MM/yyyy");
+
+        EXPECT_EQ(param("EXER"), "<absent>") << "nothing is written before the close";
+        main.show();
+        EXPECT_TRUE(main.close());
+        EXPECT_TRUE(askedForBackup());
+    }
+    EXPECT_EQ(ReadFileBytes(settings), ("; installed on site\n"
+                                  "[INSTALL]\nTITRE=Etablissement de Blida\nVILLE=Blida\n"
+                                  "[CANTINE]\nMM=3\nOPER=2\n"
+                                  "[PARAM]\nDB_WORKDIR=" + app + "\nIP_ADR=\n"
+                                  "DB_PATH=" + app + "Data/PELMORA_" + CurrentYear + ".DAT\n"
+                                  "EXER=" + CurrentYear + "\nUSERID=MANAGER\n").toUtf8());
+}
+
+TEST_F(StartTest, ANetworkedInstallationWritesNoEmbeddedServerConfig)
+{
+    ASSERT_TRUE(WriteFileBytes(settings, "[INSTALL]\nNETWORK=1\n"));
+    TfrmMain main(program);
+    EXPECT_TRUE(global::NetworkMode);
+    EXPECT_FALSE(QFile::exists(app + "firebird.conf"));
+    EXPECT_FALSE(QFile::exists(app + "Temp"));
+    EXPECT_TRUE(TempFolderCandidates().contains(global::TempDir));
+    EXPECT_EQ(main.pnlRunMode->text(), "NT");
+}
+
+TEST_F(StartTest, DatabasePathRule)
+{
+    QTemporaryDir work;
+    const QString workDir = work.path() + "/";
+    const QString local = platform::LocalIPv4Address();
+    ASSERT_FALSE(local.isEmpty());
+    const struct {
+        const char* name;
+        bool network;
+        QString ipAdr, workDir, exer;
+        QString dbPath, serverAddress, workDirWritten;
+        bool asked;
+    } cases[] = {
+        {"networked with address and work folder", true, "10.1.2.3", "/srv/pelmora/", "2020",
+         "10.1.2.3:/srv/pelmora/Data/PELMORA_2020.DAT", "10.1.2.3", "/srv/pelmora/", false},
+        {"networked, work folder's root absent", true, "", "/no-such-root-3917/pelmora/", "2021",
+         app + "Data/PELMORA_2021.DAT", "", app, true},
+        {"networked, work folder on this machine", true, "", workDir, "2021",
+         workDir + "Data/PELMORA_2021.DAT", "", workDir, true},
+        {"single-workstation with a work folder", false, "", "/srv/pelmora/", "2022",
+         app + "Data/PELMORA_2022.DAT", "", app, true},
+        {"address of this machine", true, " " + local + " ", workDir, "2023",
+         workDir + "Data/PELMORA_2023.DAT", "", workDir, true},
+        {"no year", false, "", "", "", app + "Data/PELMORA_" + CurrentYear + ".DAT", "", app, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settings);
+        platform::IniFile ini(settings);
+        ini.WriteInteger("INSTALL", "NETWORK", c.network ? 1 : 0);
+        ini.WriteString("PARAM", "IP_ADR", c.ipAdr);
+        ini.WriteString("PARAM", "DB_WORKDIR", c.workDir);
+        ini.WriteString("PARAM", "DB_PATH", "/old/PELMORA_1999.DAT");
+        if (!c.exer.isEmpty())
+            ini.WriteString("PARAM", "EXER", c.exer);
+        shown.clear();
+        {
+            TfrmMain main(program);
+            EXPECT_EQ(global::DbPath, c.dbPath);
+            EXPECT_EQ(global::ServerAddress, c.serverAddress);
+            main.show();
+            EXPECT_TRUE(main.close());
+        }
+        EXPECT_EQ(askedForBackup(), c.asked) << "asked only for a local database";
+        EXPECT_EQ(param("DB_WORKDIR"), c.workDirWritten);
+        EXPECT_EQ(param("DB_PATH"), c.dbPath);
+        EXPECT_EQ(param("IP_ADR"), c.serverAddress);
+    }
+}
+
+TEST_F(StartTest, CancelAtTheBackupQuestionKeepsTheWindowOpenWithTheSettingsWritten)
+{
+    TfrmMain main(program);
+    main.show();
+    global::CurrentLogin = "ALI";
+    answer = mrCancel;
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(askedForBackup());
+    EXPECT_EQ(shown.back().buttons, unsigned(mbYes | mbNo | mbCancel));
+    EXPECT_EQ(shown.back().kind, MsgKind::Confirmation);
+    EXPECT_EQ(param("USERID"), "ALI");
+    EXPECT_EQ(param("EXER"), CurrentYear);
+
+    answer = mrYes;
+    EXPECT_TRUE(main.close()) << "Yes closes too";
+}
+
+TEST_F(StartTest, AFolderThatCannotBeCreatedStopsTheCreationWithItsMessage)
+{
+    const struct { const char* blocked; QString message; bool confWritten; } cases[] = {
+        {"Data", "Impossible de créer le dossier : " + app + "Data/\r", false},
+        {"Temp", "Impossible de créer le répertoire : " + app + "Temp/\r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        QDir(app).removeRecursively();
+        QDir().mkpath(app);
+        ASSERT_TRUE(WriteFileBytes(app + c.blocked, "a file where the folder should be"));
+        ASSERT_TRUE(WriteFileBytes(settings, "[PARAM]\nDB_PATH=/old/PELMORA_1999.DAT\n"));
+        shown.clear();
+        TfrmMain main(program);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.message);
+        EXPECT_EQ(shown[0].kind, MsgKind::Error);
+        EXPECT_EQ(global::DbPath, "/old/PELMORA_1999.DAT") << "the path of the settings file stays";
+        EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
+        EXPECT_FALSE(QFile::exists(app + "firebird.conf"));
+    }
+}
+
+TEST(TempFolder, TheFirstFolderThatExistsOrCanBeCreated)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath("file");
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString existing = dir.path() + "/";
+    const QString creatable = dir.path() + "/new/temp/";
+    const QString impossible = blocker + "/temp/";
+    EXPECT_EQ(FirstUsableFolder({existing, creatable}), existing);
+    EXPECT_EQ(FirstUsableFolder({impossible, creatable}), creatable);
+    EXPECT_TRUE(QFileInfo(creatable).isDir());
+    EXPECT_EQ(FirstUsableFolder({impossible}), "");
+    EXPECT_EQ(TempFolderCandidates().last(), "/var/tmp/");
+}
+
+TEST(RootFolderOfAPath, IsItsFirstFolderBelowTheRoot)
+{
+    EXPECT_EQ(RootFolder("/mnt/share/Data/"), "/mnt/");
+    EXPECT_EQ(RootFolder("/file"), "/");
+    EXPECT_EQ(RootFolder("relative/Data/"), "");
+}
+
+TEST_F(StartTest, TheStartShowsTheSplashThenGivesTheMainWindow)
+{
+    ASSERT_TRUE(WriteFileBytes(program, ""));
+    std::unique_ptr<TfrmMain> main = StartPelmora(program);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(frmMain, main.get());
+    EXPECT_EQ(QApplication::applicationDisplayName(), "Gestion de la Cantine");
+    EXPECT_EQ(global::VersionText, QStringLiteral("Pelmora - %1.%2.%3.%4")
+                                       .arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR)
+                                       .arg(PELMORA_VERSION_PATCH).arg(PELMORA_VERSION_TWEAK));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmSplash*>(w), nullptr) << "the splash is freed";
+    EXPECT_EQ(global::DbPath, app + "Data/PELMORA_" + CurrentYear + ".DAT");
+    main->show();
+    EXPECT_TRUE(main->close());
+    frmMain = nullptr;
+}
