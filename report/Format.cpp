@@ -7,14 +7,12 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace report {
 
 namespace {
-
-constexpr std::int64_t Pow10[] = {1, 10, 100, 1000, 10000};
 
 bool isPlaceholder(QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); }
 
@@ -40,19 +38,14 @@ struct Digits
 
 Digits splitDigits(std::int64_t tenThousandths, int decimals)
 {
-    const int kept = std::min(decimals, 4);
-    const std::int64_t divisor = Pow10[4 - kept];
-    std::uint64_t magnitude = tenThousandths < 0 ? 0 - static_cast<std::uint64_t>(tenThousandths)
-                                                : static_cast<std::uint64_t>(tenThousandths);
-    std::uint64_t q = magnitude / static_cast<std::uint64_t>(divisor);
-    if ((magnitude % static_cast<std::uint64_t>(divisor)) * 2 >= static_cast<std::uint64_t>(divisor))
-        ++q;
-    const auto scale = static_cast<std::uint64_t>(Pow10[kept]);
+    QString plain = Money::fromRaw(tenThousandths).toPlainString(decimals);
+    if (plain.startsWith(QLatin1Char('-')))
+        plain.remove(0, 1);
     Digits d;
-    d.zero = q == 0;
-    d.integer = QString::number(q / scale);
-    QString frac = kept > 0 ? QString::number(q % scale).rightJustified(kept, QLatin1Char('0')) : QString();
-    d.fraction = frac + QString(decimals - kept, QLatin1Char('0'));
+    d.integer = plain.section(QLatin1Char('.'), 0, 0);
+    d.fraction = plain.section(QLatin1Char('.'), 1);
+    d.zero = std::all_of(plain.begin(), plain.end(),
+                         [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
     return d;
 }
 
@@ -167,15 +160,6 @@ bool isNumeric(const QVariant& v, std::int64_t& tenThousandths)
 
 } // namespace
 
-QString FormatFixed(std::int64_t tenThousandths, int decimals, bool grouped)
-{
-    const Digits d = splitDigits(tenThousandths, decimals);
-    QString out = grouped ? groupThousands(d.integer) : d.integer;
-    if (decimals > 0)
-        out += QLatin1Char('.') + d.fraction;
-    return tenThousandths < 0 && !d.zero ? QLatin1Char('-') + out : out;
-}
-
 QString QtDateTimeFormat(const QString& mask)
 {
     QString out;
@@ -222,7 +206,7 @@ QString FormatValue(const QVariant& value, const QString& mask)
         if (!mask.isEmpty())
             return formatNumber(tenThousandths, mask);
         if (value.metaType() == QMetaType::fromType<Money>())
-            return FormatFixed(tenThousandths, 2, true);
+            return value.value<Money>().format();
         if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
             return QString::number(value.toDouble(), 'g', 15);
         return QString::number(value.toLongLong());

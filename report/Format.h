@@ -4,13 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <cstdint>
-
 namespace report {
-
-// A fixed-point number (ten-thousandths) with the given decimals, rounded half away from zero,
-// with a blank between thousands when grouped and a leading minus.
-QString FormatFixed(std::int64_t tenThousandths, int decimals, bool grouped);
 
 // A value under a display mask, as the report's data-bound texts print it.
 // Numbers (Money, integers, doubles): "### ### ##0.00"-style masks: the digits after the point
