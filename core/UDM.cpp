@@ -1,0 +1,538 @@
+#include "core/UDM.h"
+
+#include "core/AsciiText.h"
+#include "core/MainMenu.h"
+#include "core/global.h"
+#include "schema/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Every connection of the program uses the administrator account.
+const QString AdminUser = QStringLiteral("SYSDBA");
+const QString AdminPassword = QStringLiteral("tarnquill");
+
+// The session variable that names the logged-in user of an attachment.
+const QString UserSessionVariable = QStringLiteral("PELMORA_USER");
+
+struct CopySlot
+{
+    const char* table;
+    const char* generator;
+    const char* key;
+};
+
+// Nine slots: the progress bar counts the two empty ones too.
+const std::array<CopySlot, 9> CopyList{{
+    {"FART", "GEN_ID_ART", "ID_ART"},
+    {"FFR", "GEN_ID_TABLE", "ID_FOUR"},
+    {"T_FAM", "GEN_ID_TABLE", "ID_FAM"},
+    {"T_WIL", "GEN_ID_TABLE", "ID_WIL"},
+    {"T_QUART", "GEN_ID_TABLE", "ID_QUART"},
+    {"T_SECUR", "GEN_ID_SECUR", "ID_SECUR"},
+    {"T_USERS", "GEN_ID_USERS", "ID_USER"},
+    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
+}};
+
+QString Quoted(const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+void ExecSql(db::Connection& connection, const QString& sql)
+{
+    db::Query statement(connection);
+    statement.setSql(sql);
+    statement.execSql();
+}
+
+QString Protocol()
+{
+    return QString::fromLatin1(global::NetworkMode ? db::RemoteProtocol : db::EmbeddedProtocol);
+}
+
+// Delphi's colour order, 0x00BBGGRR, as the layout table has always held it.
+std::int32_t ColorValue(const QColor& color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+int AlignmentValue(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return 2;
+    if (alignment & Qt::AlignHCenter)
+        return 1;
+    return 0;
+}
+
+QString FontStyleValue(const QFont& font)
+{
+    QString style;
+    for (bool on : {font.bold(), font.italic(), font.underline(), font.strikeOut()})
+        style += on ? QLatin1Char('1') : QLatin1Char('0');
+    return style;
+}
+
+int FontPointSize(const QFont& font)
+{
+    if (font.pointSize() > 0)
+        return font.pointSize();
+    return qRound(font.pixelSize() * 72.0 / 96.0);
+}
+
+} // namespace
+
+QString SqlName(const QString& name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Z0-9_]+$"));
+    if (!valid.match(name).hasMatch())
+        throw db::Error(("Nom invalide dans une requête : " + name).toStdString());
+    return name;
+}
+
+TDM::TDM() : query_(MAIN_DB)
+{
+    OpenDatabase();
+}
+
+TDM::~TDM()
+{
+    CloseDatabase();
+}
+
+bool TDM::OpenDatabase()
+{
+    using namespace global;
+    DbConnected = false;
+    if (MAIN_DB.connected())
+        CloseDatabase();
+
+    bool newFile = false;
+    if (!QFileInfo::exists(DbPath) && ServerAddress.isEmpty()) {
+        if (!QDir().mkpath(DbDataDir)) {
+            ShowMessageBox("Impossible de créer le dossier : " + DbDataDir + "\r", MsgKind::Error, mbOK);
+        } else {
+            newFile = true;
+            try {
+                CreateDatabase(DbPath);
+            } catch (const db::Error& e) {
+                return FailOpening(e.text(), newFile);
+            }
+        }
+    }
+
+    MAIN_DB.setDatabase(DbPath);
+    MAIN_DB.setPassword(DbPassword);
+    MAIN_DB.setUser(DbUser);
+    MAIN_DB.setProtocol(Protocol());
+    try {
+        MAIN_DB.connect();
+    } catch (const db::Error& e) {
+        ShowInfo(e.text() + "\r" + "Impossible de se connecter à la base de données !");
+        TerminateApplication();
+        return false;
+    }
+    DbConnected = true;
+
+    try {
+        LoadLastOperation();
+        if (newFile) {
+            const QString source = DataDir + "PELMORA_" + QString::number(ExerciseYear) + ".DAT";
+            if (QFileInfo::exists(source) && source != DbPath)
+                CopyPreviousYearData(source, "Initialisation de l'exercice " + QString::number(ExerciseYear + 1)
+                                                 + " en cours ... Patientez");
+        }
+
+        query_.setSql(QStringLiteral("SELECT * FROM T_WIL"));
+        query_.open();
+        const bool noWilaya = query_.eof();
+        query_.close();
+        if (noWilaya)
+            db::ScriptRunner(MAIN_DB).run(WilayaSeedScript());
+
+        query_.setSql(QStringLiteral("SELECT STATUT FROM FDOS"));
+        query_.open();
+        const bool noEstablishment = query_.eof();
+        query_.close();
+        db::Query write(MAIN_DB);
+        if (noEstablishment) {
+            write.setSql(QStringLiteral("INSERT INTO FDOS       (STATUT, RC, RIB, MF,        AI, NIS, TIMBRE) "
+                                        "VALUES(:STATUT, :RC, :RIB, :MF,        :AI, :NIS, :TIMBRE)"));
+            write.setParam(QStringLiteral("RC"), QStringLiteral("R.C : "));
+            write.setParam(QStringLiteral("RIB"), QStringLiteral("R.I.B : "));
+            write.setParam(QStringLiteral("MF"), QStringLiteral("M.F : "));
+            write.setParam(QStringLiteral("AI"), QStringLiteral("A.I : "));
+            write.setParam(QStringLiteral("NIS"), QStringLiteral("N.I.S : "));
+            write.setParam(QStringLiteral("TIMBRE"), QStringLiteral("0"));
+        } else {
+            write.setSql(QStringLiteral("UPDATE FDOS SET STATUT=:STATUT"));
+        }
+        write.setParam(QStringLiteral("STATUT"), AsciiFold(EstablishmentTitle));
+        write.execSql();
+    } catch (const db::Error& e) {
+        return FailOpening(e.text(), newFile);
+    }
+    CommitWork();
+    return true;
+}
+
+// A database that could not be made ready is closed again; a file this opening created is
+// removed, so that the next opening creates and fills it anew instead of finding it half made.
+bool TDM::FailOpening(const QString& message, bool removeFile)
+{
+    if (MAIN_DB.connected()) {
+        try {
+            MAIN_DB.rollback();
+        } catch (const db::Error&) {
+            // The disconnection below releases the transaction in any case.
+        }
+        CloseDatabase();
+    }
+    if (removeFile)
+        QFile::remove(global::DbPath);
+    global::DbConnected = false;
+    ShowMessageBox(message, MsgKind::Error, mbOK);
+    return false;
+}
+
+void TDM::CloseDatabase()
+{
+    if (MAIN_DB.connected()) {
+        MarkUserDisconnected(global::CurrentUserId);
+        MAIN_DB.disconnect();
+    }
+    PumpMessages();
+}
+
+void TDM::CreateDatabase(const QString& path)
+{
+    const QString statement = "CREATE DATABASE " + Quoted(path) + "  USER  " + Quoted(AdminUser) + "  PASSWORD  "
+                              + Quoted(AdminPassword) + "   PAGE_SIZE 4096";
+    db::Connection::createDatabase(Protocol(), statement);
+    PumpMessages();
+
+    db::Connection connection;
+    connection.setProtocol(Protocol());
+    connection.setDatabase(path);
+    connection.setUser(AdminUser);
+    connection.setPassword(AdminPassword);
+    connection.connect();
+    db::ScriptRunner(connection).run(SchemaScript());
+    connection.commit();
+    PumpMessages();
+    connection.disconnect();
+    Pause(2000);
+    PumpMessages();
+}
+
+QString TDM::BuildInsertSql(const db::Query& query, const QString& tableName, const QString& mode)
+{
+    if (mode != QLatin1String("I"))
+        return {};
+    QStringList columns, params;
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        columns << query.fieldName(i);
+        params << QLatin1Char(':') + query.fieldName(i);
+    }
+    return "INSERT INTO " + tableName + " ( " + columns.join(QLatin1String(", ")) + " ) VALUES ( "
+           + params.join(QLatin1String(", ")) + " )";
+}
+
+void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message)
+{
+    Q_UNUSED(message);
+    global::DbUser = AdminUser;
+    global::DbPassword = AdminPassword;
+
+    db::Connection source;
+    source.setProtocol(MAIN_DB.protocol());
+    source.setDatabase(sourcePath);
+    source.setUser(global::DbUser);
+    source.setPassword(global::DbPassword);
+    source.connect();
+
+    for (const CopySlot& slot : CopyList) {
+        if (slot.table) {
+            const QString table = QString::fromLatin1(slot.table);
+            db::Query read(source);
+            read.setSql("SELECT * FROM " + table);
+            read.open();
+            db::Query insert(MAIN_DB);
+            insert.setSql(BuildInsertSql(read, table, QStringLiteral("I")));
+            for (; !read.eof(); read.next()) {
+                for (int i = 0; i < read.fieldCount(); ++i)
+                    insert.setParam(read.fieldName(i), read.field(i).value());
+                insert.execSql();
+            }
+            db::Query max(MAIN_DB);
+            max.setSql("SELECT MAX(" + QString::fromLatin1(slot.key) + ") AS ID_MAX FROM  " + table);
+            max.open();
+            ExecSql(MAIN_DB, "ALTER SEQUENCE " + QString::fromLatin1(slot.generator) + " RESTART WITH "
+                                 + QString::number(max.field(QStringLiteral("ID_MAX")).asInteger()));
+        }
+        PumpMessages();
+    }
+
+    // The shared key sequence goes on from the old year's: the old file gives up one value, and
+    // the new year's first key is the one after it.
+    db::Query next(source);
+    next.setSql(QStringLiteral("SELECT GEN_ID(GEN_ID_TABLE, 1) AS NUM FROM  RDB$DATABASE"));
+    next.open();
+    ExecSql(MAIN_DB, "ALTER SEQUENCE GEN_ID_TABLE RESTART WITH "
+                         + QString::number(next.field(QStringLiteral("NUM")).asInteger()));
+    source.commit();
+    source.disconnect();
+    MAIN_DB.commit();
+    Pause(200);
+    PumpMessages();
+}
+
+void TDM::ReactivateIndexes()
+{
+    db::Query list(MAIN_DB);
+    list.setSql(QStringLiteral(
+        "SELECT 'ALTER INDEX '||rdb$index_name ||' ACTIVE;' AS LIGNE FROM rdb$indices "
+        "WHERE (rdb$system_flag is null or rdb$system_flag = 0) ORDER BY rdb$foreign_key nulls first"));
+    list.open();
+    db::Query statement(MAIN_DB);
+    for (; !list.eof(); list.next()) {
+        try {
+            statement.setSql(list.field(QStringLiteral("LIGNE")).asString());
+            statement.execSql();
+        } catch (const db::Error&) {
+            // An index that cannot be activated (one behind a key) is left as it is.
+        }
+        Pause(50);
+        PumpMessages();
+    }
+    CommitWork();
+}
+
+bool TDM::CommitWork()
+{
+    bool committed = true;
+    try {
+        MAIN_DB.commit();
+    } catch (const db::Error& e) {
+        committed = false;
+        ShowMessageBox(e.text() + "\r" + "Les informations n'ont pas été enregistrées ! " + "Elles ont été restaurées.",
+                       MsgKind::Error, mbOK);
+        try {
+            MAIN_DB.rollback();
+        } catch (const db::Error&) {
+            // A connection lost meanwhile has already dropped the transaction.
+        }
+    }
+    PumpMessages();
+    return committed;
+}
+
+std::int32_t TDM::NextGeneratorValue(const QString& generator)
+{
+    query_.setSql(" SELECT GEN_ID(" + SqlName(generator) + ", 1) AS NUM FROM  RDB$DATABASE");
+    query_.open();
+    const auto value = static_cast<std::int32_t>(query_.field(QStringLiteral("NUM")).asInteger());
+    query_.close();
+    return value;
+}
+
+std::int32_t TDM::NextDocumentNumber(const QString& table)
+{
+    query_.setSql("SELECT MAX(NO_FACT) AS NEXT_NUM FROM " + SqlName(table));
+    query_.open();
+    const QString greatest = query_.field(QStringLiteral("NEXT_NUM")).asString();
+    query_.close();
+    if (!IsNumber(greatest))
+        return 1;
+    return static_cast<std::int32_t>(std::floor(greatest.trimmed().toDouble())) + 1;
+}
+
+void TDM::LoadLastOperation()
+{
+    global::CurrentOperation = CanteenOperation{};
+    query_.setSql(QStringLiteral("SELECT FIRST 1 DISTINCT MM, NO_OPER FROM F_SOLDE  ORDER BY MM DESC, NO_OPER DESC"));
+    query_.open();
+    if (!query_.eof()) {
+        global::CurrentOperation.mm = static_cast<std::uint8_t>(query_.field(QStringLiteral("MM")).asInteger());
+        global::CurrentOperation.noOper =
+            static_cast<std::uint8_t>(query_.field(QStringLiteral("NO_OPER")).asInteger());
+    }
+    query_.close();
+}
+
+QString TDM::QuarterLabel(int idQuart)
+{
+    query_.setSql(QStringLiteral("SELECT LIBELLE FROM T_QUART WHERE ID_QUART=:ID_QUART"));
+    query_.setParam(QStringLiteral("ID_QUART"), idQuart);
+    query_.open();
+    const QString label = query_.eof() ? QStringLiteral("????") : query_.field(QStringLiteral("LIBELLE")).asString();
+    query_.close();
+    return label;
+}
+
+Money TDM::QuarterSpendingLimit(int idQuart)
+{
+    query_.setSql(QStringLiteral("SELECT DEP_MAX FROM T_QUART WHERE ID_QUART=:ID_QUART"));
+    query_.setParam(QStringLiteral("ID_QUART"), idQuart);
+    query_.open();
+    const Money limit = query_.eof() ? Money{} : query_.field(QStringLiteral("DEP_MAX")).asMoney();
+    query_.close();
+    return limit;
+}
+
+bool TDM::ArticleIsUsed(int idArt)
+{
+    for (const char* table : {"FDET_C", "FDET_C_COMP", "FDET_CG", "FDET_C_COMP_G"}) {
+        query_.setSql("SELECT COUNT(ID_ART) AS NBRE FROM " + QString::fromLatin1(table) + " WHERE ID_ART=:ID_ART");
+        query_.setParam(QStringLiteral("ID_ART"), idArt);
+        query_.open();
+        const bool used = query_.field(QStringLiteral("NBRE")).asInteger() > 0;
+        query_.close();
+        if (used)
+            return true;
+    }
+    return false;
+}
+
+void TDM::SaveGridLayout(const QString& userName, const GridLayout& grid)
+{
+    const QString user = AsciiUpper(userName).left(20);
+    const QString gridName = AsciiUpper(grid.gridName).left(20);
+    db::Query write(MAIN_DB);
+    write.setSql(QStringLiteral("DELETE FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME"));
+    write.setParam(QStringLiteral("USER_NAME"), user);
+    write.setParam(QStringLiteral("GRID_NAME"), gridName);
+    write.execSql();
+
+    write.setSql(QStringLiteral(
+        "INSERT INTO T_GRID       (USER_NAME, GRID_NAME, NUM, FLD_NAME, FLD_ALIGN,        FLD_WIDTH, FLD_COLOR, "
+        "FLD_TITLE,        FLD_FONT_CHARSET, FLD_FONT_COLOR, FLD_FONT_NAME,        FLD_FONT_SIZE, FLD_FONT_STYLE) "
+        "VALUES(:USER_NAME, :GRID_NAME, :NUM, :FLD_NAME, :FLD_ALIGN,        :FLD_WIDTH, :FLD_COLOR, :FLD_TITLE,        "
+        ":FLD_FONT_CHARSET, :FLD_FONT_COLOR, :FLD_FONT_NAME,        :FLD_FONT_SIZE, :FLD_FONT_STYLE) "));
+    for (std::size_t num = 0; num < grid.columns.size(); ++num) {
+        const GridColumnLayout& column = grid.columns[num];
+        if (!column.visible)
+            continue;
+        write.setParam(QStringLiteral("USER_NAME"), user);
+        write.setParam(QStringLiteral("GRID_NAME"), gridName);
+        write.setParam(QStringLiteral("NUM"), static_cast<int>(num));
+        write.setParam(QStringLiteral("FLD_NAME"), AsciiUpper(column.fieldName).left(20));
+        write.setParam(QStringLiteral("FLD_ALIGN"), AlignmentValue(column.alignment));
+        write.setParam(QStringLiteral("FLD_WIDTH"), column.width);
+        write.setParam(QStringLiteral("FLD_COLOR"), ColorValue(column.color));
+        write.setParam(QStringLiteral("FLD_TITLE"), AsciiFold(column.title).left(40));
+        // The font's character set as the layout table has always held it: the default one.
+        write.setParam(QStringLiteral("FLD_FONT_CHARSET"), 1);
+        write.setParam(QStringLiteral("FLD_FONT_COLOR"), ColorValue(column.fontColor));
+        write.setParam(QStringLiteral("FLD_FONT_NAME"), AsciiFold(column.font.family()).left(40));
+        write.setParam(QStringLiteral("FLD_FONT_SIZE"), FontPointSize(column.font));
+        write.setParam(QStringLiteral("FLD_FONT_STYLE"), FontStyleValue(column.font));
+        write.execSql();
+    }
+    CommitWork();
+}
+
+bool TDM::MenuItemExists(const QString& name)
+{
+    const auto matches = [&name](const MainMenuItem& item) {
+        return item.name.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    for (const MainMenuItem& top : MainMenuItems()) {
+        if (matches(top))
+            return true;
+        for (const MainMenuItem& sub : top.items) {
+            if (matches(sub))
+                return true;
+            for (const MainMenuItem& leaf : sub.items)
+                if (matches(leaf))
+                    return true;
+        }
+    }
+    return false;
+}
+
+bool TDM::CanWrite(const QString& objectName, std::int32_t userId)
+{
+    if (!objectName.startsWith(QLatin1String("REP")) && !MenuItemExists(objectName))
+        ShowInfo("Menu inconnu ... " + objectName);
+    if (global::IsSupervisor)
+        return true;
+    query_.setSql(QStringLiteral("SELECT TYPE_ACCES FROM T_SECUR WHERE OBJECT_NAME=:OBJECT_NAME AND ID_USER=:ID_USER"));
+    query_.setParam(QStringLiteral("OBJECT_NAME"), AsciiUpper(objectName));
+    query_.setParam(QStringLiteral("ID_USER"), userId);
+    query_.open();
+    const bool allowed = query_.eof() || query_.field(QStringLiteral("TYPE_ACCES")).asInteger() == 2;
+    query_.close();
+    return allowed;
+}
+
+QString TDM::ServerTimestampText()
+{
+    query_.setSql(QStringLiteral("SELECT (CAST('NOW' AS TIMESTAMP)) AS FB_DATE FROM RDB$DATABASE "));
+    query_.open();
+    const QDateTime now = query_.field(QStringLiteral("FB_DATE")).asDateTime();
+    query_.close();
+    return now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+void TDM::MarkUserConnected(std::int32_t userId)
+{
+    query_.setSql("SELECT RDB$SET_CONTEXT('USER_SESSION', '" + UserSessionVariable
+                  + "', :ID_USER) AS DONE FROM RDB$DATABASE");
+    query_.setParam(QStringLiteral("ID_USER"), QString::number(userId));
+    query_.open();
+    query_.close();
+}
+
+void TDM::MarkUserDisconnected(std::int32_t userId)
+{
+    Q_UNUSED(userId);
+    try {
+        query_.setSql("SELECT RDB$SET_CONTEXT('USER_SESSION', '" + UserSessionVariable
+                      + "', NULL) AS DONE FROM RDB$DATABASE");
+        query_.open();
+        query_.close();
+    } catch (const db::Error&) {
+        // A connection that is already broken names nobody any more.
+    }
+}
+
+// The monitoring tables show a snapshot kept until the end of the transaction that first read
+// them: the question is asked on a connection of its own, so that the answer is always fresh.
+bool TDM::IsUserConnected(std::int32_t userId)
+{
+    query_.setSql(QStringLiteral("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE"));
+    query_.open();
+    const qint64 mainAttachment = query_.field(QStringLiteral("ID")).asInteger();
+    query_.close();
+
+    db::Connection probe;
+    probe.setProtocol(MAIN_DB.protocol());
+    probe.setDatabase(MAIN_DB.database());
+    probe.setUser(global::DbUser);
+    probe.setPassword(global::DbPassword);
+    probe.connect();
+    db::Query sessions(probe);
+    sessions.setSql("SELECT COUNT(*) AS NBRE FROM MON$CONTEXT_VARIABLES V "
+                    "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = V.MON$ATTACHMENT_ID "
+                    "WHERE V.MON$VARIABLE_NAME = '" + UserSessionVariable + "' AND V.MON$VARIABLE_VALUE = :ID_USER "
+                    "AND A.MON$ATTACHMENT_ID <> :MAIN_ATTACHMENT");
+    sessions.setParam(QStringLiteral("ID_USER"), QString::number(userId));
+    sessions.setParam(QStringLiteral("MAIN_ATTACHMENT"), mainAttachment);
+    sessions.open();
+    const bool connected = sessions.field(QStringLiteral("NBRE")).asInteger() > 0;
+    sessions.close();
+    probe.disconnect();
+    return connected;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The data module: the one connection MAIN_DB to the financial year's database through which
+// every window reads and writes, the opening (creation from the schema script, copy of the
+// previous year's reference data, seed) and closing of that database, and the services all
+// windows share: commits, keys, document numbers, the current operation, quarters, write
+// rights, grid layouts and the tracking of connected users.
+
+#include "db/Connection.h"
+#include "db/Money.h"
+#include "db/Query.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// A name built into the text of a statement (table, generator): only A-Z, 0-9 and "_" pass;
+// anything else throws db::Error before the statement is sent.
+QString SqlName(const QString& name);
+
+// One column of a grid as the layout table keeps it.
+struct GridColumnLayout
+{
+    QString fieldName;
+    QString title;
+    int width = 0;
+    bool visible = true;
+    QColor color;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QFont font;
+    QColor fontColor;
+};
+
+struct GridLayout
+{
+    QString gridName; // the grid's component name ("grdBC")
+    std::vector<GridColumnLayout> columns; // in the grid's order, hidden ones included
+};
+
+class TDM
+{
+public:
+    // Creating the data module opens the year's database (OpenDatabase).
+    TDM();
+    // Destroying it closes the database (CloseDatabase).
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    db::Connection MAIN_DB;
+
+    // Opens global::DbPath, creating it from the schema script when it is missing and local
+    // and filling a new file from the previous year's file; seeds the wilayas and the
+    // establishment record. True when connected. A failed creation, copy or seed is shown
+    // with the server's text, leaves no connection and no half-made file, and gives false. A
+    // failed connection is shown and ends the program (TerminateApplication).
+    bool OpenDatabase();
+    // Before the disconnection: MarkUserDisconnected, commit of what is pending (a failure of
+    // that commit ignored).
+    void CloseDatabase();
+    // Creates an empty database at path on a connection of its own and runs the schema script
+    // in it. Throws db::Error.
+    static void CreateDatabase(const QString& path);
+    // Copies articles, suppliers, families, wilayas, quarters, rights and users from the
+    // database at sourcePath into the open main database and restarts their generators.
+    // Throws db::Error.
+    void CopyPreviousYearData(const QString& sourcePath, const QString& message);
+    // "INSERT INTO T ( C1, C2 ) VALUES ( :C1, :C2 )" from the columns of an open query; any
+    // mode other than "I" gives the empty text.
+    static QString BuildInsertSql(const db::Query& query, const QString& tableName, const QString& mode);
+    // "Activer les index": every index of the schema made active again, failures ignored.
+    void ReactivateIndexes();
+
+    // Commits MAIN_DB. A failure shows the server's text with "Les informations n'ont pas
+    // été enregistrées ! Elles ont été restaurées.", rolls back and gives false.
+    bool CommitWork();
+    // Advances the generator by one and gives its new value, the key of the row to insert.
+    std::int32_t NextGeneratorValue(const QString& generator);
+    // The greatest NO_FACT of the table (in text order) plus one when it is a number, else 1.
+    std::int32_t NextDocumentNumber(const QString& table);
+    // global::CurrentOperation := the newest operation with balances, 255/255 when none.
+    void LoadLastOperation();
+    QString QuarterLabel(int idQuart);
+    Money QuarterSpendingLimit(int idQuart);
+    bool ArticleIsUsed(int idArt);
+    // Rewrites the user's layout of the grid: one row per visible column, NUM its position
+    // among all the columns. Commits.
+    void SaveGridLayout(const QString& userName, const GridLayout& grid);
+    // The write right of the user in the window opened by the main-menu item objectName.
+    bool CanWrite(const QString& objectName, std::int32_t userId);
+    static bool MenuItemExists(const QString& name);
+    // The server's date and time: "DD/MM/YYYY hh:mm:ss".
+    QString ServerTimestampText();
+    // The session of MAIN_DB names the logged-in user; the name vanishes with the attachment,
+    // so a program that ended without closing leaves nothing behind.
+    void MarkUserConnected(std::int32_t userId);
+    void MarkUserDisconnected(std::int32_t userId);
+    // True when another attachment to the database names this user.
+    bool IsUserConnected(std::int32_t userId);
+
+private:
+    bool FailOpening(const QString& message, bool removeFile);
+
+    db::Query query_;
+};
+
+// The process-wide data module, created at start right after the main window.
+inline TDM* DM = nullptr;

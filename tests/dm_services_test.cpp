@@ -1,0 +1,183 @@
+#include "core/MainMenu.h"
+#include "core/UDM.h"
+#include "core/global.h"
+#include "support/YearFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DataModule = DataModuleTest;
+
+TEST_F(DataModule, NextDocumentNumberFollowsTheGreatestNumberInTextOrder)
+{
+    struct Case
+    {
+        QStringList numbers;
+        int next;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{"0009", "0002"}, 10},
+        {{"999", "1000"}, 1000},
+        {{"0005", "12A"}, 1},
+    };
+    for (const Case& c : cases) {
+        exec("DELETE FROM FENT_CG");
+        int id = 0;
+        for (const QString& number : c.numbers)
+            exec("INSERT INTO FENT_CG (ID_FACT, MM, NO_OPER, NO_FACT) VALUES (" + QString::number(++id) + ", 1, 1, '"
+                 + number + "')");
+        EXPECT_EQ(dm->NextDocumentNumber("FENT_CG"), c.next) << c.numbers.join(',').toStdString();
+    }
+}
+
+TEST_F(DataModule, NamesBuiltIntoStatementsAreChecked)
+{
+    EXPECT_THROW(dm->NextDocumentNumber("FENT_CG; DELETE FROM FART"), db::Error);
+    EXPECT_THROW(dm->NextGeneratorValue("gen_id_art"), db::Error);
+    EXPECT_EQ(dm->NextGeneratorValue("GEN_ID_BC"), 1);
+    EXPECT_EQ(dm->NextGeneratorValue("GEN_ID_BC"), 2);
+}
+
+TEST_F(DataModule, LastOperationIsTheHighestMonthThenTheHighestNumber)
+{
+    for (const auto& [mm, oper] : {std::pair{3, 2}, {3, 5}, {2, 7}})
+        exec("INSERT INTO F_SOLDE (ID_DET, MM, NO_OPER, MT_SOLDE) VALUES (1, " + QString::number(mm) + ", "
+             + QString::number(oper) + ", 100)");
+    exec("INSERT INTO F_SOLDE (ID_DET, MM, NO_OPER, MT_SOLDE) VALUES (2, 3, 5, 100)");
+    dm->LoadLastOperation();
+    EXPECT_EQ(global::CurrentOperation.mm, 3);
+    EXPECT_EQ(global::CurrentOperation.noOper, 5);
+
+    exec("DELETE FROM F_SOLDE");
+    dm->LoadLastOperation();
+    EXPECT_EQ(global::CurrentOperation.mm, 255);
+    EXPECT_EQ(global::CurrentOperation.noOper, 255);
+}
+
+TEST_F(DataModule, QuarterLabelAndLimit)
+{
+    exec("INSERT INTO T_QUART (ID_QUART, LIBELLE, DEP_MAX) VALUES (61, 'QUARTIER A', 3000.25)");
+    exec("INSERT INTO T_QUART (ID_QUART, LIBELLE, DEP_MAX) VALUES (62, 'QUARTIER B', NULL)");
+    EXPECT_EQ(dm->QuarterLabel(61), "QUARTIER A");
+    EXPECT_EQ(dm->QuarterSpendingLimit(61), Money::fromCents(300025));
+    EXPECT_EQ(dm->QuarterSpendingLimit(62), Money{});
+    EXPECT_EQ(dm->QuarterLabel(99), "????");
+    EXPECT_EQ(dm->QuarterSpendingLimit(99), Money{});
+}
+
+TEST_F(DataModule, ArticleIsUsedByAnyKindOfOrderLine)
+{
+    const char* tables[] = {"FDET_C", "FDET_C_COMP", "FDET_CG", "FDET_C_COMP_G"};
+    for (int i = 0; i < 4; ++i)
+        exec("INSERT INTO " + QString::fromLatin1(tables[i]) + " (ID_FACT, ID_ART, NUM) VALUES (1, "
+             + QString::number(10 + i) + ", 1)");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(dm->ArticleIsUsed(10 + i)) << tables[i];
+    EXPECT_FALSE(dm->ArticleIsUsed(14));
+}
+
+TEST_F(DataModule, SaveGridLayoutKeepsTheVisibleColumnsAtTheirPositions)
+{
+    QFont bold("Arial", 9);
+    bold.setBold(true);
+    bold.setUnderline(true);
+    GridLayout grid{"grdBC",
+                    {
+                        {"id_art", "Ident.", 50, true, Qt::white, Qt::AlignRight, bold, Qt::blue},
+                        {"NUM", "N°", 30, false, Qt::white, Qt::AlignLeft, bold, Qt::black},
+                        {"DESIG", "Désignation", 200, true, QColor(1, 2, 3), Qt::AlignHCenter, QFont("Verdana", 8),
+                         Qt::black},
+                    }};
+    dm->SaveGridLayout("ali", grid);
+    dm->SaveGridLayout("ali", grid);
+    EXPECT_TRUE(folder->messages.empty());
+
+    db::Query rows(dm->MAIN_DB);
+    rows.setSql("SELECT * FROM T_GRID WHERE USER_NAME = 'ALI' AND GRID_NAME = 'GRDBC' ORDER BY NUM");
+    rows.open();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.field("NUM").asInteger(), 0);
+    EXPECT_EQ(rows.field("FLD_NAME").asString(), "ID_ART");
+    EXPECT_EQ(rows.field("FLD_ALIGN").asInteger(), 2);
+    EXPECT_EQ(rows.field("FLD_WIDTH").asInteger(), 50);
+    EXPECT_EQ(rows.field("FLD_FONT_STYLE").asString(), "1010");
+    EXPECT_EQ(rows.field("FLD_FONT_NAME").asString(), "Arial");
+    EXPECT_EQ(rows.field("FLD_FONT_SIZE").asInteger(), 9);
+    EXPECT_EQ(rows.field("FLD_FONT_COLOR").asInteger(), 0xFF0000); // blue in the BGR order
+    rows.next();
+    EXPECT_EQ(rows.field("NUM").asInteger(), 2);
+    EXPECT_EQ(rows.field("FLD_TITLE").asString(), "Designation");
+    EXPECT_EQ(rows.field("FLD_ALIGN").asInteger(), 1);
+    EXPECT_EQ(rows.field("FLD_COLOR").asInteger(), 0x030201);
+    EXPECT_EQ(rows.field("FLD_FONT_STYLE").asString(), "0000");
+}
+
+TEST_F(DataModule, CanWriteFollowsTheRightsOfTheUser)
+{
+    exec("INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+         "VALUES (1, 4, 'MNUSERS', 1, 0, 0, 0)");
+    exec("INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+         "VALUES (2, 4, 'MNQUART', 2, 0, 0, 0)");
+    EXPECT_FALSE(dm->CanWrite("mnUsers", 4));
+    EXPECT_TRUE(dm->CanWrite("mnQuart", 4));
+    EXPECT_TRUE(dm->CanWrite("mnFournisseur", 4));
+    EXPECT_TRUE(dm->CanWrite("mnUsers", 5));
+    EXPECT_TRUE(folder->messages.empty());
+
+    // A name that is no menu item is reported, and the right is still computed.
+    EXPECT_TRUE(dm->CanWrite("mnInconnu", 4));
+    EXPECT_TRUE(dm->CanWrite("REPORT_X", 4));
+    ASSERT_EQ(folder->texts(), QStringList{"Menu inconnu ... mnInconnu"});
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Information);
+
+    // The supervisor's right needs no database at all.
+    global::IsSupervisor = true;
+    dm->CloseDatabase();
+    EXPECT_TRUE(dm->CanWrite("mnUsers", 4));
+}
+
+TEST(MainMenu, EveryItemOfTheMainWindowIsKnownWhateverTheCase)
+{
+    for (const char* name :
+         {"mnConnexion", "mnListDetenu", "mnQuart", "mnListArt", "mnFamille", "mnFournisseur", "mnListWilayas",
+          "Configurationdelimprimante1", "mnClose", "mnCantine", "mnSitClient", "mnBC_G", "mnBC_Comp_G", "mnParam",
+          "mnChangeYear", "mnSaveRestore", "Restaurer1", "mnSQL", "mnConnection", "mnChangePassWord", "mnUsers",
+          "mnSuperPW", "Activerlesindex1", "mnAPropos"})
+        EXPECT_TRUE(TDM::MenuItemExists(name)) << name;
+    EXPECT_TRUE(TDM::MenuItemExists("MNBC_COMP_G"));
+    EXPECT_FALSE(TDM::MenuItemExists("mnBC"));
+    EXPECT_FALSE(TDM::MenuItemExists(""));
+}
+
+TEST_F(DataModule, FailedCommitIsShownRolledBackAndReported)
+{
+    exec("INSERT INTO T_FAM (ID_FAM, LIBELLE) VALUES (5, 'A')");
+    exec("INSERT INTO T_FAM (ID_FAM, LIBELLE) VALUES (5, 'B')");
+    // The key's index is built when the transaction commits, and meets the duplicates then.
+    exec("ALTER TABLE T_FAM ADD CONSTRAINT PK_T_FAM_1 PRIMARY KEY (ID_FAM)");
+    EXPECT_FALSE(dm->CommitWork());
+    ASSERT_EQ(folder->messages.size(), 1u);
+    const QString text = folder->messages[0].text;
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
+    EXPECT_TRUE(text.contains("PK_T_FAM_1")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées."))
+        << text.toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_FAM").toInt(), 0);
+
+    exec("INSERT INTO T_FAM (ID_FAM, LIBELLE) VALUES (5, 'A')");
+    EXPECT_TRUE(dm->CommitWork());
+    EXPECT_EQ(folder->messages.size(), 1u);
+}
+
+TEST_F(DataModule, ReactivateIndexesRebuildsAnInactiveIndex)
+{
+    exec("ALTER INDEX IDX_FENT_C3 INACTIVE");
+    ASSERT_TRUE(dm->CommitWork());
+    dm->ReactivateIndexes();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1").toInt(), 0);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "support/YearFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+YearFolder::YearFolder(Engine engine)
+{
+    using namespace global;
+    // A server writes its files as its own user: the folders must let it.
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                          | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                          | QFile::ExeOther;
+    QFile::setPermissions(dir_.path(), everyone);
+    AppDir = dir_.path() + "/";
+    DataDir = AppDir + "Data/";
+    QDir().mkpath(DataDir);
+    QFile::setPermissions(DataDir, everyone);
+    DbWorkDir = AppDir;
+    DbDataDir = DataDir;
+    NetworkMode = engine == Engine::Server;
+    ServerAddress.clear();
+    DbUser = QStringLiteral("SYSDBA");
+    DbPassword = QStringLiteral("tarnquill");
+    EstablishmentTitle = QStringLiteral("ETABLISSEMENT DE REEDUCATION");
+    ExerciseYear = 2026;
+    CurrentUserId = 0;
+    IsSupervisor = false;
+    IsAdmin = false;
+    pointAt(ExerciseYear);
+    SetPauseScale(0);
+    SetMessageResponder([this](const ShownMessage& message) {
+        messages.push_back(message);
+        return answer;
+    });
+}
+
+YearFolder::~YearFolder()
+{
+    SetMessageResponder(nullptr);
+}
+
+QString YearFolder::pathOf(int year) const
+{
+    return global::DataDir + "PELMORA_" + QString::number(year) + ".DAT";
+}
+
+void YearFolder::pointAt(int year)
+{
+    global::DbFileName = "PELMORA_" + QString::number(year) + ".DAT";
+    global::DbPath = pathOf(year);
+}
+
+QStringList YearFolder::texts() const
+{
+    QStringList list;
+    for (const ShownMessage& message : messages)
+        list << message.text;
+    return list;
+}
+
+void DataModuleTest::SetUp()
+{
+    folder = std::make_unique<YearFolder>();
+    dm = std::make_unique<TDM>();
+    ASSERT_TRUE(global::DbConnected) << folder->texts().join('\n').toStdString();
+    DM = dm.get();
+    folder->messages.clear();
+}
+
+void DataModuleTest::TearDown()
+{
+    DM = nullptr;
+    dm.reset();
+    folder.reset();
+}
+
+void DataModuleTest::exec(const QString& sql)
+{
+    db::Query query(dm->MAIN_DB);
+    query.setSql(sql);
+    query.execSql();
+}
+
+QVariant DataModuleTest::scalar(const QString& sql)
+{
+    db::Query query(dm->MAIN_DB);
+    query.setSql(sql);
+    query.open();
+    return query.field(0).value();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// An installation whose data folder is a fresh temporary folder, for tests of the data module
+// and of every window that reads and writes the year's database.
+//
+//   YearFolder folder;               // embedded engine; Engine::Server: the local server
+//   folder.pointAt(2026);            // DbPath := <data folder>/PELMORA_2026.DAT
+//   TDM dm;                          // creates and opens it, as at start
+//
+// While it lives, pauses take no time and every message box is recorded in `messages` and
+// answered with `answer` instead of being shown. Derive from DataModuleTest to get a data
+// module `DM` already open on a new database of the year 2026.
+
+#include "core/UDM.h"
+#include "core/global.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class YearFolder
+{
+public:
+    enum class Engine { Embedded, Server };
+
+    explicit YearFolder(Engine engine = Engine::Embedded);
+    ~YearFolder();
+    YearFolder(const YearFolder&) = delete;
+    YearFolder& operator=(const YearFolder&) = delete;
+
+    // The path of a year's file in the data folder.
+    QString pathOf(int year) const;
+    // DbFileName and DbPath name that year's file; ExerciseYear is left as it is (a change of
+    // year opens the new file while it still holds the old year).
+    void pointAt(int year);
+    // The texts of the messages shown so far.
+    QStringList texts() const;
+
+    std::vector<ShownMessage> messages;
+    int answer = mrOk;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A data module open on a new database of the year 2026 (embedded engine), installed as DM.
+class DataModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A statement on DM's connection, not committed.
+    void exec(const QString& sql);
+    // The first column of the first row of a select on DM's connection.
+    QVariant scalar(const QString& sql);
+
+    std::unique_ptr<YearFolder> folder;
+    std::unique_ptr<TDM> dm;
+};
