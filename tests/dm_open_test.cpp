@@ -31,7 +31,7 @@ int Count(TDM& dm, const QString& table)
 
 // The first start of a single-workstation installation, and of a networked one whose work
 // folder is local (the file is created through the local server).
-class FirstStart : public ::testing::TestWithParam<YearFolder::Engine>
+class FirstStart : public ::testing::TestWithParam<test::Engine>
 {
 };
 
@@ -68,7 +68,8 @@ TEST_P(FirstStart, CreatesSeedsAndOpensTheYearDatabase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FirstStart,
-                         ::testing::Values(YearFolder::Engine::Embedded, YearFolder::Engine::Server));
+                         ::testing::Values(test::Engine::Embedded, test::Engine::Server),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
 
 // The year 2025 as its operators left it: reference data, users and rights, and the work of
 // the year that a new year does not take over.

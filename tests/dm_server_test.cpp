@@ -11,7 +11,7 @@ namespace {
 // Two programs on one server database see each other's logged-in users.
 TEST(Server, UserLoggedInElsewhereIsConnectedUntilThatConnectionCloses)
 {
-    YearFolder folder(YearFolder::Engine::Server);
+    YearFolder folder(test::Engine::Server);
     TDM here;
     ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
     auto elsewhere = std::make_unique<TDM>();
@@ -32,7 +32,7 @@ TEST(Server, UserLoggedInElsewhereIsConnectedUntilThatConnectionCloses)
 // Ends the program: the last test of this program.
 TEST(Server, MissingServerDatabaseIsNeverCreated)
 {
-    YearFolder folder(YearFolder::Engine::Server);
+    YearFolder folder(test::Engine::Server);
     global::ServerAddress = "127.0.0.1";
     global::DbPath = "127.0.0.1:" + folder.pathOf(2026);
 

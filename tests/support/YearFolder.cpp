@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 
-YearFolder::YearFolder(Engine engine)
+YearFolder::YearFolder(test::Engine engine)
 {
     using namespace global;
+    if (engine == test::Engine::Server)
+        test::ensureServer();
     // A server writes its files as its own user: the folders must let it.
     const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                           | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
@@ -17,7 +19,7 @@ YearFolder::YearFolder(Engine engine)
     QFile::setPermissions(DataDir, everyone);
     DbWorkDir = AppDir;
     DbDataDir = DataDir;
-    NetworkMode = engine == Engine::Server;
+    NetworkMode = engine == test::Engine::Server;
     ServerAddress.clear();
     DbUser = QStringLiteral("SYSDBA");
     DbPassword = QStringLiteral("tarnquill");

@@ -2,7 +2,7 @@
 // An installation whose data folder is a fresh temporary folder, for tests of the data module
 // and of every window that reads and writes the year's database.
 //
-//   YearFolder folder;               // embedded engine; Engine::Server: the local server
+//   YearFolder folder;               // embedded engine; test::Engine::Server: the local server
 //   folder.pointAt(2026);            // DbPath := <data folder>/PELMORA_2026.DAT
 //   TDM dm;                          // creates and opens it, as at start
 //
@@ -12,6 +12,7 @@
 
 #include "core/UDM.h"
 #include "core/global.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -23,9 +24,7 @@
 class YearFolder
 {
 public:
-    enum class Engine { Embedded, Server };
-
-    explicit YearFolder(Engine engine = Engine::Embedded);
+    explicit YearFolder(test::Engine engine = test::Engine::Embedded);
     ~YearFolder();
     YearFolder(const YearFolder&) = delete;
     YearFolder& operator=(const YearFolder&) = delete;
