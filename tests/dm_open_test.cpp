@@ -11,17 +11,12 @@ namespace {
 
 QVariant Scalar(TDM& dm, const QString& sql)
 {
-    db::Query query(dm.MAIN_DB);
-    query.setSql(sql);
-    query.open();
-    return query.field(0).value();
+    return Scalar(dm.MAIN_DB, sql);
 }
 
 void Exec(TDM& dm, const QString& sql)
 {
-    db::Query query(dm.MAIN_DB);
-    query.setSql(sql);
-    query.execSql();
+    Exec(dm.MAIN_DB, sql);
 }
 
 int Count(TDM& dm, const QString& table)

@@ -42,12 +42,7 @@ protected:
             values << query.field(0).value();
         return values;
     }
-    static void exec(const QString& sql)
-    {
-        db::Query query(*connection);
-        query.setSql(sql);
-        query.execSql();
-    }
+    static void exec(const QString& sql) { Exec(*connection, sql); }
 
     static inline YearFolder* folder = nullptr;
     static inline db::Connection* connection = nullptr;

@@ -78,14 +78,24 @@ void DataModuleTest::TearDown()
 
 void DataModuleTest::exec(const QString& sql)
 {
-    db::Query query(dm->MAIN_DB);
-    query.setSql(sql);
-    query.execSql();
+    Exec(dm->MAIN_DB, sql);
 }
 
 QVariant DataModuleTest::scalar(const QString& sql)
 {
-    db::Query query(dm->MAIN_DB);
+    return Scalar(dm->MAIN_DB, sql);
+}
+
+void Exec(db::Connection& connection, const QString& sql)
+{
+    db::Query query(connection);
+    query.setSql(sql);
+    query.execSql();
+}
+
+QVariant Scalar(db::Connection& connection, const QString& sql)
+{
+    db::Query query(connection);
     query.setSql(sql);
     query.open();
     return query.field(0).value();

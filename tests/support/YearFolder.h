@@ -44,6 +44,11 @@ private:
     QTemporaryDir dir_;
 };
 
+// A statement on a connection, not committed.
+void Exec(db::Connection& connection, const QString& sql);
+// The first column of the first row of a select.
+QVariant Scalar(db::Connection& connection, const QString& sql);
+
 // A data module open on a new database of the year 2026 (embedded engine), installed as DM.
 class DataModuleTest : public ::testing::Test
 {
