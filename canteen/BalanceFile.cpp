@@ -125,7 +125,9 @@ File Read(const QString& path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(f.errorString()));
-    return Parse(bytes);
+    File file = Parse(bytes);
+    file.path = path;
+    return file;
 }
 
 bool BelongsTo(const File& file, std::uint8_t mm, std::uint8_t noOper)

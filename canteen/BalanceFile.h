@@ -37,6 +37,7 @@ struct Detainee
 
 struct File
 {
+    QString path; // as given to Read; empty for bytes parsed in memory
     // The first header decides whether the file belongs to the chosen operation; the last one
     // gives the month's number of operations.
     std::optional<Header> firstHeader;

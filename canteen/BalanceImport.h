@@ -1,0 +1,30 @@
+#pragma once
+// Writes a checked balance file into the year database for one canteen operation: the
+// operation's balances replaced, detainees created or refreshed (their NOM kept), the balance
+// copied into their orders of the operation, the operation opened in F_OPER.
+
+#include "canteen/BalanceFile.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace db {
+class Connection;
+}
+
+namespace balance {
+
+// Called after each detainee record with the number written so far and the number to write.
+using Progress = std::function<void(int done, int total)>;
+
+// All the writes of one import, on the connection's open transaction and without committing:
+// the caller commits. Any failure rolls back everything, the deleted old balances included,
+// and is rethrown (db::Error with the server's text). A file that does not belong to the
+// operation is refused before anything is written (FileError).
+void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,
+                   const Progress& progress = {});
+
+// The refusal of a file whose first header names another operation (the path as shown).
+QString IncompatibleFileMessage(const QString& path);
+
+} // namespace balance

@@ -1,0 +1,140 @@
+#include "canteen/BalanceImport.h"
+#include "db/Query.h"
+#include "support/BalanceFileBuilder.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const char* const Tables[] = {
+    "CREATE TABLE T_DETENU (ID_DET INTEGER NOT NULL, NO_ECROU VARCHAR(10) CHARACTER SET ASCII, "
+    "NOM VARCHAR(60) CHARACTER SET ASCII, NOM_AR VARCHAR(60) CHARACTER SET UTF8, STATUT SMALLINT, "
+    "CONSTRAINT PK_T_DETENU_1 PRIMARY KEY (ID_DET))",
+    "CREATE TABLE F_SOLDE (ID_DET INTEGER NOT NULL, MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, "
+    "MT_SOLDE DECIMAL(15,2), CONSTRAINT PK_F_SOLDE_1 PRIMARY KEY (ID_DET, MM, NO_OPER))",
+    "CREATE TABLE F_OPER (MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, NB_CANT SMALLINT, "
+    "DEP_MAX DECIMAL(15,2), CONSTRAINT PK_F_OPER_1 PRIMARY KEY (MM, NO_OPER))",
+    "CREATE TABLE FENT_C (ID_FACT INTEGER NOT NULL, MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, "
+    "ID_DET INTEGER, MT_SOLDE DECIMAL(15,2), CONSTRAINT PK_FENT_C_1 PRIMARY KEY (ID_FACT))",
+    "CREATE TABLE FENT_C_COMP (ID_FACT INTEGER NOT NULL, MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, "
+    "ID_DET INTEGER, MT_SOLDE DECIMAL(15,2), CONSTRAINT PK_FENT_C_COMP_1 PRIMARY KEY (ID_FACT))",
+};
+
+class BalanceImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        conn = database.connect();
+        for (const char* ddl : Tables)
+            exec(QString::fromLatin1(ddl));
+        conn->commit();
+    }
+
+    int exec(const QString& sql)
+    {
+        db::Query q(*conn);
+        q.setSql(sql);
+        return q.execSql();
+    }
+
+    // ID_DET -> text of the selected column, for a whole table.
+    std::map<qint64, QString> column(const QString& sql)
+    {
+        db::Query q(*conn);
+        q.setSql(sql);
+        q.open();
+        std::map<qint64, QString> values;
+        for (; !q.eof(); q.next())
+            values[q.field(0).asInteger()] = q.field(1).asString();
+        return values;
+    }
+
+    std::map<qint64, QString> balances(int mm, int noOper)
+    {
+        return column(QStringLiteral("SELECT ID_DET, MT_SOLDE FROM F_SOLDE WHERE MM=%1 AND NO_OPER=%2").arg(mm).arg(noOper));
+    }
+
+    void import(const BalanceFileBuilder& b, std::uint8_t mm, std::uint8_t noOper)
+    {
+        balance::WriteBalances(*conn, balance::Parse(b.bytes()), mm, noOper);
+        conn->commit();
+    }
+
+    test::TestDatabase database;
+    std::unique_ptr<db::Connection> conn;
+};
+
+TEST_F(BalanceImport, WritesDetaineesBalancesOrdersAndOpensTheOperation)
+{
+    exec(QStringLiteral("INSERT INTO T_DETENU (ID_DET, NO_ECROU, NOM, NOM_AR) VALUES (1, 'OLD1', 'KEPT NAME', 'x')"));
+    exec(QStringLiteral("INSERT INTO F_SOLDE VALUES (1, 3, 2, 10)"));
+    exec(QStringLiteral("INSERT INTO F_SOLDE VALUES (9, 3, 2, 90)"));
+    exec(QStringLiteral("INSERT INTO F_SOLDE VALUES (1, 3, 1, 31)"));
+    exec(QStringLiteral("INSERT INTO FENT_C VALUES (100, 3, 2, 1, 10)"));
+    exec(QStringLiteral("INSERT INTO FENT_C VALUES (101, 3, 1, 1, 31)"));
+    exec(QStringLiteral("INSERT INTO FENT_C VALUES (102, 3, 2, 9, 90)"));
+    exec(QStringLiteral("INSERT INTO FENT_C_COMP VALUES (200, 3, 2, 1, 10)"));
+    conn->commit();
+
+    import(BalanceFileBuilder()
+               .header(3, 2, 5)
+               .detainee(1, "NEW1", "IGNORED NAME", "\xd8\xb9\xd9\x84\xd9\x8a", 25000000)
+               .detainee(2, "E2", "SECOND", "\xe3\xcd\xe3\xcf", -5000),
+           3, 2);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NO_ECROU FROM T_DETENU")),
+              (std::map<qint64, QString>{{1, "NEW1"}, {2, "E2"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")),
+              (std::map<qint64, QString>{{1, "KEPT NAME"}, {2, "SECOND"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM_AR FROM T_DETENU")),
+              (std::map<qint64, QString>{{1, QString::fromUtf8("\xd8\xb9\xd9\x84\xd9\x8a")},
+                                         {2, QString::fromUtf8("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf")}}));
+    EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "2500.00"}, {2, "-0.50"}}));
+    EXPECT_EQ(balances(3, 1), (std::map<qint64, QString>{{1, "31.00"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_FACT, MT_SOLDE FROM FENT_C")),
+              (std::map<qint64, QString>{{100, "2500.00"}, {101, "31.00"}, {102, "90.00"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_FACT, MT_SOLDE FROM FENT_C_COMP")),
+              (std::map<qint64, QString>{{200, "10.00"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MM * 100 + NO_OPER, NB_CANT || '/' || DEP_MAX FROM F_OPER")),
+              (std::map<qint64, QString>{{302, "5/0.00"}}));
+}
+
+TEST_F(BalanceImport, ReimportReplacesTheOperationAndTheLastHeaderGivesNbCant)
+{
+    import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000).detainee(2, "B", "TWO", "", 20000), 3, 2);
+    import(BalanceFileBuilder().header(3, 2, 5).detainee(2, "B2", "OTHER", "", 70000).header(3, 2, 6), 3, 2);
+
+    EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{2, "7.00"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")),
+              (std::map<qint64, QString>{{1, "ONE"}, {2, "TWO"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT NO_OPER, NB_CANT FROM F_OPER")), (std::map<qint64, QString>{{2, "6"}}));
+}
+
+TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
+{
+    import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), 3, 2);
+    const BalanceFileBuilder duplicate =
+        BalanceFileBuilder().header(3, 2, 5).detainee(5, "E", "FIVE", "", 1).detainee(5, "E", "FIVE", "", 2).detainee(6, "F", "SIX", "", 3);
+
+    EXPECT_THROW(balance::WriteBalances(*conn, balance::Parse(duplicate.bytes()), 3, 2), db::Error);
+    conn->commit();
+
+    EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")), (std::map<qint64, QString>{{1, "ONE"}}));
+}
+
+TEST_F(BalanceImport, AFileOfAnotherOperationWritesNothing)
+{
+    for (const BalanceFileBuilder& b : {BalanceFileBuilder().header(3, 1, 5).detainee(1, "A", "ONE", "", 1),
+                                        BalanceFileBuilder().detainee(1, "A", "ONE", "", 1)}) {
+        EXPECT_THROW(balance::WriteBalances(*conn, balance::Parse(b.bytes()), 3, 2), balance::FileError);
+        conn->commit();
+        EXPECT_TRUE(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")).empty());
+    }
+}
+
+} // namespace
