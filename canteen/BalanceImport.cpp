@@ -1,5 +1,6 @@
 #include "canteen/BalanceImport.h"
 
+#include "core/AsciiText.h"
 #include "db/Query.h"
 
 #include <QSet>
@@ -42,9 +43,9 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
     for (const Detainee& d : file.detainees) {
         db::Query& det = known.contains(d.idDet) ? updDet : insDet;
         det.setParam(QStringLiteral("ID_DET"), d.idDet);
-        det.setParam(QStringLiteral("NO_ECROU"), d.noEcrou);
+        det.setParam(QStringLiteral("NO_ECROU"), AsciiFold(d.noEcrou));
         if (&det == &insDet)
-            det.setParam(QStringLiteral("NOM"), d.nom);
+            det.setParam(QStringLiteral("NOM"), AsciiFold(d.nom));
         det.setParam(QStringLiteral("NOM_AR"), d.nomAr);
         det.execSql();
         known.insert(d.idDet);

@@ -1,7 +1,8 @@
 #include "canteen/BalanceImport.h"
 #include "db/Query.h"
 #include "support/BalanceFileBuilder.h"
-#include "support/TestDatabase.h"
+#include "core/global.h"
+#include "support/YearFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,42 +10,13 @@
 
 namespace {
 
-const char* const Tables[] = {
-    "CREATE TABLE T_DETENU (ID_DET INTEGER NOT NULL, NO_ECROU VARCHAR(10) CHARACTER SET ASCII, "
-    "NOM VARCHAR(60) CHARACTER SET ASCII, NOM_AR VARCHAR(60) CHARACTER SET UTF8, STATUT SMALLINT, "
-    "CONSTRAINT PK_T_DETENU_1 PRIMARY KEY (ID_DET))",
-    "CREATE TABLE F_SOLDE (ID_DET INTEGER NOT NULL, MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, "
-    "MT_SOLDE DECIMAL(15,2), CONSTRAINT PK_F_SOLDE_1 PRIMARY KEY (ID_DET, MM, NO_OPER))",
-    "CREATE TABLE F_OPER (MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, NB_CANT SMALLINT, "
-    "DEP_MAX DECIMAL(15,2), CONSTRAINT PK_F_OPER_1 PRIMARY KEY (MM, NO_OPER))",
-    "CREATE TABLE FENT_C (ID_FACT INTEGER NOT NULL, MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, "
-    "ID_DET INTEGER, MT_SOLDE DECIMAL(15,2), CONSTRAINT PK_FENT_C_1 PRIMARY KEY (ID_FACT))",
-    "CREATE TABLE FENT_C_COMP (ID_FACT INTEGER NOT NULL, MM SMALLINT NOT NULL, NO_OPER SMALLINT NOT NULL, "
-    "ID_DET INTEGER, MT_SOLDE DECIMAL(15,2), CONSTRAINT PK_FENT_C_COMP_1 PRIMARY KEY (ID_FACT))",
-};
-
-class BalanceImport : public ::testing::Test
+class BalanceImport : public DataModuleTest
 {
 protected:
-    void SetUp() override
-    {
-        conn = database.connect();
-        for (const char* ddl : Tables)
-            exec(QString::fromLatin1(ddl));
-        conn->commit();
-    }
-
-    int exec(const QString& sql)
-    {
-        db::Query q(*conn);
-        q.setSql(sql);
-        return q.execSql();
-    }
-
     // ID_DET -> text of the selected column, for a whole table.
     std::map<qint64, QString> column(const QString& sql)
     {
-        db::Query q(*conn);
+        db::Query q(DM->MAIN_DB);
         q.setSql(sql);
         q.open();
         std::map<qint64, QString> values;
@@ -60,12 +32,9 @@ protected:
 
     void import(const BalanceFileBuilder& b, std::uint8_t mm, std::uint8_t noOper)
     {
-        balance::WriteBalances(*conn, balance::Parse(b.bytes()), mm, noOper);
-        conn->commit();
+        balance::WriteBalances(DM->MAIN_DB, balance::Parse(b.bytes()), mm, noOper);
+        ASSERT_TRUE(DM->CommitWork());
     }
-
-    test::TestDatabase database;
-    std::unique_ptr<db::Connection> conn;
 };
 
 TEST_F(BalanceImport, WritesDetaineesBalancesOrdersAndOpensTheOperation)
@@ -74,16 +43,16 @@ TEST_F(BalanceImport, WritesDetaineesBalancesOrdersAndOpensTheOperation)
     exec(QStringLiteral("INSERT INTO F_SOLDE VALUES (1, 3, 2, 10)"));
     exec(QStringLiteral("INSERT INTO F_SOLDE VALUES (9, 3, 2, 90)"));
     exec(QStringLiteral("INSERT INTO F_SOLDE VALUES (1, 3, 1, 31)"));
-    exec(QStringLiteral("INSERT INTO FENT_C VALUES (100, 3, 2, 1, 10)"));
-    exec(QStringLiteral("INSERT INTO FENT_C VALUES (101, 3, 1, 1, 31)"));
-    exec(QStringLiteral("INSERT INTO FENT_C VALUES (102, 3, 2, 9, 90)"));
-    exec(QStringLiteral("INSERT INTO FENT_C_COMP VALUES (200, 3, 2, 1, 10)"));
-    conn->commit();
+    exec(QStringLiteral("INSERT INTO FENT_C (ID_FACT, MM, NO_OPER, ID_DET, MT_SOLDE) VALUES (100, 3, 2, 1, 10)"));
+    exec(QStringLiteral("INSERT INTO FENT_C (ID_FACT, MM, NO_OPER, ID_DET, MT_SOLDE) VALUES (101, 3, 1, 1, 31)"));
+    exec(QStringLiteral("INSERT INTO FENT_C (ID_FACT, MM, NO_OPER, ID_DET, MT_SOLDE) VALUES (102, 3, 2, 9, 90)"));
+    exec(QStringLiteral("INSERT INTO FENT_C_COMP (ID_FACT, MM, NO_OPER, ID_DET, MT_SOLDE) VALUES (200, 3, 2, 1, 10)"));
+    ASSERT_TRUE(DM->CommitWork());
 
     import(BalanceFileBuilder()
                .header(3, 2, 5)
                .detainee(1, "NEW1", "IGNORED NAME", "\xd8\xb9\xd9\x84\xd9\x8a", 25000000)
-               .detainee(2, "E2", "SECOND", "\xe3\xcd\xe3\xcf", -5000),
+               .detainee(2, "E2", "S\xc3\x89" "COND", "\xe3\xcd\xe3\xcf", -5000),
            3, 2);
 
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NO_ECROU FROM T_DETENU")),
@@ -120,8 +89,8 @@ TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
     const BalanceFileBuilder duplicate =
         BalanceFileBuilder().header(3, 2, 5).detainee(5, "E", "FIVE", "", 1).detainee(5, "E", "FIVE", "", 2).detainee(6, "F", "SIX", "", 3);
 
-    EXPECT_THROW(balance::WriteBalances(*conn, balance::Parse(duplicate.bytes()), 3, 2), db::Error);
-    conn->commit();
+    EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, balance::Parse(duplicate.bytes()), 3, 2), db::Error);
+    ASSERT_TRUE(DM->CommitWork());
 
     EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")), (std::map<qint64, QString>{{1, "ONE"}}));
@@ -131,8 +100,8 @@ TEST_F(BalanceImport, AFileOfAnotherOperationWritesNothing)
 {
     for (const BalanceFileBuilder& b : {BalanceFileBuilder().header(3, 1, 5).detainee(1, "A", "ONE", "", 1),
                                         BalanceFileBuilder().detainee(1, "A", "ONE", "", 1)}) {
-        EXPECT_THROW(balance::WriteBalances(*conn, balance::Parse(b.bytes()), 3, 2), balance::FileError);
-        conn->commit();
+        EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, balance::Parse(b.bytes()), 3, 2), balance::FileError);
+        ASSERT_TRUE(DM->CommitWork());
         EXPECT_TRUE(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")).empty());
     }
 }
