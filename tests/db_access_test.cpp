@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using test::Engine;
@@ -71,6 +73,30 @@ TEST_P(DbAccess, CreatesADialect3DatabaseOfPageSize4096WithoutCharacterSet)
     q.setSql("SELECT RDB$CHARACTER_SET_NAME AS CS FROM RDB$DATABASE");
     q.open();
     EXPECT_TRUE(q.field("CS").asString().isEmpty() || q.field("CS").asString() == "NONE");
+}
+
+TEST_P(DbAccess, ConnectionAndCreationFailuresCarryTheServerText)
+{
+    const auto expectError = [](const std::function<void()>& action, const char* fragment) {
+        try {
+            action();
+            ADD_FAILURE() << "no error; expected " << fragment;
+        } catch (const db::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+        }
+    };
+    db::Connection missing;
+    database->configure(missing);
+    missing.setDatabase(database->database().replace("PELMORA_TEST.DAT", "MISSING.DAT"));
+    expectError([&] { missing.connect(); }, "MISSING.DAT");
+    EXPECT_FALSE(missing.connected());
+    expectError([&] { db::Query(missing).open(); }, "connexion");
+
+    connection->disconnect();
+    expectError([&] { db::Connection::createDatabase(database->protocol(), test::TestDatabase::createStatement(database->database())); },
+                "PELMORA_TEST.DAT"); // never over an existing file
+    expectError([&] { db::Connection::createDatabase(database->protocol(), "CREATE DATABASE nowhere"); }, "CREATE DATABASE");
+    expectError([&] { db::Connection::createDatabase("mysql-5", test::TestDatabase::createStatement("/tmp/X.DAT")); }, "mysql-5");
 }
 
 TEST_P(DbAccess, ScriptWithSetTermTriggerAndColonInLiteral)
