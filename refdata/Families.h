@@ -1,0 +1,43 @@
+#pragma once
+// Article families (table T_FAM) without a window: the checks of a save, the writes and the
+// in-use rule shared by the family list and the family record window.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace db {
+class Connection;
+class Query;
+}
+
+namespace refdata {
+
+namespace tfam {
+inline constexpr int LibelleLength = 40;
+} // namespace tfam
+
+struct FamilyRecord
+{
+    std::int32_t idFam = -1;
+    QString libelle;
+    // The supplier that receives the family's orders; -1 or 0 when it has none.
+    std::int32_t idFour = -1;
+};
+
+// The checks of a save, in the order they run. A missing supplier is a question, not a refusal.
+enum class FamilyCheck { Ok, MissingLabel, MissingSupplier };
+
+// Trims the label, folds it to upper-case ASCII, then runs the checks.
+FamilyCheck NormaliseFamily(FamilyRecord& record);
+
+// An article, or a supplier order of either kind, that names the family.
+bool FamilyIsUsed(db::Connection& connection, std::int32_t idFam);
+
+void InsertFamily(db::Connection& connection, const FamilyRecord& record);
+void UpdateFamily(db::Connection& connection, const FamilyRecord& record);
+void DeleteFamily(db::Connection& connection, std::int32_t idFam);
+
+FamilyRecord FamilyFromRow(const db::Query& query);
+
+} // namespace refdata
