@@ -9,7 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 
-std::unique_ptr<TfrmMain> StartPelmora(const QString& programFile)
+std::optional<RunningProgram> StartPelmora(const QString& programFile)
 {
     SetLocaleFormats();
 
@@ -30,11 +30,17 @@ std::unique_ptr<TfrmMain> StartPelmora(const QString& programFile)
 
     QApplication::setApplicationDisplayName(QStringLiteral("Gestion de la Cantine"));
 
-    auto mainWindow = std::make_unique<TfrmMain>(programFile);
-    frmMain = mainWindow.get();
+    RunningProgram program;
+    program.mainWindow = std::make_unique<TfrmMain>(programFile);
+    frmMain = program.mainWindow.get();
+    if (!ApplicationTerminated()) {
+        program.dataModule = std::make_unique<TDM>();
+        DM = program.dataModule.get();
+    }
     if (ApplicationTerminated()) {
+        DM = nullptr;
         frmMain = nullptr;
-        return nullptr;
+        return std::nullopt;
     }
     PumpMessages();
 
@@ -50,5 +56,5 @@ std::unique_ptr<TfrmMain> StartPelmora(const QString& programFile)
     Pause(500);
     splash.reset();
     PumpMessages();
-    return mainWindow;
+    return program;
 }

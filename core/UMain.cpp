@@ -1,6 +1,7 @@
 #include "core/UMain.h"
 
 #include "core/AppSettings.h"
+#include "core/UDM.h"
 #include "core/global.h"
 #include "platform/Network.h"
 
@@ -96,7 +97,9 @@ bool TfrmMain::FormClose()
     using namespace global;
     AppSettingsPath = AppDir + IniFileName;
     WriteParamSettings(AppSettingsPath);
-    PumpMessages();
+    // Marks the user disconnected, commits what is pending and closes the connection.
+    if (DM)
+        DM->CloseDatabase();
 
     bool closes = true;
     if (ServerAddress.isEmpty()) {

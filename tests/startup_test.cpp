@@ -240,20 +240,34 @@ TEST(RootFolderOfAPath, IsItsFirstFolderBelowTheRoot)
     EXPECT_EQ(RootFolder("relative/Data/"), "");
 }
 
-TEST_F(StartTest, TheStartShowsTheSplashThenGivesTheMainWindow)
+TEST_F(StartTest, TheStartShowsTheSplashThenOpensTheDatabaseBehindTheMainWindow)
 {
     ASSERT_TRUE(WriteFileBytes(program, ""));
-    std::unique_ptr<TfrmMain> main = StartPelmora(program);
-    ASSERT_TRUE(main);
-    EXPECT_EQ(frmMain, main.get());
-    EXPECT_EQ(QApplication::applicationDisplayName(), "Gestion de la Cantine");
-    EXPECT_EQ(global::VersionText, QStringLiteral("Pelmora - %1.%2.%3.%4")
-                                       .arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR)
-                                       .arg(PELMORA_VERSION_PATCH).arg(PELMORA_VERSION_TWEAK));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<TfrmSplash*>(w), nullptr) << "the splash is freed";
-    EXPECT_EQ(global::DbPath, app + "Data/PELMORA_" + CurrentYear + ".DAT");
-    main->show();
-    EXPECT_TRUE(main->close());
+    {
+        std::optional<RunningProgram> running = StartPelmora(program);
+        ASSERT_TRUE(running);
+        EXPECT_EQ(frmMain, running->mainWindow.get());
+        EXPECT_EQ(DM, running->dataModule.get());
+        EXPECT_EQ(QApplication::applicationDisplayName(), "Gestion de la Cantine");
+        EXPECT_EQ(global::VersionText, QStringLiteral("Pelmora - %1.%2.%3.%4")
+                                           .arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR)
+                                           .arg(PELMORA_VERSION_PATCH).arg(PELMORA_VERSION_TWEAK));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<TfrmSplash*>(w), nullptr) << "the splash is freed";
+
+        const QString database = app + "Data/PELMORA_" + CurrentYear + ".DAT";
+        EXPECT_EQ(global::DbPath, database);
+        EXPECT_TRUE(QFile::exists(database)) << "the data module created the year's database";
+        EXPECT_TRUE(global::DbConnected);
+        EXPECT_TRUE(DM->MAIN_DB.connected());
+
+        running->mainWindow->show();
+        EXPECT_TRUE(running->mainWindow->close());
+        EXPECT_FALSE(DM->MAIN_DB.connected()) << "the close closes the database";
+        EXPECT_TRUE(askedForBackup());
+        for (const ShownMessage& m : shown)
+            EXPECT_EQ(m.kind, MsgKind::Confirmation) << m.text.toStdString();
+    }
+    DM = nullptr;
     frmMain = nullptr;
 }
