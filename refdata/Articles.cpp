@@ -1,6 +1,6 @@
 #include "refdata/Articles.h"
 
-#include "refdata/RefdataRows.h"
+#include "refdata/KeyStatements.h"
 
 #include "core/AsciiText.h"
 
@@ -75,7 +75,7 @@ void UpdateArticle(db::Connection& connection, const ArticleRecord& record)
 
 void DeleteArticle(db::Connection& connection, std::int32_t idArt)
 {
-    DeleteByKey(connection, "DELETE FROM FART WHERE ID_ART=:KEY", idArt);
+    ExecForKey(connection, QStringLiteral("DELETE FROM FART WHERE ID_ART=:KEY"), QStringLiteral("KEY"), idArt);
 }
 
 ArticleRecord ArticleFromRow(const db::Query& query)

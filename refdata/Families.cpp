@@ -1,10 +1,13 @@
 #include "refdata/Families.h"
 
-#include "refdata/RefdataRows.h"
+#include "refdata/KeyStatements.h"
 
 #include "core/AsciiText.h"
 
 #include "db/Query.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace refdata {
 
@@ -26,7 +29,9 @@ bool FamilyIsUsed(db::Connection& connection, std::int32_t idFam)
         "SELECT FIRST 1 ID_FAM FROM FENT_CG WHERE ID_FAM=:KEY",
         "SELECT FIRST 1 ID_FAM FROM FENT_C_COMP_G WHERE ID_FAM=:KEY",
     };
-    return AnyRowFound(connection, uses, idFam);
+    return std::any_of(std::begin(uses), std::end(uses), [&](const char* sql) {
+        return FindsRow(connection, QString::fromLatin1(sql), QStringLiteral("KEY"), idFam);
+    });
 }
 
 void InsertFamily(db::Connection& connection, const FamilyRecord& record)
@@ -51,7 +56,7 @@ void UpdateFamily(db::Connection& connection, const FamilyRecord& record)
 
 void DeleteFamily(db::Connection& connection, std::int32_t idFam)
 {
-    DeleteByKey(connection, "DELETE FROM T_FAM WHERE ID_FAM=:KEY", idFam);
+    ExecForKey(connection, QStringLiteral("DELETE FROM T_FAM WHERE ID_FAM=:KEY"), QStringLiteral("KEY"), idFam);
 }
 
 FamilyRecord FamilyFromRow(const db::Query& query)

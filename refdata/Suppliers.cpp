@@ -1,10 +1,13 @@
 #include "refdata/Suppliers.h"
 
-#include "refdata/RefdataRows.h"
+#include "refdata/KeyStatements.h"
 
 #include "core/AsciiText.h"
 
 #include "db/Query.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace refdata {
 
@@ -44,7 +47,9 @@ bool SupplierIsUsed(db::Connection& connection, std::int32_t idFour)
         "SELECT FIRST 1 ID_FOUR FROM FENT_CG WHERE ID_FOUR=:KEY",
         "SELECT FIRST 1 ID_FOUR FROM FENT_C_COMP_G WHERE ID_FOUR=:KEY",
     };
-    return AnyRowFound(connection, uses, idFour);
+    return std::any_of(std::begin(uses), std::end(uses), [&](const char* sql) {
+        return FindsRow(connection, QString::fromLatin1(sql), QStringLiteral("KEY"), idFour);
+    });
 }
 
 namespace {
@@ -82,7 +87,7 @@ void UpdateSupplier(db::Connection& connection, const SupplierRecord& record)
 
 void DeleteSupplier(db::Connection& connection, std::int32_t idFour)
 {
-    DeleteByKey(connection, "DELETE FROM FFR WHERE ID_FOUR=:KEY", idFour);
+    ExecForKey(connection, QStringLiteral("DELETE FROM FFR WHERE ID_FOUR=:KEY"), QStringLiteral("KEY"), idFour);
 }
 
 SupplierRecord SupplierFromRow(const db::Query& query)
