@@ -1,4 +1,5 @@
 #include "refdata/Articles.h"
+#include "refdata/URptListArt1.h"
 
 #include "support/YearFolder.h"
 
@@ -120,6 +121,59 @@ TEST_F(ArticleTest, FilterKeepsDesignationsByTheirBeginning)
     };
     for (const Case& c : cases)
         EXPECT_EQ(filtered(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+}
+
+TEST_F(ArticleTest, ListReportNumbersFromOneInTwoColumnsAtEveryRun)
+{
+    global::Establishment.statut = QStringLiteral("ETABLISSEMENT DE TEST");
+    for (int i = 1; i <= 120; ++i)
+        exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, UM, DESIG) VALUES (%1, 61, %1.5, 'U', 'ART %2')")
+                 .arg(i)
+                 .arg(i, 3, 10, QLatin1Char('0')));
+    exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, UM, DESIG) VALUES (500, 61, 1234.5, 'U', 'BISCUIT')"));
+
+    TfrmRptListArt1 rpt(DM->MAIN_DB);
+    db::Query q(DM->MAIN_DB);
+    SetArticleFilter(q, QStringLiteral("art"));
+    rpt.SetStatement(q.sql(), {{QStringLiteral("TEXT"), QStringLiteral("art")}, {QStringLiteral("UPPER_TEXT"), QStringLiteral("ART")}});
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto pages = rpt.Report().prepare();
+        ASSERT_GE(pages->pageCount(), 2);
+        const report::Page& page1 = pages->page(1);
+        EXPECT_NE(page1.findText(QStringLiteral("ETABLISSEMENT DE TEST")), nullptr);
+        EXPECT_NE(page1.findText(QStringLiteral("LISTING DES ARTICLES")), nullptr);
+        EXPECT_EQ(pages->page(2).findText(QStringLiteral("LISTING DES ARTICLES")), nullptr);
+
+        // Every article once, numbered 1, 2, 3 ... across the pages, the filter kept.
+        QStringList numbers, desigs;
+        for (const report::Page& page : pages->pages()) {
+            for (const report::DrawItem* item : page.named(QStringLiteral("lNum")))
+                numbers << item->text;
+            for (const report::DrawItem* item : page.named(QStringLiteral("QRDBText1")))
+                desigs << item->text;
+        }
+        ASSERT_EQ(numbers.size(), 120);
+        for (int i = 0; i < 120; ++i)
+            EXPECT_EQ(numbers[i], QString::number(i + 1));
+        EXPECT_EQ(desigs.first(), QStringLiteral("ART 001"));
+        EXPECT_FALSE(desigs.contains(QStringLiteral("BISCUIT")));
+
+        // The first column fills before the second begins.
+        const auto onPage1 = page1.named(QStringLiteral("lNum"));
+        const double secondColumn = rpt.Report().margins().left() + rpt.Report().columnWidth();
+        std::size_t firstOfSecond = 0;
+        while (firstOfSecond < onPage1.size() && onPage1[firstOfSecond]->rect.left() < secondColumn)
+            ++firstOfSecond;
+        ASSERT_GT(firstOfSecond, 10u);
+        ASSERT_LT(firstOfSecond, onPage1.size());
+        for (std::size_t i = 1; i < firstOfSecond; ++i)
+            EXPECT_GT(onPage1[i]->rect.top(), onPage1[i - 1]->rect.top());
+        for (std::size_t i = firstOfSecond; i < onPage1.size(); ++i)
+            EXPECT_GE(onPage1[i]->rect.left(), secondColumn);
+        EXPECT_EQ(page1.first(QStringLiteral("QRDBText2"))->text, QStringLiteral("1.50"));
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "refdata/Suppliers.h"
+#include "refdata/URptListFour.h"
 
 #include "support/YearFolder.h"
 
@@ -143,6 +144,45 @@ TEST_F(SupplierTest, FamiliesAndSupplierOrdersKeepASupplierInUseButSnapshotsDoNo
 
     DeleteSupplier(DM->MAIN_DB, bySnapshot);
     EXPECT_EQ(search(QString()), (QStringList{"LIBRE", "PAR COMMANDE", "PAR COMPLEMENT", "PAR FAMILLE"}));
+}
+
+TEST_F(SupplierTest, ListReportShowsEverySupplierShadedFromTheFirstLineAtEveryRun)
+{
+    global::Establishment.statut = QStringLiteral("ETABLISSEMENT DE TEST");
+    for (int i = 1; i <= 70; ++i)
+        addSupplier(QStringLiteral("FOURNISSEUR %1").arg(i, 2, 10, QLatin1Char('0')));
+    exec(QStringLiteral("UPDATE FFR SET ADR='%1' WHERE NOM='FOURNISSEUR 02'").arg(QString(90, QLatin1Char('X')).replace(10, 1, QLatin1Char(' '))));
+
+    TfrmRptListFour rpt(DM->MAIN_DB);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto pages = rpt.Report().prepare();
+        ASSERT_GE(pages->pageCount(), 2);
+        QStringList names;
+        QList<QColor> shades;
+        for (const report::Page& page : pages->pages()) {
+            EXPECT_NE(page.findText(QStringLiteral("Listing des Fournisseurs")), nullptr);
+            EXPECT_NE(page.findText(QStringLiteral("Nom/Raison sociale")), nullptr);
+            EXPECT_NE(page.findText(QString::number(page.number)), nullptr);
+            for (const report::DrawItem* item : page.named(QStringLiteral("QRDBText2")))
+                names << item->text;
+            for (const report::DrawItem& item : page.items)
+                if (item.name.isEmpty() && item.band == QStringLiteral("DetailBand1"))
+                    shades << item.fill;
+        }
+        ASSERT_EQ(names.size(), 70);
+        EXPECT_EQ(names.first(), QStringLiteral("FOURNISSEUR 01"));
+        EXPECT_EQ(names.last(), QStringLiteral("FOURNISSEUR 70"));
+        ASSERT_EQ(shades.size(), 70);
+        for (int i = 0; i < shades.size(); ++i)
+            EXPECT_EQ(shades[i], i % 2 == 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xE5, 0xE5, 0xE5)) << i;
+
+        // A long address wraps and makes its line taller.
+        const report::Page& page1 = pages->page(1);
+        const auto addresses = page1.named(QStringLiteral("QRDBText3"));
+        ASSERT_GE(addresses.size(), 2u);
+        EXPECT_GE(addresses[1]->lines.size(), 2);
+    }
 }
 
 } // namespace
