@@ -1,0 +1,20 @@
+#pragma once
+// One operator action (a button, a key, a menu entry) run as one unit. DenyWrite's AbortAction
+// stops it silently; a database error rolls back everything the action wrote on the main
+// connection and shows the server's text in the error box. No exception leaves the event
+// handler that calls this.
+
+#include <functional>
+
+// True when the action ran to its end.
+bool RunAction(const std::function<void()>& action);
+
+// The hourglass while statements run; the normal cursor comes back however the block ends.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};

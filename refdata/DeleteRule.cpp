@@ -1,0 +1,44 @@
+#include "refdata/DeleteRule.h"
+
+#include "core/UDM.h"
+#include "core/global.h"
+#include "refdata/Action.h"
+
+bool DeleteRule::isUsed(int key) const
+{
+    db::Query check(DM->MAIN_DB);
+    for (const QString& sql : inUseSql) {
+        check.setSql(sql);
+        check.setParam(QStringLiteral("KEY"), key);
+        check.open();
+        if (check.recordCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+bool DeleteRule::run(int key, const std::function<bool(int)>& isInUse) const
+{
+    bool used = false;
+    {
+        WaitCursor wait;
+        used = isInUse(key);
+    }
+    if (used) {
+        ShowInfo(inUseMessage);
+        return false;
+    }
+    for (int i = 0; i < questions.size(); ++i) {
+        const MsgKind kind = i + 1 < questions.size() ? MsgKind::Warning : MsgKind::Confirmation;
+        if (ShowMessageBox(questions[i], kind, mbYes | mbNo) != mrYes)
+            return false;
+    }
+    {
+        WaitCursor wait;
+        db::Query del(DM->MAIN_DB);
+        del.setSql(deleteSql);
+        del.setParam(QStringLiteral("KEY"), key);
+        del.execSql();
+    }
+    return DM->CommitWork();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// How a list or record window deletes its row: an in-use check that refuses without asking,
+// then one question (confirmation) or two (warning, then confirmation), then the delete by key
+// and the commit.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct DeleteRule
+{
+    QStringList inUseSql; // each with the parameter :KEY; a row found means the row is in use
+    QString inUseMessage;
+    QStringList questions;
+    QString deleteSql; // with the parameter :KEY
+
+    bool isUsed(int key) const;
+    // After the caller's write-right check. isInUse is the window's own check (by default
+    // isUsed). True when the row was deleted and committed; a database error is thrown.
+    bool run(int key, const std::function<bool(int)>& isInUse) const;
+};

@@ -1,0 +1,534 @@
+#include "refdata/UListBase.h"
+
+#include "core/UDM.h"
+#include "core/global.h"
+#include "db/QueryModel.h"
+#include "refdata/Action.h"
+#include "refdata/ListViewModel.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PanelCount = 5;
+
+// A character that may start or extend a search: the blank and above for a search box,
+// "0" and above (accented letters included) for a type-ahead filter.
+bool typedCharacter(const QKeyEvent* event, char16_t lowest)
+{
+    if (event->text().size() != 1 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar c = event->text().front();
+    return c.unicode() >= lowest && c.isPrint();
+}
+
+} // namespace
+
+TListBase::TListBase(ListSettings settings, QWidget* parent)
+    : QDialog(parent), settings_(std::move(settings)), sort_(settings_.order)
+{
+    setObjectName(settings_.name);
+    setWindowTitle(settings_.caption);
+    rows_ = std::make_unique<db::ReadOnlyQuery>(DM->MAIN_DB);
+    model_ = new db::QueryModel(*rows_, this);
+    view_ = new ListViewModel(*model_, settings_.columns, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    topArea_ = new QVBoxLayout;
+    buttonBar_ = new QHBoxLayout;
+    topArea_->addLayout(buttonBar_);
+    layout->addLayout(topArea_);
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(settings_.gridName);
+    grid_->setModel(view_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setTabKeyNavigation(false);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_->horizontalHeader()->setSectionsClickable(true);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    if (settings_.shading) {
+        QPalette palette = grid_->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
+        grid_->setPalette(palette);
+        grid_->setAlternatingRowColors(true);
+    }
+    grid_->installEventFilter(this);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TListBase::columnClicked);
+    connect(grid_, &QTableView::doubleClicked, this, [this] {
+        if (PickMode && settings_.canPick)
+            pick();
+        else if (settings_.hasRecordWindow)
+            openCurrent();
+    });
+    layout->addWidget(grid_, 1);
+
+    stBar_ = new QStatusBar(this);
+    stBar_->setObjectName(QStringLiteral("stBar"));
+    stBar_->setSizeGripEnabled(false);
+    for (int i = 0; i < PanelCount; ++i) {
+        auto* panel = new QLabel(stBar_);
+        panel->setMinimumWidth(60);
+        stBar_->addWidget(panel);
+        panels_.push_back(panel);
+    }
+    layout->addWidget(stBar_);
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("PopMenu"));
+    if (settings_.hasRecordWindow) {
+        QAction* open = addMenuAction(QStringLiteral("actOpen"), QStringLiteral("Ajouter/Modifier"));
+        connect(open, &QAction::triggered, this, &TListBase::openCurrent);
+        addButton(settings_.openButtonName, QStringLiteral("Modifier"), settings_.openHint, open);
+    }
+    if (settings_.canDelete) {
+        QAction* del = addMenuAction(QStringLiteral("actDelete"), QStringLiteral("Supprimer l'enregistrement"));
+        connect(del, &QAction::triggered, this, &TListBase::deleteCurrent);
+        addButton(QStringLiteral("btnDelete"), QStringLiteral("Supprimer"),
+                  QStringLiteral("Supprimer l'enregistrement courant"), del);
+    }
+    if (settings_.search != ListSearch::None) {
+        connect(addMenuAction(QStringLiteral("actCancelFilter"), QStringLiteral("Annuler le filtre")), &QAction::triggered,
+                this, [this] { RunAction([this] { cancelFilter(); }); });
+    }
+    if (settings_.prints) {
+        QAction* prt = addMenuAction(QStringLiteral("actPrint"), settings_.printEntry);
+        connect(prt, &QAction::triggered, this, [this] { RunAction([this] { print(); }); });
+        addButton(QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), settings_.printHint, prt);
+    }
+    if (settings_.hasMenu) {
+        QToolButton* btnMenu = addButton(QStringLiteral("btnMenu"), QStringLiteral("Menu"),
+                                         QStringLiteral("Afficher le menu contextuel"));
+        connect(btnMenu, &QToolButton::clicked, this, [this, btnMenu] {
+            global::MenuPoint = btnMenu->mapToGlobal(btnMenu->rect().bottomLeft());
+            menu_->popup(global::MenuPoint);
+        });
+    }
+    QAction* close = addMenuAction(QStringLiteral("actClose"), QStringLiteral("Fermer"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QWidget::addAction(close);
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+    buttonBar_->addStretch(1);
+    if (settings_.canPick) {
+        QToolButton* ok = addButton(QStringLiteral("btnOk"), QStringLiteral("OK"), QString());
+        ok->hide();
+        connect(ok, &QToolButton::clicked, this, &TListBase::pick);
+    }
+    connect(addButton(QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran")),
+            &QToolButton::clicked, this, &QDialog::reject);
+    if (!settings_.hasMenu)
+        menu_->clear();
+}
+
+TListBase::~TListBase() = default;
+
+QAction* TListBase::addMenuAction(const QString& name, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    menu_->addAction(action);
+    return action;
+}
+
+QToolButton* TListBase::addButton(const QString& name, const QString& text, const QString& hint, QAction* action)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (action) {
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QToolButton::setEnabled);
+    }
+    buttonBar_->addWidget(button);
+    return button;
+}
+
+QAction* TListBase::action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName, Qt::FindDirectChildrenOnly);
+}
+
+QToolButton* TListBase::button(const QString& objectName) const
+{
+    return findChild<QToolButton*>(objectName, Qt::FindDirectChildrenOnly);
+}
+
+QLineEdit* TListBase::createSearchBox(const QString& label)
+{
+    auto* row = new QHBoxLayout;
+    auto* caption = new QLabel(label, this);
+    caption->setObjectName(QStringLiteral("lSearch"));
+    edSearch_ = new QLineEdit(this);
+    edSearch_->setObjectName(QStringLiteral("edSearch"));
+    caption->setBuddy(edSearch_);
+    row->addWidget(caption);
+    row->addWidget(edSearch_, 1);
+    topArea_->addLayout(row);
+    edSearch_->installEventFilter(this);
+    connect(edSearch_, &QLineEdit::textChanged, this, [this] {
+        // A new search lists in the list's own order again.
+        sort_.reset();
+        RunAction([this] { reload(-1); });
+    });
+    return edSearch_;
+}
+
+QString TListBase::statusText(int panel) const
+{
+    return panel >= 0 && panel < PanelCount ? panels_[static_cast<std::size_t>(panel)]->text() : QString();
+}
+
+int TListBase::rowCount() const
+{
+    return model_->rowCount();
+}
+
+int TListBase::currentRow() const
+{
+    return model_->queryRow(grid_->currentIndex().row());
+}
+
+int TListBase::currentKey() const
+{
+    const int row = currentRow();
+    return row < 0 ? 0 : value(row, settings_.keyField).toInt();
+}
+
+QVariant TListBase::value(int queryRow, const QString& field) const
+{
+    const int index = rows_->fieldIndex(field);
+    return index < 0 || queryRow < 0 ? QVariant() : rows_->value(queryRow, index);
+}
+
+void TListBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    RunAction([this] { formShow(); });
+}
+
+void TListBase::formShow()
+{
+    canWrite_ = settings_.rightsItem.isEmpty() || DM->CanWrite(settings_.rightsItem, global::CurrentUserId);
+    if (QToolButton* ok = button(QStringLiteral("btnOk")))
+        ok->setVisible(PickMode);
+    RestoreFormPosition(this);
+    prepareShow();
+    reload(initialKey());
+    grid_->setFocus();
+}
+
+void TListBase::reload(int key)
+{
+    const SqlCondition condition = settings_.search == ListSearch::SearchBox || settings_.search == ListSearch::TypeAheadQuery
+                                       ? searchCondition()
+                                       : SqlCondition{};
+    statement_ = settings_.select + condition.sql + QStringLiteral(" ORDER BY ") + sort_.tail();
+    {
+        WaitCursor wait;
+        rows_->setSql(statement_);
+        for (auto it = condition.params.cbegin(); it != condition.params.cend(); ++it)
+            rows_->setParam(it.key(), it.value());
+        try {
+            rows_->open();
+        } catch (const db::Error&) {
+            model_->refresh(); // no rows rather than rows of a closed query
+            throw;
+        }
+        view_->bindFields(*rows_);
+        model_->refresh();
+    }
+    adjustColumns();
+    if (!locate(key))
+        standOnRow(0);
+    updateStatus();
+    updateActions();
+}
+
+bool TListBase::locate(int key)
+{
+    const int keyField = rows_->fieldIndex(settings_.keyField);
+    if (keyField < 0)
+        return false;
+    for (int row = 0; row < rows_->recordCount(); ++row) {
+        if (rows_->value(row, keyField).toInt() == key) {
+            const int modelRow = model_->modelRow(row);
+            if (modelRow < 0)
+                return false;
+            standOnRow(modelRow);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TListBase::standOnRow(int modelRow)
+{
+    const int count = model_->rowCount();
+    if (count == 0) {
+        grid_->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex index = view_->index(std::clamp(modelRow, 0, count - 1), 0);
+    grid_->setCurrentIndex(index);
+    grid_->scrollTo(index);
+}
+
+QString TListBase::countText(int count) const
+{
+    return QString::number(count) + settings_.countSuffix;
+}
+
+void TListBase::updateStatus()
+{
+    panels_[0]->setText(global::CurrentLogin);
+    int next = 1;
+    if (settings_.showYear)
+        panels_[next++]->setText(QString::number(global::ExerciseYear));
+    panels_[static_cast<std::size_t>(next)]->setText(countText(rowCount()));
+    if (settings_.search == ListSearch::TypeAheadLocal || settings_.search == ListSearch::TypeAheadQuery) {
+        panels_[3]->setText(filterText_.isEmpty() ? QString() : QStringLiteral("Filtre ..."));
+        panels_[4]->setText(filterText_);
+    }
+}
+
+void TListBase::updateActions()
+{
+    const bool hasRows = rowCount() > 0;
+    if (QAction* del = action(QStringLiteral("actDelete"))) {
+        bool enabled = true;
+        if (settings_.deleteEnabled == DeleteEnabled::WithRows)
+            enabled = hasRows;
+        else if (settings_.deleteEnabled == DeleteEnabled::WithRightAndRows)
+            enabled = hasRows && canWrite_;
+        del->setEnabled(enabled);
+    }
+    if (QAction* prt = action(QStringLiteral("actPrint"))) {
+        const bool enabled = hasRows || !settings_.printNeedsRows;
+        prt->setEnabled(enabled);
+    }
+}
+
+void TListBase::adjustColumns()
+{
+    const auto& columns = settings_.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        int width = columns[i].width;
+        if (columns[i].field == settings_.stretchField)
+            width = std::max(columns[i].width, this->width() - settings_.stretchMargin);
+        grid_->setColumnWidth(static_cast<int>(i), width);
+    }
+}
+
+void TListBase::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    adjustColumns();
+}
+
+void TListBase::columnClicked(int section)
+{
+    if (section < 0 || section >= static_cast<int>(settings_.columns.size()))
+        return;
+    const ListColumn& column = settings_.columns[static_cast<std::size_t>(section)];
+    if (!column.sortable || view_->fieldIndex(section) < 0)
+        return;
+    RunAction([this, &column] {
+        sort_.click(SqlName(column.field.toUpper()));
+        reload(-1);
+    });
+}
+
+void TListBase::openRecord(int /*key*/) {}
+
+void TListBase::openCurrent()
+{
+    RunAction([this] {
+        const int key = currentKey();
+        openRecord(key);
+        reload(key);
+    });
+}
+
+bool TListBase::isInUse(int key)
+{
+    return settings_.deletion.isUsed(key);
+}
+
+void TListBase::deleteCurrent()
+{
+    RunAction([this] {
+        if (!canWrite_)
+            DenyWrite();
+        if (rowCount() == 0)
+            return;
+        const int key = currentKey();
+        const int place = grid_->currentIndex().row();
+        if (!settings_.deletion.run(key, [this](int k) { return isInUse(k); }))
+            return;
+        reload(-1);
+        if (!settings_.firstRowAfterDelete)
+            standOnRow(place);
+    });
+}
+
+void TListBase::pick()
+{
+    accept();
+}
+
+void TListBase::done(int result)
+{
+    setOutputs(result == QDialog::Accepted);
+    SaveFormPosition(this);
+    rows_->close();
+    model_->refresh();
+    QDialog::done(result);
+}
+
+void TListBase::cancelFilter()
+{
+    if (settings_.search == ListSearch::SearchBox) {
+        if (edSearch_)
+            edSearch_->clear(); // its change reads the rows again
+        grid_->setFocus();
+        return;
+    }
+    filterText_.clear();
+    filterChanged();
+}
+
+void TListBase::filterChanged()
+{
+    if (settings_.search == ListSearch::TypeAheadLocal) {
+        const int field = rows_->fieldIndex(settings_.filterField);
+        if (filterText_.isEmpty() || field < 0)
+            model_->clearFilter();
+        else
+            model_->setPrefixFilter(field, filterText_);
+        standOnRow(0);
+        updateStatus();
+        updateActions();
+    } else {
+        reload(-1);
+    }
+}
+
+bool TListBase::startSearch(const QString& text)
+{
+    if (!edSearch_ || text.front().unicode() < 0x20)
+        return false;
+    edSearch_->setText(text);
+    edSearch_->setCursorPosition(static_cast<int>(text.size()));
+    edSearch_->setFocus();
+    return true;
+}
+
+bool TListBase::escapeFilter()
+{
+    const bool active = settings_.search == ListSearch::SearchBox ? edSearch_ && !edSearch_->text().isEmpty()
+                                                                   : !filterText_.isEmpty();
+    if (active)
+        cancelFilter();
+    return active;
+}
+
+void TListBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        bool undone = false;
+        RunAction([&] { undone = settings_.search != ListSearch::None && escapeFilter(); });
+        if (!undone)
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TListBase::gridKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (settings_.hasRecordWindow)
+            openCurrent();
+        return true;
+    }
+    switch (settings_.search) {
+    case ListSearch::TypeAheadLocal:
+    case ListSearch::TypeAheadQuery:
+        if (key == Qt::Key_Backspace) {
+            if (!filterText_.isEmpty()) {
+                filterText_.chop(1);
+                RunAction([this] { filterChanged(); });
+            }
+            return true;
+        }
+        if (typedCharacter(event, u'0')) {
+            filterText_ += event->text();
+            RunAction([this] { filterChanged(); });
+            return true;
+        }
+        return false;
+    case ListSearch::SearchBox:
+        return typedCharacter(event, u' ') && startSearch(event->text());
+    case ListSearch::None:
+        return false;
+    }
+    return false;
+}
+
+bool TListBase::searchKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int row = grid_->currentIndex().row() + (event->key() == Qt::Key_Up ? -1 : 1);
+        if (row >= 0 && row < rowCount())
+            standOnRow(row);
+        grid_->setFocus();
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (PickMode && settings_.canPick)
+            pick();
+        else if (settings_.hasRecordWindow)
+            openCurrent();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TListBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == grid_ && gridKey(key))
+            return true;
+        if (watched == edSearch_ && edSearch_ && searchKey(key))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
