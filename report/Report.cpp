@@ -1,5 +1,8 @@
 #include "report/Report.h"
 
+#include "core/UPreview.h"
+
+#include <QEventLoop>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -456,6 +459,17 @@ std::unique_ptr<PreparedReport> Report::prepare()
     auto out = std::make_unique<PreparedReport>(title_);
     run(*out);
     return out;
+}
+
+void Report::preview()
+{
+    PreparedReport pages(title_);
+    QEventLoop loop;
+    QObject::connect(&pages, &PreparedReport::detached, &loop, &QEventLoop::quit);
+    (previewHook ? previewHook : TfrmPreview::PreviewHook)(*this, pages);
+    run(pages);
+    if (!pages.isDetached())
+        loop.exec();
 }
 
 void Report::print(QPagedPaintDevice& device, int first, int last, int copies)

@@ -31,7 +31,8 @@
 //   detail.addDataText("dbDesig", &rows, "DESIG", {0, 2, 300, 16});
 //   rpt.addBand(report::BandKind::PageFooter, "pgFooter", 20)
 //       .addSysData("SysPgNumber", report::SysDataKind::PageNumber, {300, 2, 100, 16}, "Page : ");
-//   auto pages = rpt.prepare();               // lay it out and read the pages
+//   rpt.preview();                            // the shared previewer; returns when it closes
+//   auto pages = rpt.prepare();               // or lay it out and read the pages
 
 #include "report/Band.h"
 #include "report/DataSource.h"
@@ -109,6 +110,9 @@ public:
     // Report start and end, once per run (a preview and each print are runs of their own).
     std::function<void(Report& report)> beforePrint;
     std::function<void(Report& report)> afterPrint;
+    // Shows the pages of a preview; by default the shared previewer (TfrmPreview::PreviewHook).
+    // It must let the pages go (PreparedReport::detach) once it no longer shows them.
+    std::function<void(Report& report, PreparedReport& pages)> previewHook;
 
     // During a run: the page being laid out (1-based) and the moment the run started.
     bool isRunning() const { return running_; }
@@ -121,6 +125,9 @@ public:
     // One run of the report, its pages going into `out` (emptied first) as they are made.
     void run(PreparedReport& out);
     std::unique_ptr<PreparedReport> prepare();
+    // Shows the previewer, lays the pages out while it watches, and returns once it has let
+    // them go (when it closes); the application's messages are processed meanwhile.
+    void preview();
     // Runs the report again and draws pages `first` to `last`, `copies` times, on the device.
     void print(QPagedPaintDevice& device, int first, int last, int copies);
 

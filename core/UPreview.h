@@ -1,0 +1,85 @@
+#pragma once
+// The report previewer: every printed document is first shown here, where the operator leafs
+// through the pages, zooms, chooses the copies and prints. It knows nothing of the report it
+// shows: it watches the prepared pages as they come and, to print, runs the report again.
+//
+// Report::preview() opens it through PreviewHook (owned by nobody, deleted when it closes) and
+// waits until it closes.
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPrintDialog;
+class QPrinter;
+class QSpinBox;
+class QStatusBar;
+class QToolButton;
+
+namespace report {
+class PageView;
+class PreparedReport;
+class Report;
+} // namespace report
+
+class TfrmPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPreview(QWidget* parent = nullptr);
+    ~TfrmPreview() override;
+
+    // The report shown (not owned): it runs again for each print.
+    report::Report* Report = nullptr;
+
+    // Attaches the pages being prepared (not owned) to the page view.
+    void Attach(report::PreparedReport& pages);
+
+    // The preview hook every report uses: a new previewer on the report's pages, shown modeless.
+    static void PreviewHook(report::Report& report, report::PreparedReport& pages);
+
+    // Test seam: runs the print dialog; true when confirmed. By default the dialog's exec().
+    using PrintDialogRunner = std::function<bool(QPrintDialog& dialog, QPrinter& printer)>;
+    static void SetPrintDialogRunner(PrintDialogRunner runner);
+
+    QWidget* ToolBar;
+    QToolButton* sbFirstPage;
+    QToolButton* sbPreviousPage;
+    QToolButton* sbNextPage;
+    QToolButton* sbLastPage;
+    QSpinBox* sePage;
+    QComboBox* cmbZoom;
+    QSpinBox* SpinEditCopies;
+    QToolButton* Print;
+    QToolButton* btnClose;
+    report::PageView* QRPreview;
+    QStatusBar* stBar;
+    QLabel* stPanel1;
+    QLabel* stPanel2;
+
+    void sbFirstPageClick();
+    void sbPreviousPageClick();
+    void sbNextPageClick();
+    void sbLastPageClick();
+    void sePageChange(int value);
+    void cmbZoomChange(int index);
+    void PrintClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void QRPreviewPageAvailable(int count);
+    void UpdateNavigation();
+    void ShowPage(int number);
+    void EndWaiting();
+
+    QString settingsFile_;
+    report::PreparedReport* pages_ = nullptr;
+    int pageMin_ = 1;
+    int pageMax_ = 0;
+    bool waiting_ = false;
+};

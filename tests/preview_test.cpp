@@ -1,0 +1,305 @@
+#include "core/UPreview.h"
+
+#include "core/global.h"
+#include "platform/IniFile.h"
+#include "report/PageView.h"
+#include "report/Report.h"
+#include "support/PdfText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// A report of `count` pages, one row per page; it counts its runs.
+struct PagedReport
+{
+    MemoryDataSource rows{{"NAME"}};
+    Report rpt;
+    int runs = 0;
+    std::function<void()> onSecondPage;
+
+    explicit PagedReport(int count)
+    {
+        for (int n = 1; n <= count; ++n)
+            rows.addRow({QStringLiteral("CONTENU %1").arg(n)});
+        rpt.setTitle("Etat");
+        rpt.setDataSource(&rows);
+        rpt.beforePrint = [this](Report&) { ++runs; };
+        Band& detail = rpt.addBand(BandKind::Detail, "detail", 40);
+        detail.addDataText("dbName", &rows, "NAME", {0, 0, 300, 30});
+        detail.beforePrint = [this](Band&, bool&) {
+            rpt.newPage();
+            if (rpt.pageNumber() == 2 && onSecondPage)
+                onSecondPage();
+        };
+    }
+};
+
+class Preview : public ::testing::Test
+{
+protected:
+    void SetUp() override { global::DataDir = dir.path() + "/"; }
+    void TearDown() override
+    {
+        TfrmPreview::SetPrintDialogRunner({});
+        if (frm)
+            frm->close();
+        QApplication::processEvents();
+    }
+
+    // What the preview hook does, and then the engine prepares the pages while the window shows.
+    TfrmPreview* open(PagedReport& paged)
+    {
+        pages = std::make_unique<PreparedReport>(paged.rpt.title());
+        frm = new TfrmPreview();
+        frm->Report = &paged.rpt;
+        frm->Attach(*pages);
+        frm->show();
+        paged.rpt.run(*pages);
+        return frm;
+    }
+
+    QString settingsFile() const { return global::DataDir + "PELMORA.INI"; }
+    int storedZoom() const { return platform::IniFile(settingsFile()).ReadInteger("INFORMATIONS", "ZOOM", -99); }
+
+    void click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void typePage(const QString& text)
+    {
+        frm->sePage->selectAll();
+        QTest::keyClicks(frm->sePage, text);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<PreparedReport> pages;
+    QPointer<TfrmPreview> frm;
+};
+
+struct NavState
+{
+    bool firstPrevious, nextLast, pageBox;
+    QString status;
+};
+
+NavState navState(const TfrmPreview& f)
+{
+    EXPECT_EQ(f.sbFirstPage->isEnabled(), f.sbPreviousPage->isEnabled());
+    EXPECT_EQ(f.sbNextPage->isEnabled(), f.sbLastPage->isEnabled());
+    return {f.sbFirstPage->isEnabled(), f.sbNextPage->isEnabled(), f.sePage->isEnabled(), f.stPanel1->text()};
+}
+
+void expectNav(const TfrmPreview& f, const NavState& expected)
+{
+    const NavState state = navState(f);
+    EXPECT_EQ(state.firstPrevious, expected.firstPrevious) << expected.status.toStdString();
+    EXPECT_EQ(state.nextLast, expected.nextLast) << expected.status.toStdString();
+    EXPECT_EQ(state.pageBox, expected.pageBox) << expected.status.toStdString();
+    EXPECT_EQ(state.status.toStdString(), expected.status.toStdString());
+    EXPECT_TRUE(f.Print->isEnabled());
+    EXPECT_TRUE(f.SpinEditCopies->isEnabled());
+}
+
+} // namespace
+
+TEST_F(Preview, NavigationOverZeroOneAndFivePages)
+{
+    struct Case
+    {
+        int pages;
+        QString caption;
+        NavState ready;
+    };
+    const Case cases[] = {
+        {0, "Etat - 0 page", {false, false, false, "Page : 0/0"}},
+        {1, "Etat - 1 page", {false, false, false, "Page : 1/1"}},
+        {5, "Etat - 5 pages", {false, true, true, "Page : 1/5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        PagedReport paged(c.pages);
+        if (c.pages == 0) {
+            // No report lays out zero pages; a print engine object can still hold none.
+            pages = std::make_unique<PreparedReport>("Etat");
+            frm = new TfrmPreview();
+            frm->Attach(*pages);
+            frm->show();
+            EXPECT_FALSE(frm->ToolBar->isEnabled());
+            EXPECT_EQ(frm->stPanel2->text(), "Impression en cours ...");
+            pages->finish();
+        } else {
+            paged.onSecondPage = [&] {
+                EXPECT_FALSE(frm->ToolBar->isEnabled());
+                EXPECT_EQ(frm->windowTitle(), "Etat - 1 page");
+                EXPECT_EQ(frm->stPanel2->text(), "Impression en cours ...");
+            };
+            open(paged);
+        }
+        EXPECT_EQ(frm->windowTitle(), c.caption);
+        EXPECT_TRUE(frm->ToolBar->isEnabled());
+        EXPECT_EQ(frm->stPanel2->text(), "");
+        expectNav(*frm, c.ready);
+        frm->close();
+    }
+}
+
+TEST_F(Preview, TheButtonsLeafThroughFivePages)
+{
+    PagedReport paged(5);
+    open(paged);
+    click(frm->sbNextPage);
+    expectNav(*frm, {true, true, true, "Page : 2/5"});
+    EXPECT_EQ(frm->QRPreview->pageNumber(), 2);
+    click(frm->sbLastPage);
+    expectNav(*frm, {true, false, true, "Page : 5/5"});
+    EXPECT_EQ(frm->sePage->value(), 5);
+    frm->sbNextPageClick(); // nothing past the last page
+    EXPECT_EQ(frm->QRPreview->pageNumber(), 5);
+    click(frm->sbPreviousPage);
+    expectNav(*frm, {true, true, true, "Page : 4/5"});
+    click(frm->sbFirstPage);
+    expectNav(*frm, {false, true, true, "Page : 1/5"});
+    EXPECT_EQ(frm->QRPreview->pages()->page(frm->QRPreview->pageNumber()).texts(), QStringList({"CONTENU 1"}));
+}
+
+TEST_F(Preview, ThePageBoxBringsANumberBackWithinThePages)
+{
+    PagedReport paged(5);
+    open(paged);
+    typePage("3");
+    EXPECT_EQ(frm->QRPreview->pageNumber(), 3);
+    typePage("9");
+    EXPECT_EQ(frm->sePage->value(), 5);
+    EXPECT_EQ(frm->QRPreview->pageNumber(), 5);
+    typePage("0");
+    EXPECT_EQ(frm->sePage->value(), 1);
+    EXPECT_EQ(frm->QRPreview->pageNumber(), 1);
+}
+
+TEST_F(Preview, TheZoomIsKeptInTheDataSettingsFileAndAppliedOnceThePagesAreReady)
+{
+    PagedReport paged(2);
+    open(paged);
+    EXPECT_EQ(frm->cmbZoom->currentIndex(), 3); // nothing stored yet: " 75 %"
+    EXPECT_EQ(frm->cmbZoom->currentText(), " 75 %");
+    EXPECT_EQ(frm->QRPreview->zoom(), 75);
+    frm->cmbZoom->setCurrentIndex(1);
+    EXPECT_EQ(frm->QRPreview->zoom(), 150);
+    frm->cmbZoom->setCurrentIndex(6);
+    EXPECT_TRUE(frm->QRPreview->fitsPageWidth());
+    frm->close();
+    EXPECT_EQ(storedZoom(), 6);
+
+    PagedReport other(1);
+    pages = std::make_unique<PreparedReport>("Autre");
+    frm = new TfrmPreview();
+    frm->Attach(*pages);
+    EXPECT_EQ(frm->cmbZoom->currentIndex(), 6);
+    EXPECT_FALSE(frm->QRPreview->fitsPageWidth()); // not before the pages are ready
+    frm->show();
+    other.rpt.run(*pages);
+    EXPECT_TRUE(frm->QRPreview->fitsPageWidth());
+    const double pageWidth = pages->page(1).size.width() * frm->QRPreview->logicalDpiX() / 96.0;
+    EXPECT_NEAR(frm->QRPreview->zoom() / 100.0 * pageWidth, frm->QRPreview->viewport()->width() - 24, pageWidth / 100);
+}
+
+TEST_F(Preview, AStoredZoomOutsideTheListSelectsNoEntryAndKeepsTheViewAt100)
+{
+    struct Case
+    {
+        QString stored;
+        int index;
+        int zoom;
+        int storedAtClose;
+    };
+    for (const Case& c : {Case{"9", -1, 100, -1}, Case{"-1", -1, 100, -1}, Case{"abc", 3, 75, 3}}) {
+        SCOPED_TRACE(c.stored.toStdString());
+        ASSERT_TRUE(platform::IniFile(settingsFile()).WriteString("INFORMATIONS", "ZOOM", c.stored));
+        PagedReport paged(1);
+        open(paged);
+        EXPECT_EQ(frm->cmbZoom->currentIndex(), c.index);
+        EXPECT_EQ(frm->QRPreview->zoom(), c.zoom);
+        EXPECT_FALSE(frm->QRPreview->fitsPageWidth());
+        frm->close();
+        EXPECT_EQ(storedZoom(), c.storedAtClose);
+    }
+}
+
+TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheWindowOpen)
+{
+    PagedReport paged(5);
+    open(paged);
+    frm->SpinEditCopies->selectAll();
+    QTest::keyClicks(frm->SpinEditCopies, "2");
+    const QString pdf = dir.filePath("copies.pdf");
+    bool asked = false;
+    TfrmPreview::SetPrintDialogRunner([&](QPrintDialog& dialog, QPrinter& printer) {
+        asked = true;
+        EXPECT_EQ(dialog.minPage(), 1);
+        EXPECT_EQ(dialog.maxPage(), 5);
+        EXPECT_EQ(dialog.fromPage(), 1);
+        EXPECT_EQ(dialog.toPage(), 5);
+        EXPECT_EQ(printer.copyCount(), 2);
+        EXPECT_EQ(dialog.options(), QAbstractPrintDialog::PrintPageRange);
+        dialog.setFromTo(2, 3);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    QTest::keyClick(frm, Qt::Key_F10);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(paged.runs, 2);
+    ASSERT_EQ(PdfPageCount(pdf), 4);
+    const QStringList printed = PdfPages(pdf);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(printed[i].trimmed().toStdString(), i % 2 == 0 ? "CONTENU 2" : "CONTENU 3");
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(frm->QRPreview->pages()->pageCount(), 5);
+
+    const QString cancelled = dir.filePath("cancelled.pdf");
+    TfrmPreview::SetPrintDialogRunner([&](QPrintDialog&, QPrinter& printer) {
+        printer.setOutputFileName(cancelled);
+        return false;
+    });
+    click(frm->Print);
+    EXPECT_EQ(paged.runs, 2);
+    EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+TEST_F(Preview, APreviewReturnsOnlyOnceItsPreviewerHasClosed)
+{
+    PagedReport paged(3);
+    bool closedByOperator = false;
+    int tries = 0;
+    QTimer operatorActs;
+    QObject::connect(&operatorActs, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->ToolBar->isEnabled()) {
+                EXPECT_EQ(preview->windowTitle(), "Etat - 3 pages");
+                preview->cmbZoom->setCurrentIndex(4);
+                closedByOperator = true;
+                QTest::mouseClick(preview->btnClose, Qt::LeftButton);
+                return;
+            }
+        if (++tries == 200) // never found: close whatever is open rather than hang
+            for (QWidget* w : QApplication::topLevelWidgets())
+                w->close();
+    });
+    operatorActs.start(10);
+    paged.rpt.preview();
+    EXPECT_TRUE(closedByOperator);
+    EXPECT_EQ(paged.runs, 1);
+    EXPECT_EQ(storedZoom(), 4);
+}
