@@ -1,0 +1,219 @@
+#include "canteen/UImp_Solde.h"
+
+#include "canteen/BalanceImport.h"
+#include "core/UDM.h"
+#include "core/global.h"
+#include "refdata/Action.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+const QColor Lime(0, 255, 0);
+const QColor Red(255, 0, 0);
+
+QString monthName(int mm)
+{
+    return mm >= 1 && mm <= 12 ? global::MonthNames[static_cast<std::size_t>(mm)] : QString();
+}
+
+QString unreadable(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est illisible !\r") + reason;
+}
+
+QLabel* valueLabel(QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(120);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmImp_Solde"));
+    setWindowTitle(QStringLiteral("Importation des soldes "));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Cantine en cours"), this), 0, 0, 1, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Soldes pour la cantine suivante"), this), 0, 2, 1, 2, Qt::AlignCenter);
+    lMonth_ = valueLabel(this, QStringLiteral("lMonth"));
+    lNum_ = valueLabel(this, QStringLiteral("lNum"));
+    lMonth_1_ = valueLabel(this, QStringLiteral("lMonth_1"));
+    lNum_1_ = valueLabel(this, QStringLiteral("lNum_1"));
+    for (QLabel* label : {lMonth_1_, lNum_1_})
+        label->setAutoFillBackground(true);
+    grid->addWidget(lMonth_, 1, 0);
+    grid->addWidget(lNum_, 1, 1);
+    grid->addWidget(lMonth_1_, 1, 2);
+    grid->addWidget(lNum_1_, 1, 3);
+    layout->addLayout(grid);
+
+    pBar_ = new QProgressBar(this);
+    pBar_->setObjectName(QStringLiteral("pBar"));
+    pBar_->hide();
+    layout->addWidget(pBar_);
+
+    auto* buttons = new QHBoxLayout;
+    btnOpen_ = toolButton(this, QStringLiteral("btnOpen"), QStringLiteral("Ouvrir"),
+                          QStringLiteral("Ouvrir le fichier d'importation"));
+    btnImport_ = toolButton(this, QStringLiteral("btnImport"), QStringLiteral("&Appliquer"), QString());
+    btnImport_->setEnabled(false);
+    btnClose_ = toolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
+    buttons->addWidget(btnOpen_);
+    buttons->addWidget(btnImport_);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose_);
+    layout->addLayout(buttons);
+
+    connect(btnOpen_, &QToolButton::clicked, this, &TfrmImp_Solde::openClicked);
+    connect(btnImport_, &QToolButton::clicked, this, &TfrmImp_Solde::applyImport);
+    connect(btnClose_, &QToolButton::clicked, this, &QDialog::reject);
+
+    auto* importEntry = new QAction(QStringLiteral("Importer"), this);
+    connect(importEntry, &QAction::triggered, this, &TfrmImp_Solde::openClicked);
+    auto* closeEntry = new QAction(QStringLiteral("Fermer"), this);
+    connect(closeEntry, &QAction::triggered, this, &QDialog::reject);
+    addAction(importEntry);
+    addAction(closeEntry);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TfrmImp_Solde::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    lMonth_->setText(monthName(MM));
+    lNum_->setText(QString::number(NoOper));
+    setFileLabels(QString(), QString(), Yellow);
+}
+
+void TfrmImp_Solde::setFileLabels(const QString& month, const QString& number, const QColor& colour)
+{
+    for (QLabel* label : {lMonth_1_, lNum_1_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, colour);
+        label->setPalette(palette);
+    }
+    lMonth_1_->setText(month);
+    lNum_1_->setText(number);
+}
+
+void TfrmImp_Solde::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    btnClose_->setEnabled(!busy);
+    btnOpen_->setEnabled(!busy);
+}
+
+void TfrmImp_Solde::openClicked()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Dat files (*.dat *.DAT)"));
+    if (!path.isEmpty())
+        chooseFile(path);
+}
+
+void TfrmImp_Solde::chooseFile(const QString& path)
+{
+    setBusy(true);
+    Pause(1000);
+    importFile_ = path;
+    QString refusal;
+    bool compatible = false;
+    try {
+        const balance::File file = balance::Read(path);
+        compatible = balance::BelongsTo(file, MM, NoOper);
+        if (file.firstHeader)
+            setFileLabels(monthName(file.firstHeader->mm), QString::number(file.firstHeader->noOper), compatible ? Lime : Red);
+        else
+            setFileLabels(QString(), QStringLiteral("0"), Red);
+        if (!compatible)
+            refusal = balance::IncompatibleFileMessage(path);
+    } catch (const balance::FileError& e) {
+        setFileLabels(QString(), QString(), Red);
+        refusal = unreadable(path, e.text());
+    }
+    btnImport_->setEnabled(compatible);
+    setBusy(false);
+    if (!refusal.isEmpty())
+        ShowInfo(refusal);
+}
+
+bool TfrmImp_Solde::applyImport()
+{
+    const QString question = QStringLiteral("Importation des soldes des détenus pour : \r\rMois    : ") + monthName(MM)
+                             + QStringLiteral("\r") + QStringLiteral("Cantine : ") + QString::number(NoOper)
+                             + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Voulez-vous continuer ?");
+    if (ShowMessageBox(question, MsgKind::Confirmation, mbYes | mbNo) != mrYes)
+        return false;
+
+    setBusy(true);
+    btnImport_->setEnabled(false);
+    QString refusal;
+    bool committed = false;
+    bool compatible = false;
+    try {
+        // Read and checked again: the file may have changed since it was chosen. Nothing is
+        // written unless the whole of it is sound.
+        const balance::File file = balance::Read(importFile_);
+        compatible = balance::BelongsTo(file, MM, NoOper);
+        if (!compatible) {
+            refusal = balance::IncompatibleFileMessage(importFile_);
+        } else {
+            pBar_->setRange(0, std::max(0, file.recordCount - 1));
+            pBar_->setValue(0);
+            pBar_->show();
+            RunAction([&] {
+                balance::WriteBalances(DM->MAIN_DB, file, MM, NoOper, [this](int done, int) {
+                    pBar_->setValue(done);
+                    Pause(1);
+                    PumpMessages();
+                });
+                committed = DM->CommitWork();
+            });
+        }
+    } catch (const balance::FileError& e) {
+        refusal = unreadable(importFile_, e.text());
+    }
+    pBar_->hide();
+    btnImport_->setEnabled(compatible);
+    setBusy(false);
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
+        return false;
+    }
+    if (!committed)
+        return false;
+    RunAction([] { DM->LoadLastOperation(); });
+    ShowInfo(QStringLiteral("Importation terminée !"));
+    return true;
+}

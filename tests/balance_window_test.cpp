@@ -1,0 +1,144 @@
+// The balance import window on a real database: choosing a file, applying it, and what the
+// operator is told.
+
+#include "canteen/UImp_Solde.h"
+#include "support/BalanceFileBuilder.h"
+#include "support/YearFolder.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+const QString Done = QStringLiteral("Importation terminée !");
+
+class BalanceWindow : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        // A folder in lower case: the file must be opened by its real path.
+        folderPath = folder->pathOf(0).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/soldes de mars/");
+        QDir().mkpath(folderPath);
+        window = std::make_unique<TfrmImp_Solde>();
+        window->MM = 3;
+        window->NoOper = 2;
+        window->show();
+    }
+
+    QString save(const BalanceFileBuilder& b, const QString& name)
+    {
+        const QString path = folderPath + name;
+        EXPECT_TRUE(b.save(path));
+        return path;
+    }
+
+    QString label(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QColor labelColour(const char* name) const
+    {
+        return window->findChild<QLabel*>(QString::fromLatin1(name))->palette().color(QPalette::Window);
+    }
+    bool canApply() const { return window->findChild<QToolButton*>(QStringLiteral("btnImport"))->isEnabled(); }
+
+    QString balances()
+    {
+        db::Query q(dm->MAIN_DB);
+        q.setSql(QStringLiteral("SELECT ID_DET, MT_SOLDE FROM F_SOLDE WHERE MM=3 AND NO_OPER=2 ORDER BY ID_DET"));
+        q.open();
+        QStringList rows;
+        for (; !q.eof(); q.next())
+            rows << q.field(0).asString() + QLatin1Char('=') + q.field(1).asMoney().format();
+        return rows.join(QLatin1Char(' '));
+    }
+
+    QString folderPath;
+    std::unique_ptr<TfrmImp_Solde> window;
+};
+
+TEST_F(BalanceWindow, ShowsTheChosenOperationAndRefusesOtherFiles)
+{
+    EXPECT_EQ(label("lMonth"), QStringLiteral("Mars"));
+    EXPECT_EQ(label("lNum"), QStringLiteral("2"));
+    EXPECT_EQ(labelColour("lMonth_1"), QColor(255, 255, 0));
+    EXPECT_FALSE(canApply());
+
+    struct Case
+    {
+        const char* what;
+        BalanceFileBuilder file;
+        QString month, number, message;
+    };
+    const std::vector<Case> cases = {
+        {"another operation", BalanceFileBuilder().header(3, 1, 5).detainee(1, "A", "ONE", "", 1), "Mars", "1",
+         "est incompatible avec la cantine en cours !"},
+        {"no header", BalanceFileBuilder().detainee(1, "A", "ONE", "", 1), "", "0", "est incompatible avec la cantine en cours !"},
+        {"a length byte of 200", BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 1).poke(152 + 19, 200), "",
+         "", "est illisible !\rEnregistrement n° 2 : la longueur du champ NOM (200)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder->messages.clear();
+        const QString path = save(c.file, QStringLiteral("cantine.dat"));
+        window->chooseFile(path);
+        EXPECT_EQ(label("lMonth_1"), c.month);
+        EXPECT_EQ(label("lNum_1"), c.number);
+        EXPECT_EQ(labelColour("lNum_1"), QColor(255, 0, 0));
+        EXPECT_FALSE(canApply());
+        ASSERT_EQ(folder->messages.size(), 1u);
+        EXPECT_TRUE(folder->messages[0].text.startsWith(QStringLiteral("Le fichier d'import ") + path.toUpper() + QLatin1Char(' ')));
+        EXPECT_TRUE(folder->messages[0].text.contains(c.message)) << folder->messages[0].text.toStdString();
+    }
+    EXPECT_TRUE(balances().isEmpty());
+}
+
+TEST_F(BalanceWindow, AppliesACompatibleFileAgainAndAgain)
+{
+    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000).detainee(2, "B", "TWO", "", 25000000),
+                            QStringLiteral("cantine_mars_2.dat")));
+    EXPECT_EQ(label("lMonth_1"), QStringLiteral("Mars"));
+    EXPECT_EQ(labelColour("lMonth_1"), QColor(0, 255, 0));
+    ASSERT_TRUE(canApply());
+    EXPECT_TRUE(folder->messages.empty());
+
+    folder->answer = mrNo;
+    EXPECT_FALSE(window->applyImport());
+    EXPECT_TRUE(balances().isEmpty());
+
+    folder->answer = mrYes;
+    folder->messages.clear();
+    EXPECT_TRUE(window->applyImport());
+    EXPECT_EQ(folder->texts(),
+              QStringList({"Importation des soldes des détenus pour : \r\rMois    : Mars\rCantine : 2\r\rVoulez-vous continuer ?", Done}));
+    EXPECT_EQ(balances(), QStringLiteral("1=1.00 2=2 500.00"));
+    EXPECT_EQ(global::CurrentOperation.mm, 3);
+    EXPECT_EQ(global::CurrentOperation.noOper, 2);
+    EXPECT_TRUE(canApply());
+
+    // The same file, changed on disk, applied again: the operation's balances are replaced.
+    save(BalanceFileBuilder().header(3, 2, 5).detainee(2, "B", "TWO", "", 30000), QStringLiteral("cantine_mars_2.dat"));
+    EXPECT_TRUE(window->applyImport());
+    EXPECT_EQ(balances(), QStringLiteral("2=3.00"));
+}
+
+TEST_F(BalanceWindow, AFailedImportSaysSoAndKeepsTheOldBalances)
+{
+    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), QStringLiteral("a.dat")));
+    folder->answer = mrYes;
+    ASSERT_TRUE(window->applyImport());
+
+    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(7, "G", "X", "", 1).detainee(7, "G", "X", "", 2),
+                            QStringLiteral("b.dat")));
+    folder->messages.clear();
+    EXPECT_FALSE(window->applyImport());
+    ASSERT_EQ(folder->messages.size(), 2u);
+    EXPECT_EQ(folder->messages[1].kind, MsgKind::Error);
+    EXPECT_FALSE(folder->texts().contains(Done));
+    EXPECT_TRUE(canApply());
+    EXPECT_TRUE(window->findChild<QToolButton*>(QStringLiteral("btnClose"))->isEnabled());
+    ASSERT_TRUE(dm->CommitWork());
+    EXPECT_EQ(balances(), QStringLiteral("1=1.00"));
+}
+
+} // namespace
