@@ -130,6 +130,7 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
         QToolButton* ok = addButton(QStringLiteral("btnOk"), QStringLiteral("OK"), QString());
         ok->hide();
         connect(ok, &QToolButton::clicked, this, &TListBase::pick);
+        buttonBar_->addStretch(1); // OK in the middle of the bar
     }
     connect(addButton(QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran")),
             &QToolButton::clicked, this, &QDialog::reject);
@@ -172,17 +173,21 @@ QToolButton* TListBase::button(const QString& objectName) const
     return findChild<QToolButton*>(objectName, Qt::FindDirectChildrenOnly);
 }
 
-QLineEdit* TListBase::createSearchBox(const QString& label)
+QLineEdit* TListBase::createSearchBox(const QString& label, QHBoxLayout* row)
 {
-    auto* row = new QHBoxLayout;
+    if (!row) {
+        row = new QHBoxLayout;
+        topArea_->addLayout(row);
+    }
+    auto* pair = new QVBoxLayout;
     auto* caption = new QLabel(label, this);
     caption->setObjectName(QStringLiteral("lSearch"));
     edSearch_ = new QLineEdit(this);
     edSearch_->setObjectName(QStringLiteral("edSearch"));
     caption->setBuddy(edSearch_);
-    row->addWidget(caption);
-    row->addWidget(edSearch_, 1);
-    topArea_->addLayout(row);
+    pair->addWidget(caption);
+    pair->addWidget(edSearch_);
+    row->addLayout(pair, 1);
     edSearch_->installEventFilter(this);
     connect(edSearch_, &QLineEdit::textChanged, this, [this] {
         // A new search lists in the list's own order again.

@@ -204,8 +204,9 @@ protected:
     void cancelFilter();
     void updateStatus();
     void updateActions();
-    // A search box in the top area, named "edSearch", under a label.
-    QLineEdit* createSearchBox(const QString& label);
+    // The search box "edSearch" under its label, at the end of row (a new row of the top area
+    // when none is given).
+    QLineEdit* createSearchBox(const QString& label, QHBoxLayout* row = nullptr);
     // Reads a field of a query row; a null value for a field the statement does not have.
     QVariant value(int queryRow, const QString& field) const;
 
