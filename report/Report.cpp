@@ -77,9 +77,9 @@ void Report::Run::execute()
     r_.printDateTime_ = QDateTime::currentDateTime();
     r_.newPageRequested_ = false;
     out_.reset();
-    out_.setTitle(r_.title_);
     if (r_.beforePrint)
         r_.beforePrint(r_);
+    out_.setTitle(r_.title_);
 
     for (const auto& b : r_.bands_) {
         if (b->kind() == BandKind::GroupHeader)
@@ -293,8 +293,10 @@ LaidBand Report::Run::lay(const Band& band, double width)
         if (!item->layout(r_, d))
             continue;
         d.band = band.name();
+        // A text that needs more lines pushes the band's bottom down by what it grew, so the
+        // room under it stays.
         if (d.kind == DrawItem::Kind::Text && d.rect.height() > item->height())
-            laid.height = std::max(laid.height, d.rect.bottom());
+            laid.height = std::max(laid.height, band.height() + d.rect.height() - item->height());
         stretches.push_back(item->stretchesWithBand());
         laid.items.push_back(std::move(d));
     }

@@ -172,8 +172,10 @@ TEST(ReportLayout, WrappedTextGrowsItsBandAndTheRulesThatStretchWithIt)
     EXPECT_EQ(texts[0]->lines.size(), 1);
     ASSERT_GT(texts[1]->lines.size(), 2);
     EXPECT_EQ(texts[1]->lines.join(' '), texts[1]->text);
-    const double grown = 2 + texts[1]->lineHeight * static_cast<double>(texts[1]->lines.size());
-    EXPECT_DOUBLE_EQ(texts[1]->rect.height(), grown - 2);
+    // The text grew from 16 to its lines' height; the band grew by as much, from 20.
+    const double lines = texts[1]->lineHeight * static_cast<double>(texts[1]->lines.size());
+    const double grown = 20 + lines - 16;
+    EXPECT_DOUBLE_EQ(texts[1]->rect.height(), lines);
     EXPECT_DOUBLE_EQ(texts[2]->rect.top(), texts[1]->rect.top() - 2 + grown + 2);
     EXPECT_DOUBLE_EQ(rules[0]->rect.height(), 20);
     EXPECT_DOUBLE_EQ(rules[1]->rect.height(), grown);
