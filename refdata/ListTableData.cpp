@@ -2,7 +2,6 @@
 
 #include "core/AsciiText.h"
 #include "db/Query.h"
-#include "refdata/KeyStatements.h"
 #include "refdata/QuartData.h"
 
 #include <array>
@@ -57,11 +56,9 @@ void UpdateOneLabel(db::Connection& db, const OneLabelTable& t, int key, const Q
     q.execSql();
 }
 
-void DeleteOneLabel(db::Connection& db, const OneLabelTable& t, int key)
+QString OneLabelDeleteSql(const OneLabelTable& t)
 {
-    ExecForKey(db, QStringLiteral("DELETE FROM ") + t.table + QStringLiteral(" WHERE ") + t.keyField
-                       + QStringLiteral("=:") + t.keyField,
-               t.keyField, key);
+    return QStringLiteral("DELETE FROM ") + t.table + QStringLiteral(" WHERE ") + t.keyField + QStringLiteral("=:KEY");
 }
 
 } // namespace refdata

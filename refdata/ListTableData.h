@@ -29,6 +29,7 @@ QString OneLabelText(const QString& typed);
 void InsertOneLabel(db::Connection& db, const OneLabelTable& t, int key, const QString& label);
 // Renames the row; nothing else changes.
 void UpdateOneLabel(db::Connection& db, const OneLabelTable& t, int key, const QString& label);
-void DeleteOneLabel(db::Connection& db, const OneLabelTable& t, int key);
+// The delete by key, with the parameter :KEY.
+QString OneLabelDeleteSql(const OneLabelTable& t);
 
 } // namespace refdata

@@ -45,9 +45,4 @@ void UpdateQuarter(db::Connection& db, int idQuart, const Quarter& quarter)
                  idQuart, quarter);
 }
 
-void DeleteQuarter(db::Connection& db, int idQuart)
-{
-    ExecForKey(db, QStringLiteral("DELETE FROM T_QUART WHERE ID_QUART=:ID_QUART"), KeyParam, idQuart);
-}
-
 } // namespace refdata

@@ -26,6 +26,5 @@ bool QuarterIsUsed(db::Connection& db, int idQuart);
 void InsertQuarter(db::Connection& db, int idQuart, const Quarter& quarter);
 // Changes the order number, label and ceiling of the quarter; its key stays.
 void UpdateQuarter(db::Connection& db, int idQuart, const Quarter& quarter);
-void DeleteQuarter(db::Connection& db, int idQuart);
 
 } // namespace refdata

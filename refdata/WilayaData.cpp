@@ -61,9 +61,4 @@ void UpdateWilaya(db::Connection& db, int idWil, const Wilaya& wilaya)
                 wilaya);
 }
 
-void DeleteWilaya(db::Connection& db, int idWil)
-{
-    ExecForKey(db, QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=:ID_WIL"), KeyParam, idWil);
-}
-
 } // namespace refdata

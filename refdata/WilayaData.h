@@ -38,6 +38,5 @@ bool WilayaIsUsed(db::Connection& db, int idWil);
 
 void InsertWilaya(db::Connection& db, int idWil, const Wilaya& wilaya);
 void UpdateWilaya(db::Connection& db, int idWil, const Wilaya& wilaya);
-void DeleteWilaya(db::Connection& db, int idWil);
 
 } // namespace refdata

@@ -1,6 +1,15 @@
 #include "refdata/QuartData.h"
+#include "refdata/UQuart.h"
 
+#include "controls/NumEdit.h"
+#include "support/AccessRights.h"
 #include "support/YearFolder.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +53,123 @@ TEST_F(QuarterData, InUseWhileAnyOrderHeaderNamesIt)
     EXPECT_FALSE(QuarterIsUsed(DM->MAIN_DB, 61));
     EXPECT_TRUE(QuarterIsUsed(DM->MAIN_DB, 62));
     EXPECT_TRUE(QuarterIsUsed(DM->MAIN_DB, 63));
+}
+
+// Types any text, accented letters included, key by key.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+class QuarterWindows : public DataModuleTest
+{
+protected:
+    void addQuarter(int id, const char* label, int noOrd)
+    {
+        InsertQuarter(DM->MAIN_DB, id, Quarter{noOrd, QString::fromLatin1(label), Money::fromUnits(100)});
+        ASSERT_TRUE(DM->CommitWork());
+    }
+};
+
+TEST_F(QuarterWindows, FirstQuarterTakesKey61AndItsCeilingComesBackExactly)
+{
+    TfrmQuart frm;
+    frm.IdQuart = 0;
+    frm.show();
+    EXPECT_EQ(frm.IdQuart, -1);
+    EXPECT_EQ(frm.edLib->text(), QString());
+    EXPECT_FALSE(frm.action(QStringLiteral("actEdit"))->isEnabled());
+
+    frm.button(QStringLiteral("btnAdd"))->click();
+    EXPECT_EQ(frm.EditMode(), QLatin1Char('I'));
+    EXPECT_EQ(frm.statusText(3), QStringLiteral("Insertion"));
+    QTest::keyClicks(frm.edNoOrd, QStringLiteral("12.7"));
+    Type(frm.edLib, QStringLiteral("  quartier été"));
+    const Money ceiling = Money::fromCents(123456789012345);
+    frm.edDepMax->SetAsCurrency(ceiling);
+    frm.button(QStringLiteral("btnPost"))->click();
+
+    EXPECT_EQ(frm.EditMode(), QLatin1Char('B'));
+    EXPECT_EQ(frm.IdQuart, 61);
+    EXPECT_EQ(scalar("SELECT NO_ORD FROM T_QUART WHERE ID_QUART=61").toInt(), 12);
+    EXPECT_EQ(DM->QuarterLabel(61), QStringLiteral("QUARTIER ETE"));
+    EXPECT_EQ(DM->QuarterSpendingLimit(61), ceiling);
+
+    TfrmQuart again;
+    again.IdQuart = 61;
+    again.show();
+    EXPECT_EQ(again.edDepMax->text(), QStringLiteral("1 234 567 890 123.45"));
+    EXPECT_EQ(again.edDepMax->GetAsCurrency(), ceiling);
+    EXPECT_EQ(again.edNoOrd->GetAsInteger(), 12);
+}
+
+TEST_F(QuarterWindows, EmptyLabelIsRefusedAndUnknownKeyShowsTheLastQuarter)
+{
+    addQuarter(61, "NORD", 2);
+    addQuarter(62, "SUD", 1);
+    TfrmQuart frm;
+    frm.IdQuart = 999;
+    frm.show();
+    EXPECT_EQ(frm.IdQuart, 61); // the last in order number
+
+    frm.editRecord();
+    frm.edLib->setText(QStringLiteral("   "));
+    EXPECT_FALSE(frm.saveRecord());
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Le nom du quartier est est manquant !")});
+    EXPECT_EQ(frm.EditMode(), QLatin1Char('E'));
+    EXPECT_EQ(DM->QuarterLabel(61), QStringLiteral("NORD"));
+}
+
+TEST_F(QuarterWindows, ListDeletesOnlyAQuarterNoOrderNames)
+{
+    addQuarter(61, "LIBRE", 1);
+    addQuarter(62, "COMPLEMENT", 2);
+    exec("INSERT INTO FENT_C_COMP (ID_FACT, MM, NO_OPER, ID_QUART) VALUES (1, 1, 1, 62)");
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmListQuart list;
+    list.show();
+    EXPECT_EQ(list.statusText(1), QStringLiteral("2 Quartiers"));
+    folder->answer = mrYes;
+
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    ASSERT_EQ(list.currentKey(), 62);
+    list.button(QStringLiteral("btnDelete"))->click();
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.")});
+    EXPECT_EQ(list.statusText(1), QStringLiteral("2 Quartiers"));
+
+    folder->messages.clear();
+    QTest::keyClick(list.grid(), Qt::Key_Up);
+    list.button(QStringLiteral("btnDelete"))->click();
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_EQ(folder->messages[0].text, QStringLiteral("Etes-vous sûr de vouloir supprimer ce quartier ?"));
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Confirmation);
+    EXPECT_EQ(list.statusText(1), QStringLiteral("1 Quartiers"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 1);
+}
+
+TEST_F(QuarterWindows, WithoutTheRightAddChangeAndDeleteAreDenied)
+{
+    addQuarter(61, "NORD", 1);
+    LogInReadOnly(DM->MAIN_DB, QStringLiteral("mnQuart"));
+
+    TfrmListQuart list;
+    list.show();
+    EXPECT_FALSE(list.writeRight());
+    EXPECT_FALSE(list.button(QStringLiteral("btnDelete"))->isEnabled());
+
+    TfrmQuart frm;
+    frm.IdQuart = 61;
+    frm.show();
+    for (const char* name : {"btnAdd", "btnEdit", "btnDelete"})
+        EXPECT_FALSE(frm.button(QString::fromLatin1(name))->isEnabled()) << name;
+    folder->answer = mrYes;
+    frm.newRecord();
+    frm.editRecord();
+    frm.deleteRecord();
+    EXPECT_EQ(folder->texts(), QStringList({DeniedText, DeniedText, DeniedText}));
+    EXPECT_EQ(frm.EditMode(), QLatin1Char('B'));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 1);
 }
 
 } // namespace
