@@ -2,16 +2,21 @@
 
 #include "core/AsciiText.h"
 #include "core/MainMenu.h"
+#include "core/UInfos.h"
 #include "core/global.h"
 #include "schema/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -54,6 +59,24 @@ void ExecSql(db::Connection& connection, const QString& sql)
     db::Query statement(connection);
     statement.setSql(sql);
     statement.execSql();
+}
+
+// The progress window of a long piece of work (with the hourglass while it shows); a negative
+// maximum hides its bar.
+std::unique_ptr<TfrmInfos> ShowProgress(const QString& message, int maximum)
+{
+    auto window = std::make_unique<TfrmInfos>();
+    window->lInfos->setText(message);
+    if (maximum < 0) {
+        window->pBar->hide();
+    } else {
+        window->pBar->setMaximum(maximum);
+        window->pBar->setValue(0);
+    }
+    window->show();
+    frmInfos = window.get();
+    PumpMessages();
+    return window;
 }
 
 QString Protocol()
@@ -217,6 +240,14 @@ void TDM::CloseDatabase()
 
 void TDM::CreateDatabase(const QString& path)
 {
+    auto progress = ShowProgress(QStringLiteral("Création de la base de données ..."), -1);
+    // However the creation ends, the window stays two seconds before it goes.
+    const auto cleanUp = qScopeGuard([&progress] {
+        Pause(2000);
+        progress.reset();
+        PumpMessages();
+    });
+
     const QString statement = "CREATE DATABASE " + Quoted(path) + "  USER  " + Quoted(AdminUser) + "  PASSWORD  "
                               + Quoted(AdminPassword) + "   PAGE_SIZE 4096";
     db::Connection::createDatabase(Protocol(), statement);
@@ -232,8 +263,6 @@ void TDM::CreateDatabase(const QString& path)
     connection.commit();
     PumpMessages();
     connection.disconnect();
-    Pause(2000);
-    PumpMessages();
 }
 
 QString TDM::BuildInsertSql(const db::Query& query, const QString& tableName, const QString& mode)
@@ -251,7 +280,12 @@ QString TDM::BuildInsertSql(const db::Query& query, const QString& tableName, co
 
 void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message)
 {
-    Q_UNUSED(message);
+    std::unique_ptr<TfrmInfos> progress;
+    const auto cleanUp = qScopeGuard([&progress] {
+        progress.reset();
+        Pause(200);
+        PumpMessages();
+    });
     global::DbUser = AdminUser;
     global::DbPassword = AdminPassword;
 
@@ -261,6 +295,7 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
     source.setUser(global::DbUser);
     source.setPassword(global::DbPassword);
     source.connect();
+    progress = ShowProgress(message, static_cast<int>(CopyList.size()));
 
     for (const CopySlot& slot : CopyList) {
         if (slot.table) {
@@ -281,7 +316,7 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
             ExecSql(MAIN_DB, "ALTER SEQUENCE " + QString::fromLatin1(slot.generator) + " RESTART WITH "
                                  + QString::number(max.field(QStringLiteral("ID_MAX")).asInteger()));
         }
-        PumpMessages();
+        progress->StepIt();
     }
 
     // The shared key sequence goes on from the old year's: the old file gives up one value, and
@@ -294,17 +329,18 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
     source.commit();
     source.disconnect();
     MAIN_DB.commit();
-    Pause(200);
-    PumpMessages();
 }
 
 void TDM::ReactivateIndexes()
 {
+    auto progress = ShowProgress(QStringLiteral("Activation en cours, patientez ..."), 0);
     db::Query list(MAIN_DB);
     list.setSql(QStringLiteral(
         "SELECT 'ALTER INDEX '||rdb$index_name ||' ACTIVE;' AS LIGNE FROM rdb$indices "
         "WHERE (rdb$system_flag is null or rdb$system_flag = 0) ORDER BY rdb$foreign_key nulls first"));
     list.open();
+    progress->pBar->setMaximum(list.recordCount());
+    PumpMessages();
     db::Query statement(MAIN_DB);
     for (; !list.eof(); list.next()) {
         try {
@@ -313,6 +349,7 @@ void TDM::ReactivateIndexes()
         } catch (const db::Error&) {
             // An index that cannot be activated (one behind a key) is left as it is.
         }
+        progress->StepIt();
         Pause(50);
         PumpMessages();
     }
