@@ -138,7 +138,12 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
         menu_->clear();
 }
 
-TListBase::~TListBase() = default;
+// The grid still reads its rows while the dialog hides it: it goes before the query that keeps
+// them.
+TListBase::~TListBase()
+{
+    delete grid_;
+}
 
 QAction* TListBase::addMenuAction(const QString& name, const QString& text)
 {
