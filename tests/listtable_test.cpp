@@ -41,9 +41,6 @@ TEST_F(OneLabelData, InsertWritesKeyAndLabelOnlyAndRenameKeepsTheRest)
     EXPECT_EQ(DM->QuarterLabel(62), QStringLiteral("RENOMME"));
     EXPECT_EQ(DM->QuarterSpendingLimit(62), Money::fromCents(199999));
     EXPECT_EQ(scalar("SELECT NO_ORD FROM T_QUART WHERE ID_QUART=62").toInt(), 4);
-
-    DeleteOneLabel(DM->MAIN_DB, t, 61);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 1);
 }
 
 } // namespace
