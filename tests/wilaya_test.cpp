@@ -1,8 +1,20 @@
+#include "refdata/UWilaya.h"
 #include "refdata/WilayaData.h"
 
+#include "support/AccessRights.h"
 #include "support/YearFolder.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace refdata;
 
@@ -58,6 +70,100 @@ TEST_F(WilayaData, OnlyASupplierKeepsAWilaya)
     EXPECT_TRUE(WilayaIsUsed(DM->MAIN_DB, 9));
     EXPECT_FALSE(WilayaIsUsed(DM->MAIN_DB, 10));
     EXPECT_FALSE(WilayaIsUsed(DM->MAIN_DB, 11));
+}
+
+class WilayaWindows : public DataModuleTest
+{
+protected:
+    // Opens the record window on the list's current row and works in it while it is shown.
+    static void inRecordWindow(TfrmListWilaya& list, const std::function<void(TfrmWilaya&)>& work)
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* frm = qobject_cast<TfrmWilaya*>(QApplication::activeModalWidget());
+            opened = frm != nullptr;
+            if (!frm)
+                return;
+            work(*frm);
+            frm->reject();
+        });
+        list.button(QStringLiteral("btnModif"))->click();
+        EXPECT_TRUE(opened);
+    }
+};
+
+TEST_F(WilayaWindows, NewWilayaUnderTheCodeOfTheOneShownIsRefused)
+{
+    TfrmListWilaya list;
+    list.show();
+    EXPECT_EQ(list.statusText(1), QStringLiteral("48 Wilayas"));
+    ASSERT_EQ(list.currentKey(), 1); // ADRAR comes first by label
+    inRecordWindow(list, [this](TfrmWilaya& frm) {
+        EXPECT_EQ(frm.edCode->text(), QStringLiteral("01"));
+        frm.newRecord();
+        EXPECT_EQ(frm.edCode->text(), QString());
+        QTest::keyClicks(frm.edCode, QStringLiteral("01X"));
+        EXPECT_EQ(frm.edCode->text(), QStringLiteral("01")); // the column holds two characters
+        QTest::keyClicks(frm.edLib, QStringLiteral("adrar sud"));
+        EXPECT_FALSE(frm.saveRecord());
+        EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Le code wilaya existe déjà !\r\rWilaya : 01 - ADRAR")});
+        EXPECT_EQ(frm.EditMode(), QLatin1Char('I'));
+
+        frm.edCode->setText(QStringLiteral("49"));
+        EXPECT_TRUE(frm.saveRecord());
+        EXPECT_EQ(frm.IdWil, 61);
+        EXPECT_EQ(frm.edLib->text(), QStringLiteral("ADRAR SUD"));
+
+        // Saved again under its own code.
+        frm.editRecord();
+        frm.edLib->setText(QStringLiteral("TIMIMOUN"));
+        EXPECT_TRUE(frm.saveRecord());
+    });
+    EXPECT_EQ(list.statusText(1), QStringLiteral("49 Wilayas"));
+    EXPECT_EQ(scalar("SELECT CODE || LIBELLE FROM T_WIL WHERE ID_WIL=61").toString(), QStringLiteral("49TIMIMOUN"));
+}
+
+TEST_F(WilayaWindows, DeleteFromTheRecordWindowRereadsTheList)
+{
+    exec("INSERT INTO FFR (ID_FOUR, NOM, ID_WIL) VALUES (61, 'EL BARAKA', 1)");
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmListWilaya list;
+    list.show();
+    folder->answer = mrYes;
+    inRecordWindow(list, [&](TfrmWilaya& frm) {
+        frm.deleteRecord(); // ADRAR, named by a supplier
+        EXPECT_EQ(folder->texts(),
+                  QStringList{QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.")});
+        EXPECT_EQ(frm.IdWil, 1);
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_WIL").toInt(), 48);
+
+    QTest::keyClick(list.grid(), Qt::Key_Down); // AIN DEFLA
+    ASSERT_EQ(list.currentKey(), 44);
+    inRecordWindow(list, [&](TfrmWilaya& frm) {
+        folder->messages.clear();
+        frm.deleteRecord();
+        EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")});
+        EXPECT_EQ(list.statusText(1), QStringLiteral("47 Wilayas")); // the list read again at once
+        EXPECT_EQ(frm.IdWil, list.currentKey());
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_WIL WHERE ID_WIL=44").toInt(), 0);
+}
+
+TEST_F(WilayaWindows, WithoutTheRightTheWritesAreDisabled)
+{
+    LogInReadOnly(DM->MAIN_DB, QStringLiteral("mnListWilayas"));
+    TfrmListWilaya list;
+    list.show();
+    EXPECT_FALSE(list.button(QStringLiteral("btnDelete"))->isEnabled());
+    inRecordWindow(list, [this](TfrmWilaya& frm) {
+        for (const char* name : {"btnAdd", "btnEdit", "btnDelete"})
+            EXPECT_FALSE(frm.button(QString::fromLatin1(name))->isEnabled()) << name;
+        frm.newRecord();
+        frm.editRecord();
+        frm.deleteRecord();
+        EXPECT_EQ(folder->texts(), QStringList({DeniedText, DeniedText, DeniedText}));
+    });
 }
 
 } // namespace
