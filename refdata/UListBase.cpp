@@ -79,6 +79,8 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
             openCurrent();
     });
     layout->addWidget(grid_, 1);
+    bottomArea_ = new QVBoxLayout;
+    layout->addLayout(bottomArea_);
 
     stBar_ = new QStatusBar(this);
     stBar_->setObjectName(QStringLiteral("stBar"));

@@ -19,7 +19,8 @@
 //       initialKey() for the row to stand on at show, setOutputs(ok) for a picker, print(),
 //       countText(), adjustColumns(), startSearch() and escapeFilter() for another search
 //       behaviour.
-//  3. Put the subject's controls in buttonBar() or topArea().
+//  3. Put the subject's controls in buttonBar(), topArea() or bottomArea(); a search box comes
+//     from createSearchBox(), in a row of the caller's choosing.
 //
 // The statement is settings.select + searchCondition() + " ORDER BY " + the sort tail (see
 // ListSort). Every action runs through RunAction: a DenyWrite or a database error ends it
@@ -211,6 +212,8 @@ protected:
     QVariant value(int queryRow, const QString& field) const;
 
     QVBoxLayout* topArea() const { return topArea_; }
+    // Between the grid and the status bar (a search panel, say).
+    QVBoxLayout* bottomArea() const { return bottomArea_; }
     QHBoxLayout* buttonBar() const { return buttonBar_; }
     QMenu* popupMenu() const { return menu_; }
     const ListSettings& settings() const { return settings_; }
@@ -242,6 +245,7 @@ private:
     ListViewModel* view_ = nullptr;
     QTableView* grid_ = nullptr;
     QVBoxLayout* topArea_ = nullptr;
+    QVBoxLayout* bottomArea_ = nullptr;
     QHBoxLayout* buttonBar_ = nullptr;
     QLineEdit* edSearch_ = nullptr;
     QMenu* menu_ = nullptr;
