@@ -66,6 +66,7 @@ RecordSettings QuartSettings()
 TfrmListQuart::TfrmListQuart(QWidget* parent)
     : TListBase(ListQuartSettings(), parent)
 {
+    button(QStringLiteral("btnMenu"))->setText(QStringLiteral("Menu..."));
     resize(520, 420);
 }
 
@@ -107,9 +108,14 @@ void TfrmQuart::showRecord()
 
 void TfrmQuart::clearEditors()
 {
-    edNoOrd->SetAsInteger(0);
     edLib->clear();
-    edDepMax->SetAsCurrency(Money());
+    if (EditMode() == QLatin1Char('I')) {
+        edNoOrd->SetAsInteger(0);
+        edDepMax->SetAsCurrency(Money());
+    } else { // no quarter to show
+        edNoOrd->clear();
+        edDepMax->clear();
+    }
 }
 
 bool TfrmQuart::checkRecord()

@@ -62,6 +62,7 @@ RecordSettings WilayaSettings(const QString& rowsSql)
 TfrmListWilaya::TfrmListWilaya(QWidget* parent)
     : TListBase(ListWilayaSettings(), parent)
 {
+    button(QStringLiteral("btnMenu"))->setText(QStringLiteral("Menu..."));
     resize(420, 520);
 }
 

@@ -78,11 +78,14 @@ TEST_F(QuarterWindows, FirstQuarterTakesKey61AndItsCeilingComesBackExactly)
     frm.IdQuart = 0;
     frm.show();
     EXPECT_EQ(frm.IdQuart, -1);
-    EXPECT_EQ(frm.edLib->text(), QString());
+    for (const QLineEdit* box : {static_cast<QLineEdit*>(frm.edNoOrd), frm.edLib, static_cast<QLineEdit*>(frm.edDepMax)})
+        EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
     EXPECT_FALSE(frm.action(QStringLiteral("actEdit"))->isEnabled());
 
     frm.button(QStringLiteral("btnAdd"))->click();
     EXPECT_EQ(frm.EditMode(), QLatin1Char('I'));
+    EXPECT_EQ(frm.edNoOrd->text(), QStringLiteral("0"));
+    EXPECT_EQ(frm.edDepMax->text(), QStringLiteral("0.00"));
     EXPECT_EQ(frm.statusText(3), QStringLiteral("Insertion"));
     QTest::keyClicks(frm.edNoOrd, QStringLiteral("12.7"));
     Type(frm.edLib, QStringLiteral("  quartier été"));
