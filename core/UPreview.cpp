@@ -185,7 +185,8 @@ void TfrmPreview::QRPreviewPageAvailable(int count)
     pageMax_ = count;
     sePage->setValue(1);
     ShowPage(1);
-    if (count != pages_->pageCount())
+    // Moving to the page lets pending messages through: the window may have closed meanwhile.
+    if (!pages_ || count != pages_->pageCount())
         return;
     ToolBar->setEnabled(true);
     UpdateNavigation();

@@ -303,3 +303,19 @@ TEST_F(Preview, APreviewReturnsOnlyOnceItsPreviewerHasClosed)
     EXPECT_EQ(paged.runs, 1);
     EXPECT_EQ(storedZoom(), 4);
 }
+
+// The operator may close the previewer whenever pending messages go through, also while the
+// last pages arrive: the preview still returns and nothing touches the pages it let go.
+TEST_F(Preview, ClosingWhileThePagesArriveLetsThePreviewReturn)
+{
+    PagedReport paged(3);
+    paged.rpt.previewHook = [](Report& report, PreparedReport& pages) {
+        TfrmPreview::PreviewHook(report, pages);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->isVisible())
+                QObject::connect(preview->sePage, &QSpinBox::valueChanged, preview, &QWidget::close);
+    };
+    paged.rpt.preview();
+    EXPECT_EQ(paged.runs, 1);
+    EXPECT_EQ(storedZoom(), 3);
+}

@@ -190,7 +190,7 @@ TEST_F(GridList, TheCallerAsksTheTitleAndKeepsTheDefaultWhenTheQuestionIsCancell
             return;
         }
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->isVisible()) {
+            if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->ToolBar->isEnabled()) {
                 seen << preview->windowTitle();
                 preview->close();
                 return;
