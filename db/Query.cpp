@@ -89,6 +89,8 @@ std::optional<std::int64_t> scaledValue(const QVariant& v, int scale)
     try {
         if (isMoney(v))
             return v.value<Money>().toScaled(scale);
+        if (scale == 0 && v.typeId() == QMetaType::Int)
+            return *static_cast<const int*>(v.constData());
         if (isIntegerValue(v)) {
             if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > static_cast<qulonglong>(INT64_MAX))
                 return std::nullopt;
@@ -205,6 +207,8 @@ QString Field::asString() const
 
 qint64 Field::asInteger() const
 {
+    if (value_.typeId() == QMetaType::LongLong) // what integer columns give: no conversion
+        return *static_cast<const qlonglong*>(value_.constData());
     if (value_.isNull())
         return 0;
     if (isMoney(value_))
@@ -218,10 +222,10 @@ qint64 Field::asInteger() const
 
 Money Field::asMoney() const
 {
+    if (isMoney(value_))
+        return *static_cast<const Money*>(value_.constData());
     if (value_.isNull())
         return {};
-    if (isMoney(value_))
-        return value_.value<Money>();
     if (isIntegerValue(value_))
         return Money::fromUnits(value_.toLongLong());
     if (isFloatValue(value_))
@@ -271,7 +275,6 @@ struct Query::Impl
     // Parameters: the distinct names (as first written) and, for each marker of the
     // statement, which name it takes its value from.
     QStringList names;
-    QHash<QString, int> nameIndex; // upper-case name -> index in names
     std::vector<int> markerSlot;
     std::vector<QVariant> values;
     QByteArray statementText;
@@ -284,26 +287,29 @@ struct Query::Impl
     bool hasCursor = false;
 
     std::vector<Wire> described;
-    std::vector<Wire> wire;
+    std::vector<Wire> wire;     // how each input travels now
+    std::vector<Wire> nextWire; // how it travels at this run
     fb::Ref<IMessageMetadata> describedInput; // the server's description, every input nullable
     fb::Ref<IMessageMetadata> input;          // the description of what is sent
     std::vector<unsigned> inOffset;
     std::vector<unsigned> inNullOffset;
     std::vector<unsigned char> inBuffer;
-    std::vector<QByteArray> inText;
+    std::vector<QByteArray> inText;      // a text input's bytes, made once per run
+    std::vector<std::int64_t> inInteger; // an integer input at its scale, made once per run
 
     fb::Ref<IMessageMetadata> output;
     std::vector<Column> columns;
     QHash<QString, int> columnIndex; // upper-case name -> first column of that name
     std::vector<unsigned char> outBuffer;
 
-    std::vector<QVariant> rows; // row after row, columns.size() values each
+    QList<QVariant> rows; // row after row, columns.size() values each (grows by reallocation)
     int rowCount = 0;
     int current = -1;
     bool open = false;
     bool atEof = true;
     bool atBof = true;
 
+    int indexOfName(const QString& name) const;
     void parse(const QString& text);
     void prepare();
     void describeInput();
@@ -318,13 +324,30 @@ struct Query::Impl
     void run();
     void clearRows();
     void settleOnFirst();
-    const QVariant& at(int row, int column) const { return rows[static_cast<std::size_t>(row) * columns.size() + column]; }
+    const QVariant& at(int row, int column) const
+    {
+        return rows[static_cast<qsizetype>(row) * static_cast<qsizetype>(columns.size()) + column];
+    }
 };
+
+// A statement has a handful of parameters: a scan beats hashing, and the name as written
+// (the usual case, no case folding) is tried first.
+int Query::Impl::indexOfName(const QString& name) const
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i] == name)
+            return static_cast<int>(i);
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 void Query::Impl::parse(const QString& text)
 {
     names.clear();
-    nameIndex.clear();
     markerSlot.clear();
     values.clear();
     QString statementSource = text;
@@ -332,13 +355,12 @@ void Query::Impl::parse(const QString& text)
         const sql::Parameterised parsed = sql::parseParameters(text);
         statementSource = parsed.text;
         for (const QString& marker : parsed.markers) {
-            const QString key = marker.toUpper();
-            auto found = nameIndex.constFind(key);
-            if (found == nameIndex.constEnd()) {
-                found = nameIndex.insert(key, static_cast<int>(names.size()));
+            int slot = indexOfName(marker);
+            if (slot < 0) {
+                slot = static_cast<int>(names.size());
                 names << marker;
             }
-            markerSlot.push_back(found.value());
+            markerSlot.push_back(slot);
         }
         values.resize(static_cast<std::size_t>(names.size()));
     }
@@ -397,7 +419,9 @@ void Query::Impl::describeInput()
         describedInput.reset(builder->getMetadata(s));
     });
     wire.clear(); // chosen at the first bind
+    input.reset();
     inText.assign(count, QByteArray());
+    inInteger.assign(count, 0);
 }
 
 void Query::Impl::describeOutput()
@@ -434,7 +458,7 @@ void Query::Impl::chooseWire(std::size_t marker)
 {
     const Wire& d = described[marker];
     const QVariant& v = values[static_cast<std::size_t>(markerSlot[marker])];
-    Wire& w = wire[marker];
+    Wire& w = nextWire[marker];
     w = d;
     if (v.isNull())
         return;
@@ -444,6 +468,7 @@ void Query::Impl::chooseWire(std::size_t marker)
     case SQL_LONG:
     case SQL_INT64:
         if (const auto n = scaledValue(v, d.scale)) {
+            inInteger[marker] = *n;
             if (!fitsIn(d.type, *n)) { // too big: the server reports the overflow
                 w.type = SQL_INT64;
                 w.length = 8;
@@ -524,13 +549,13 @@ void Query::Impl::rebuildInput()
 
 void Query::Impl::bind()
 {
-    std::vector<Wire> previous;
-    previous.swap(wire);
-    wire.resize(described.size());
+    nextWire.resize(described.size());
     for (std::size_t i = 0; i < described.size(); ++i)
         chooseWire(i);
-    if (!input || wire != previous)
+    if (!input || nextWire != wire) {
+        wire.swap(nextWire);
         rebuildInput();
+    }
     for (std::size_t i = 0; i < wire.size(); ++i)
         write(i);
 }
@@ -546,13 +571,13 @@ void Query::Impl::write(std::size_t marker)
         return;
     switch (w.type) {
     case SQL_SHORT:
-        store(at, static_cast<ISC_SHORT>(*scaledValue(v, w.scale)));
+        store(at, static_cast<ISC_SHORT>(inInteger[marker]));
         break;
     case SQL_LONG:
-        store(at, static_cast<ISC_LONG>(*scaledValue(v, w.scale)));
+        store(at, static_cast<ISC_LONG>(inInteger[marker]));
         break;
     case SQL_INT64:
-        store(at, static_cast<ISC_INT64>(*scaledValue(v, w.scale)));
+        store(at, static_cast<ISC_INT64>(inInteger[marker]));
         break;
     case SQL_FLOAT:
         store(at, static_cast<float>(isMoney(v) ? v.value<Money>().toDouble() : v.toDouble()));
@@ -800,10 +825,10 @@ QStringList Query::paramNames() const
 
 void Query::setParam(const QString& name, const QVariant& value)
 {
-    const auto found = d_->nameIndex.constFind(name.toUpper());
-    if (found == d_->nameIndex.constEnd())
+    const int index = d_->indexOfName(name);
+    if (index < 0)
         fail(QStringLiteral("Paramètre inconnu : ") + name);
-    d_->values[static_cast<std::size_t>(found.value())] = value;
+    d_->values[static_cast<std::size_t>(index)] = value;
 }
 
 void Query::setParam(const QString& name, Money value)
