@@ -1,6 +1,7 @@
 #include "refdata/UListDet.h"
 
 #include "core/UDM.h"
+#include "core/URptDyn_List.h"
 #include "core/global.h"
 #include "refdata/Action.h"
 
@@ -70,6 +71,7 @@ ListSettings TfrmListDet::makeSettings()
     s.search = ListSearch::SearchBox;
     s.hasRecordWindow = false;
     s.canDelete = false;
+    s.prints = true;
     s.canPick = true;
     return s;
 }
@@ -139,4 +141,10 @@ void TfrmListDet::adjustColumns()
         if (column != 1)
             others += grid()->columnWidth(column);
     grid()->setColumnWidth(1, std::max(100, width() - others - 50));
+}
+
+void TfrmListDet::print()
+{
+    // The rows shown (the search applies), with the grid's visible columns.
+    TfrmRptDyn_List::PrintGrid(this, grid(), QStringLiteral("Listing des Détenus"));
 }

@@ -40,6 +40,7 @@ protected:
     SqlCondition searchCondition() const override;
     void setOutputs(bool ok) override;
     void adjustColumns() override;
+    void print() override;
 
 private:
     static ListSettings makeSettings();

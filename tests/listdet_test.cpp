@@ -1,7 +1,15 @@
 // The detainee list and picker on a real database.
 
+#include "core/UPreview.h"
 #include "refdata/UListDet.h"
+#include "report/PageView.h"
+#include "report/PreparedReport.h"
 #include "support/YearFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -186,6 +194,44 @@ TEST_F(ListDet, TheOperationComesFromTheCallerTheCombosOrTheCurrentOne)
     list.accept();
     EXPECT_EQ(list.IdDet, 2);
     EXPECT_EQ(list.MtSolde, Money());
+}
+
+TEST_F(ListDet, PrintsTheRowsTheSearchShows)
+{
+    TfrmListDet list;
+    list.MM = 3;
+    list.NoOper = 2;
+    list.show();
+    list.searchBox()->setText(QStringLiteral("12"));
+
+    // The operator keeps the proposed title, then closes the previewer.
+    QString title;
+    QStringList printed;
+    QTimer operatorActs;
+    int tries = 0;
+    QObject::connect(&operatorActs, &QTimer::timeout, [&] {
+        if (auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            title = question->textValue();
+            question->accept();
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->ToolBar->isEnabled()) {
+                printed = preview->QRPreview->pages()->page(1).texts();
+                preview->close();
+                return;
+            }
+        if (++tries == 500)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != &list)
+                    w->close();
+    });
+    operatorActs.start(10);
+    list.findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+    EXPECT_EQ(title, QStringLiteral("Listing des Détenus"));
+    for (const char* text : {"Listing des Détenus", "No Ecrou", "Nom et Prénoms", "120", "1203", "ZOUBIR", "1 500.50"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(printed.contains(QStringLiteral("312")));
 }
 
 } // namespace
