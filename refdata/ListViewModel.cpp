@@ -43,9 +43,11 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return static_cast<int>(column.align | Qt::AlignVCenter);
     case Qt::FontRole:
-        if (column.isBold) {
+        if (column.isBold || !column.fontFamily.isEmpty()) {
             QFont font;
-            font.setBold(true);
+            font.setBold(column.isBold);
+            if (!column.fontFamily.isEmpty())
+                font.setFamilies({column.fontFamily});
             return font;
         }
         return {};

@@ -77,6 +77,12 @@ struct ListColumn
         isBold = true;
         return *this;
     }
+    // A font family of its own (one with Arabic glyphs for the Arabic name).
+    ListColumn& family(const QString& name)
+    {
+        fontFamily = name;
+        return *this;
+    }
     ListColumn& painted(const QColor& colour)
     {
         background = colour;
@@ -95,6 +101,7 @@ struct ListColumn
     Qt::Alignment align = Qt::AlignLeft;
     Qt::Alignment titleAlign = Qt::AlignLeft;
     bool isBold = false;
+    QString fontFamily;
     QColor background; // invalid: the grid's own colour
     bool sortable = true;
 };

@@ -63,7 +63,10 @@ ListSettings TfrmListDet::makeSettings()
     s.order = QStringLiteral("NO_ECROU");
     s.keyField = QStringLiteral("ID_DET");
     s.columns = {ListColumn(QStringLiteral("NO_ECROU"), QStringLiteral("No Ecrou"), 90).bold(),
-                 ListColumn(QStringLiteral("NOM_AR"), QStringLiteral("Nom en arabe"), 100).bold().centred(),
+                 ListColumn(QStringLiteral("NOM_AR"), QStringLiteral("Nom en arabe"), 100)
+                     .bold()
+                     .centred()
+                     .family(QStringLiteral("DejaVu Sans")),
                  ListColumn(QStringLiteral("NOM"), QStringLiteral("Nom et Prénoms"), 220),
                  ListColumn(QStringLiteral("MT_SOLDE"), QStringLiteral("Solde "), 100).bold().right().lookup()};
     s.countSuffix = QStringLiteral(" Client(s)");
@@ -87,9 +90,6 @@ TfrmListDet::TfrmListDet(QWidget* parent) : TListBase(makeSettings(), parent)
     // Only a choice made from the drop-down reads the balances again.
     for (QComboBox* combo : {cmbMonth_, cmbNum_})
         connect(combo, &QComboBox::activated, this, [this] { RunAction([this] { reload(currentKey()); }); });
-    QFont arabic = grid()->font();
-    arabic.setFamilies({QStringLiteral("DejaVu Sans")});
-    grid()->setFont(arabic);
 }
 
 void TfrmListDet::prepareShow()
