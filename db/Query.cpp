@@ -443,7 +443,6 @@ void Query::Impl::describeOutput()
             column.wire.charSet = output->getCharSet(s, i);
             column.offset = output->getOffset(s, i);
             column.nullOffset = output->getNullOffset(s, i);
-            columnIndex.insert(column.name.toUpper(), static_cast<int>(columns.size()));
             columns.push_back(column);
         }
         // The first column of a name wins, as a lookup by name finds it.

@@ -165,7 +165,11 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const QVariant& value = query_.value(queryRow(index.row()), index.column());
+    // The query may have been opened again with fewer rows before refresh() was called.
+    const int row = queryRow(index.row());
+    if (row >= query_.recordCount())
+        return {};
+    const QVariant& value = query_.value(row, index.column());
     switch (role) {
     case Qt::DisplayRole:
         return displayText(value);

@@ -374,6 +374,19 @@ TEST_P(DbAccess, OpenAndExecSqlTakeEitherKindOfStatement)
     EXPECT_EQ(count(*other), 1);
 }
 
+TEST(DbServer, APathWithoutAddressGoesToTheLocalServer)
+{
+    const test::TestDatabase database(Engine::Server);
+    db::Connection local;
+    database.configure(local);
+    local.setDatabase(database.filePath());
+    local.connect();
+    db::Query q(local);
+    q.setSql("SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    q.open();
+    EXPECT_FALSE(q.field("P").asString().isEmpty()); // reached over the network, not the embedded engine
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DbAccess, ::testing::Values(Engine::Embedded, Engine::Server),
                          [](const auto& info) { return std::string(test::engineName(info.param)); });
 
