@@ -1,6 +1,7 @@
 #include "canteen/UImp_Solde.h"
 
 #include "canteen/BalanceImport.h"
+#include "canteen/ToolButton.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "refdata/Action.h"
@@ -43,16 +44,6 @@ QLabel* valueLabel(QWidget* parent, const QString& name)
     return label;
 }
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
-
 } // namespace
 
 TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
@@ -82,11 +73,11 @@ TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
     layout->addWidget(pBar_);
 
     auto* buttons = new QHBoxLayout;
-    btnOpen_ = toolButton(this, QStringLiteral("btnOpen"), QStringLiteral("Ouvrir"),
+    btnOpen_ = TextToolButton(this, QStringLiteral("btnOpen"), QStringLiteral("Ouvrir"),
                           QStringLiteral("Ouvrir le fichier d'importation"));
-    btnImport_ = toolButton(this, QStringLiteral("btnImport"), QStringLiteral("&Appliquer"), QString());
+    btnImport_ = TextToolButton(this, QStringLiteral("btnImport"), QStringLiteral("&Appliquer"), QString());
     btnImport_->setEnabled(false);
-    btnClose_ = toolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
+    btnClose_ = TextToolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
     buttons->addWidget(btnOpen_);
     buttons->addWidget(btnImport_);
     buttons->addStretch(1);

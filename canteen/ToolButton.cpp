@@ -1,0 +1,13 @@
+#include "canteen/ToolButton.h"
+
+#include <QToolButton>
+
+QToolButton* TextToolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
