@@ -156,7 +156,8 @@ std::vector<ListColumn> detaineeColumns(bool withNet)
 {
     std::vector<ListColumn> columns = {
         ListColumn(QStringLiteral("NO_ECROU"), QStringLiteral("N° Ecrou"), 80),
-        ListColumn(QStringLiteral("NOM_AR"), QStringLiteral("Nom et prénoms"), 200),
+        // The name in Arabic needs a font with Arabic glyphs.
+        ListColumn(QStringLiteral("NOM_AR"), QStringLiteral("Nom et prénoms"), 200).family(QStringLiteral("DejaVu Sans")),
         amount("MT_SOLDE", QStringLiteral("Solde Initial ")),
         amount("TOTAL", QStringLiteral("Dépenses")),
         amount("TOT_R", QStringLiteral("Restitution")),
