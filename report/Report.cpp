@@ -72,6 +72,12 @@ QVariant Report::Run::groupKey(const Band& header) const
 
 void Report::Run::execute()
 {
+    // A hook may throw (a database error): the report is then no longer running.
+    struct Running
+    {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{r_.running_};
     r_.running_ = true;
     r_.pageNumber_ = 0;
     r_.printDateTime_ = QDateTime::currentDateTime();
@@ -134,7 +140,7 @@ void Report::Run::execute()
     if (Band* summary = band(BandKind::Summary))
         printFlow(*summary);
     finishPage();
-    r_.running_ = false;
+    running.flag = false;
     if (r_.afterPrint)
         r_.afterPrint(r_);
     out_.finish();

@@ -17,11 +17,16 @@
 //   the open groups' footers, the summary, the last page footer
 //   afterPrint(report)
 // Group, detail, sub-detail and summary bands flow down the page body, filling the first column,
-// then the next, then a new page; the page footer sits at the bottom of every page. A band's
+// then the next, then a new page (a group header prints again at the top of the new page only
+// when set to reprint); the page footer sits at the bottom of every page. A band's
 // beforePrint hook runs each time it is about to print: it may change, move, resize, show or hide
 // items, change the band's height, keep the band from printing, or call newPage() so that the band
 // starts a new page. Texts that wrap and auto-stretch make their band taller; items set to stretch
 // with the band follow. Items are found by name (findItem, without regard to case).
+// Rows come from a DataSource: MemoryDataSource, QueryDataSource (a db::Query, moved row by row
+// so hooks read the printed row from the query) or ModelDataSource (a grid's model as shown).
+// PreparedReport holds the pages; PrintPages draws them on a printer or a PDF writer; PageView
+// shows one on screen; TfrmPreview (core/UPreview.h) is the previewer that preview() opens.
 //
 // Use:
 //   report::Report rpt;                       rpt.setTitle("Listing des articles");

@@ -85,6 +85,9 @@ TEST(ReportRender, ShadingFramesAndTextsLandWhereTheyWereLaidOut)
     arabic.setFont(QFont("Arial", 14));
     text.setFrame(Frame{Frame::Bottom, 2, Qt::black});
     title.addShape("disc", ShapeKind::Ellipse, {300, 10, 30, 30}).setFill(Qt::black);
+    QImage stamp(2, 2, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    title.addImage("stamp", stamp, {400, 10, 40, 20}).setStretch(true);
     const auto pages = rpt.prepare();
 
     QImage image(QSize(794, 1123), QImage::Format_RGB32);
@@ -97,6 +100,7 @@ TEST(ReportRender, ShadingFramesAndTextsLandWhereTheyWereLaidOut)
     }
     EXPECT_EQ(QColor(image.pixel(15, 45)), QColor(242, 242, 242));
     EXPECT_EQ(QColor(image.pixel(315, 25)), QColor(Qt::black));
+    EXPECT_EQ(QColor(image.pixel(436, 27)), QColor(Qt::red)); // the picture stretched to its box
     EXPECT_GT(darkPixels(image, QRect(20, 20, 150, 17)), 50); // the text itself
     EXPECT_GT(darkPixels(image, QRect(20, 39, 150, 1)), 140); // its frame's bottom side
     EXPECT_GT(darkPixels(image, QRect(20, 80, 200, 24)), 50); // Arabic glyphs from a fallback font
