@@ -1,7 +1,5 @@
 #include "refdata/Articles.h"
 
-#include "refdata/KeyStatements.h"
-
 #include "core/AsciiText.h"
 
 #include "db/Query.h"
@@ -73,34 +71,22 @@ void UpdateArticle(db::Connection& connection, const ArticleRecord& record)
     q.execSql();
 }
 
-void DeleteArticle(db::Connection& connection, std::int32_t idArt)
+DeleteRule ArticleDeletion()
 {
-    ExecForKey(connection, QStringLiteral("DELETE FROM FART WHERE ID_ART=:KEY"), QStringLiteral("KEY"), idArt);
+    return {{},
+            QStringLiteral("Cet Article est déjà commandé, suppression impossible !"),
+            {QStringLiteral("Etes-vous sûr de vouloir supprimer cet article ?"),
+             QStringLiteral("Confirmez la suppression définitive de cet article ?")},
+            QStringLiteral("DELETE FROM FART WHERE ID_ART=:KEY")};
 }
 
-ArticleRecord ArticleFromRow(const db::Query& query)
+SqlCondition ArticleFilterCondition(const QString& filter)
 {
-    ArticleRecord r;
-    r.idArt = static_cast<std::int32_t>(query.field(QStringLiteral("ID_ART")).asInteger());
-    r.idFam = static_cast<std::int32_t>(query.field(QStringLiteral("ID_FAM")).asInteger());
-    r.pVente = query.field(QStringLiteral("P_VENTE")).asMoney();
-    r.um = query.field(QStringLiteral("UM")).asString();
-    r.desig = query.field(QStringLiteral("DESIG")).asString();
-    return r;
-}
-
-void SetArticleFilter(db::Query& query, const QString& filter)
-{
-    if (filter.isEmpty()) {
-        query.setSql(QStringLiteral("SELECT ID_ART, DESIG, P_VENTE, UM FROM FART "
-                                    "ORDER BY SUBSTRING ( DESIG FROM 1 FOR 20 )"));
-        return;
-    }
-    query.setSql(QStringLiteral("SELECT ID_ART, DESIG, P_VENTE, UM FROM FART WHERE "
-                                "((DESIG STARTING WITH :TEXT) OR (UPPER(DESIG) STARTING WITH :UPPER_TEXT)) "
-                                "ORDER BY SUBSTRING ( DESIG FROM 1 FOR 20 )"));
-    query.setParam(QStringLiteral("TEXT"), AsciiFold(filter));
-    query.setParam(QStringLiteral("UPPER_TEXT"), AsciiUpper(filter));
+    if (filter.isEmpty())
+        return {};
+    // STARTING WITH has no wildcards: a quote or a "%" in the text is an ordinary character.
+    return {QStringLiteral(" WHERE (DESIG STARTING WITH :TEXT) OR (UPPER(DESIG) STARTING WITH :UPPER_TEXT)"),
+            {{QStringLiteral("TEXT"), AsciiFold(filter)}, {QStringLiteral("UPPER_TEXT"), AsciiUpper(filter)}}};
 }
 
 } // namespace refdata

@@ -3,6 +3,7 @@
 // save, the duplicate designation look-up and the writes.
 
 #include "db/Money.h"
+#include "refdata/UListBase.h"
 
 #include <QString>
 
@@ -10,7 +11,6 @@
 
 namespace db {
 class Connection;
-class Query;
 }
 
 namespace refdata {
@@ -41,12 +41,13 @@ bool DesignationTakenByAnother(db::Connection& connection, std::int32_t idArt, c
 
 void InsertArticle(db::Connection& connection, const ArticleRecord& record);
 void UpdateArticle(db::Connection& connection, const ArticleRecord& record);
-void DeleteArticle(db::Connection& connection, std::int32_t idArt);
+// The in-use rule is the data module's (an order line of any kind names the article); the
+// refusal, the two questions and the delete as the list and the record window share them.
+DeleteRule ArticleDeletion();
 
-ArticleRecord ArticleFromRow(const db::Query& query);
-
-// The rows of the article list for a type-ahead filter: the articles whose designation begins
-// with the text as typed or in upper case. The text is bound, never part of the statement.
-void SetArticleFilter(db::Query& query, const QString& filter);
+// The type-ahead filter of the article list: the articles whose designation begins with the
+// text as typed or in upper case. The text is bound, never part of the statement; an empty text
+// finds all.
+SqlCondition ArticleFilterCondition(const QString& filter);
 
 } // namespace refdata

@@ -1,13 +1,8 @@
 #include "refdata/Families.h"
 
-#include "refdata/KeyStatements.h"
-
 #include "core/AsciiText.h"
 
 #include "db/Query.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace refdata {
 
@@ -21,17 +16,19 @@ FamilyCheck NormaliseFamily(FamilyRecord& record)
     return FamilyCheck::Ok;
 }
 
-bool FamilyIsUsed(db::Connection& connection, std::int32_t idFam)
+QStringList FamilyInUseSql()
 {
     // The supplier orders were summed per family and keep its key: they count as well.
-    static const char* const uses[] = {
-        "SELECT FIRST 1 ID_FAM FROM FART WHERE ID_FAM=:KEY",
-        "SELECT FIRST 1 ID_FAM FROM FENT_CG WHERE ID_FAM=:KEY",
-        "SELECT FIRST 1 ID_FAM FROM FENT_C_COMP_G WHERE ID_FAM=:KEY",
+    return {
+        QStringLiteral("SELECT FIRST 1 ID_FAM FROM FART WHERE ID_FAM=:KEY"),
+        QStringLiteral("SELECT FIRST 1 ID_FAM FROM FENT_CG WHERE ID_FAM=:KEY"),
+        QStringLiteral("SELECT FIRST 1 ID_FAM FROM FENT_C_COMP_G WHERE ID_FAM=:KEY"),
     };
-    return std::any_of(std::begin(uses), std::end(uses), [&](const char* sql) {
-        return FindsRow(connection, QString::fromLatin1(sql), QStringLiteral("KEY"), idFam);
-    });
+}
+
+QString DeleteFamilySql()
+{
+    return QStringLiteral("DELETE FROM T_FAM WHERE ID_FAM=:KEY");
 }
 
 void InsertFamily(db::Connection& connection, const FamilyRecord& record)
@@ -52,21 +49,6 @@ void UpdateFamily(db::Connection& connection, const FamilyRecord& record)
     q.setParam(QStringLiteral("ID_FOUR"), record.idFour);
     q.setParam(QStringLiteral("LIBELLE"), record.libelle);
     q.execSql();
-}
-
-void DeleteFamily(db::Connection& connection, std::int32_t idFam)
-{
-    ExecForKey(connection, QStringLiteral("DELETE FROM T_FAM WHERE ID_FAM=:KEY"), QStringLiteral("KEY"), idFam);
-}
-
-FamilyRecord FamilyFromRow(const db::Query& query)
-{
-    FamilyRecord r;
-    r.idFam = static_cast<std::int32_t>(query.field(QStringLiteral("ID_FAM")).asInteger());
-    r.libelle = query.field(QStringLiteral("LIBELLE")).asString();
-    const db::Field four = query.field(QStringLiteral("ID_FOUR"));
-    r.idFour = four.isNull() ? -1 : static_cast<std::int32_t>(four.asInteger());
-    return r;
 }
 
 } // namespace refdata

@@ -3,12 +3,12 @@
 // in-use rule shared by the family list and the family record window.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 namespace db {
 class Connection;
-class Query;
 }
 
 namespace refdata {
@@ -31,13 +31,12 @@ enum class FamilyCheck { Ok, MissingLabel, MissingSupplier };
 // Trims the label, folds it to upper-case ASCII, then runs the checks.
 FamilyCheck NormaliseFamily(FamilyRecord& record);
 
-// An article, or a supplier order of either kind, that names the family.
-bool FamilyIsUsed(db::Connection& connection, std::int32_t idFam);
+// The in-use look-ups, each finding a row (the family's key bound as :KEY) while an article or
+// a supplier order of either kind names the family.
+QStringList FamilyInUseSql();
+QString DeleteFamilySql();
 
 void InsertFamily(db::Connection& connection, const FamilyRecord& record);
 void UpdateFamily(db::Connection& connection, const FamilyRecord& record);
-void DeleteFamily(db::Connection& connection, std::int32_t idFam);
-
-FamilyRecord FamilyFromRow(const db::Query& query);
 
 } // namespace refdata

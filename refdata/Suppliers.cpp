@@ -1,13 +1,7 @@
 #include "refdata/Suppliers.h"
 
-#include "refdata/KeyStatements.h"
-
 #include "core/AsciiText.h"
-
 #include "db/Query.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace refdata {
 
@@ -38,18 +32,22 @@ QString SupplierCheckMessage(SupplierCheck check)
     return {};
 }
 
-bool SupplierIsUsed(db::Connection& connection, std::int32_t idFour)
+QStringList SupplierInUseSql()
 {
     // Supplier orders keep their supplier's key: deleting him would leave them pointing at
     // nobody, so they count as well as the families.
-    static const char* const uses[] = {
-        "SELECT FIRST 1 ID_FOUR FROM T_FAM WHERE ID_FOUR=:KEY",
-        "SELECT FIRST 1 ID_FOUR FROM FENT_CG WHERE ID_FOUR=:KEY",
-        "SELECT FIRST 1 ID_FOUR FROM FENT_C_COMP_G WHERE ID_FOUR=:KEY",
+    return {
+        QStringLiteral("SELECT FIRST 1 ID_FOUR FROM T_FAM WHERE ID_FOUR=:KEY"),
+        QStringLiteral("SELECT FIRST 1 ID_FOUR FROM FENT_CG WHERE ID_FOUR=:KEY"),
+        QStringLiteral("SELECT FIRST 1 ID_FOUR FROM FENT_C_COMP_G WHERE ID_FOUR=:KEY"),
     };
-    return std::any_of(std::begin(uses), std::end(uses), [&](const char* sql) {
-        return FindsRow(connection, QString::fromLatin1(sql), QStringLiteral("KEY"), idFour);
-    });
+}
+
+DeleteRule SupplierDeletion()
+{
+    return {SupplierInUseSql(), QStringLiteral("Ce fournisseur est déjà utilisé !\rSuppression impossible."),
+            {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")},
+            QStringLiteral("DELETE FROM FFR WHERE ID_FOUR=:KEY")};
 }
 
 namespace {
@@ -85,36 +83,13 @@ void UpdateSupplier(db::Connection& connection, const SupplierRecord& record)
     q.execSql();
 }
 
-void DeleteSupplier(db::Connection& connection, std::int32_t idFour)
+SqlCondition SupplierSearchCondition(const QString& text)
 {
-    ExecForKey(connection, QStringLiteral("DELETE FROM FFR WHERE ID_FOUR=:KEY"), QStringLiteral("KEY"), idFour);
-}
-
-SupplierRecord SupplierFromRow(const db::Query& query)
-{
-    SupplierRecord r;
-    r.idFour = static_cast<std::int32_t>(query.field(QStringLiteral("ID_FOUR")).asInteger());
-    r.nom = query.field(QStringLiteral("NOM")).asString();
-    r.activite = query.field(QStringLiteral("ACTIVITE")).asString();
-    r.adr = query.field(QStringLiteral("ADR")).asString();
-    const db::Field wil = query.field(QStringLiteral("ID_WIL"));
-    r.idWil = wil.isNull() ? -1 : static_cast<std::int32_t>(wil.asInteger());
-    r.tel = query.field(QStringLiteral("TEL")).asString();
-    r.fax = query.field(QStringLiteral("FAX")).asString();
-    return r;
-}
-
-void SetSupplierSearch(db::Query& query, const QString& text)
-{
-    if (text.isEmpty()) {
-        query.setSql(QStringLiteral("SELECT * FROM FFR ORDER BY NOM"));
-        return;
-    }
+    if (text.isEmpty())
+        return {};
     // STARTING WITH has no wildcards: a quote or a "%" in the text is an ordinary character.
-    query.setSql(QStringLiteral("SELECT * FROM FFR WHERE (NOM STARTING WITH :TEXT) OR "
-                                "(NOM STARTING WITH :UPPER_TEXT) ORDER BY NOM"));
-    query.setParam(QStringLiteral("TEXT"), AsciiFold(text));
-    query.setParam(QStringLiteral("UPPER_TEXT"), AsciiUpper(text));
+    return {QStringLiteral(" WHERE (NOM STARTING WITH :TEXT) OR (NOM STARTING WITH :UPPER_TEXT)"),
+            {{QStringLiteral("TEXT"), AsciiFold(text)}, {QStringLiteral("UPPER_TEXT"), AsciiUpper(text)}}};
 }
 
 } // namespace refdata

@@ -2,13 +2,15 @@
 // Suppliers (table FFR) without a window: the search, the checks of a save, the writes and the
 // in-use rule that the supplier list and the supplier record window share.
 
+#include "refdata/UListBase.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 namespace db {
 class Connection;
-class Query;
 }
 
 namespace refdata {
@@ -41,19 +43,18 @@ enum class SupplierCheck { Ok, MissingName, MissingWilaya };
 SupplierCheck NormaliseSupplier(SupplierRecord& record);
 QString SupplierCheckMessage(SupplierCheck check);
 
-// A family, or a supplier order of either kind, that names the supplier.
-bool SupplierIsUsed(db::Connection& connection, std::int32_t idFour);
+// The in-use look-ups, each finding a row (the supplier's key bound as :KEY) while a family or
+// a supplier order of either kind names the supplier; the supplier snapshots do not count.
+QStringList SupplierInUseSql();
+// The in-use rule, the refusal, the question and the delete, as the list and the record window
+// share them.
+DeleteRule SupplierDeletion();
 
 void InsertSupplier(db::Connection& connection, const SupplierRecord& record);
 void UpdateSupplier(db::Connection& connection, const SupplierRecord& record);
-void DeleteSupplier(db::Connection& connection, std::int32_t idFour);
 
-// The current row of a query over FFR.
-SupplierRecord SupplierFromRow(const db::Query& query);
-
-// The rows of the supplier list for a search text: the suppliers whose name begins with the
-// text as typed or in upper case, in name order; every supplier for an empty text. The text is
-// bound, never part of the statement.
-void SetSupplierSearch(db::Query& query, const QString& text);
+// The search of the supplier list: the suppliers whose name begins with the text as typed or
+// in upper case. The text is bound, never part of the statement; an empty text finds all.
+SqlCondition SupplierSearchCondition(const QString& text);
 
 } // namespace refdata

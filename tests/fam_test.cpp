@@ -1,8 +1,22 @@
+// Article families: the save rules, the family list and the family record window with its
+// supplier question, its supplier choice and its in-use refusals.
+
 #include "refdata/Families.h"
+#include "refdata/UFam.h"
+#include "refdata/UFour.h"
+#include "refdata/UListFam.h"
 
 #include "support/YearFolder.h"
 
 #include "db/Query.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -10,37 +24,22 @@ using namespace refdata;
 
 namespace {
 
+const QString NoSupplier = QStringLiteral("Le fournisseur est manquant !\rVoulez-vous continuer ?");
+
 class FamilyTest : public DataModuleTest
 {
+protected:
+    void addSupplier(int id, const QString& nom)
+    {
+        exec(QStringLiteral("INSERT INTO FFR (ID_FOUR, NOM, ID_WIL) VALUES (%1, '%2', 16)").arg(id).arg(nom));
+    }
+    void addFamily(int id, const QString& libelle, int idFour)
+    {
+        exec(QStringLiteral("INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (%1, '%2', %3)").arg(id).arg(libelle).arg(idFour));
+    }
 };
 
-TEST_F(FamilyTest, FirstFamilyAfterTheSeedGetsKey61AndKeepsItsSupplier)
-{
-    FamilyRecord r;
-    r.libelle = QStringLiteral("  produits laitiers é ");
-    r.idFour = 12;
-    ASSERT_EQ(NormaliseFamily(r), FamilyCheck::Ok);
-    r.idFam = DM->NextGeneratorValue(QStringLiteral("GEN_ID_TABLE"));
-    EXPECT_EQ(r.idFam, 61);
-    InsertFamily(DM->MAIN_DB, r);
-
-    r.libelle = QStringLiteral("laitages");
-    r.idFour = -1;
-    ASSERT_EQ(NormaliseFamily(r), FamilyCheck::MissingSupplier);
-    UpdateFamily(DM->MAIN_DB, r);
-    ASSERT_TRUE(DM->CommitWork());
-
-    db::Query q(DM->MAIN_DB);
-    q.setSql(QStringLiteral("SELECT * FROM T_FAM"));
-    q.open();
-    ASSERT_EQ(q.recordCount(), 1);
-    const FamilyRecord back = FamilyFromRow(q);
-    EXPECT_EQ(back.idFam, 61);
-    EXPECT_EQ(back.libelle, QStringLiteral("LAITAGES"));
-    EXPECT_EQ(back.idFour, -1);
-}
-
-TEST_F(FamilyTest, SaveChecksComeInTheirOrder)
+TEST(FamilyChecks, SaveChecksComeInTheirOrder)
 {
     struct Case
     {
@@ -62,23 +61,139 @@ TEST_F(FamilyTest, SaveChecksComeInTheirOrder)
     }
 }
 
-TEST_F(FamilyTest, ArticlesAndSupplierOrdersKeepAFamilyInUse)
+TEST_F(FamilyTest, WithoutASupplierTheSaveAsksAndYesSavesTheFirstFamilyAs61)
 {
-    exec(QStringLiteral("INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (61, 'LIBRE', 0)"));
-    exec(QStringLiteral("INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (62, 'PAR ARTICLE', 0)"));
-    exec(QStringLiteral("INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (63, 'PAR COMMANDE', 0)"));
-    exec(QStringLiteral("INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (64, 'PAR COMPLEMENT', 0)"));
+    TfrmFam record;
+    record.IdFam = -1;
+    record.show();
+    EXPECT_EQ(record.IdFam, -1);
+    EXPECT_FALSE(record.btnFindFour->isEnabled());
+    record.newRecord();
+    EXPECT_TRUE(record.btnFindFour->isEnabled());
+    EXPECT_EQ(record.edLib->maxLength(), 40);
+
+    folder->messages.clear();
+    EXPECT_FALSE(record.saveRecord());
+    EXPECT_EQ(folder->texts(), QStringList{"Le libellé de la famille est est manquant !"});
+
+    QTest::keyClicks(record.edLib, QStringLiteral("  produits laitiers "));
+    EXPECT_EQ(record.edLib->text(), QStringLiteral("  PRODUITS LAITIERS "));
+    folder->messages.clear();
+    folder->answer = mrNo;
+    EXPECT_FALSE(record.saveRecord());
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_EQ(folder->messages[0].text, NoSupplier);
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Confirmation);
+    EXPECT_EQ(record.EditMode(), QLatin1Char('I'));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAM")).toInt(), 0);
+
+    folder->answer = mrYes;
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_EQ(record.EditMode(), QLatin1Char('B'));
+    EXPECT_EQ(record.IdFam, 61);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIBELLE FROM T_FAM WHERE ID_FAM=61")).toString(), QStringLiteral("PRODUITS LAITIERS"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_FOUR FROM T_FAM WHERE ID_FAM=61")).toInt(), -1);
+
+    // Listed with an empty supplier.
+    TfrmListFam list;
+    list.show();
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.rows().value(0, list.rows().fieldIndex(QStringLiteral("NOM"))).toString(), QString());
+    EXPECT_EQ(list.statusText(1), QStringLiteral("1 Familles"));
+}
+
+TEST_F(FamilyTest, ArticlesAndSupplierOrdersKeepAFamilyInUseWithEachWindowsWording)
+{
+    addFamily(61, QStringLiteral("LIBRE"), 0);
+    addFamily(62, QStringLiteral("PAR ARTICLE"), 0);
+    addFamily(63, QStringLiteral("PAR COMMANDE"), 0);
+    addFamily(64, QStringLiteral("PAR COMPLEMENT"), 0);
     exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, DESIG) VALUES (1, 62, 'LAIT')"));
     exec(QStringLiteral("INSERT INTO FENT_CG (ID_FACT, MM, NO_OPER, ID_FOUR, ID_FAM) VALUES (1, 1, 1, 0, 63)"));
     exec(QStringLiteral("INSERT INTO FENT_C_COMP_G (ID_FACT, MM, NO_OPER, ID_FOUR, ID_FAM) VALUES (2, 1, 1, 0, 64)"));
+    ASSERT_TRUE(DM->CommitWork());
+    folder->answer = mrYes;
 
-    EXPECT_FALSE(FamilyIsUsed(DM->MAIN_DB, 61));
-    EXPECT_TRUE(FamilyIsUsed(DM->MAIN_DB, 62));
-    EXPECT_TRUE(FamilyIsUsed(DM->MAIN_DB, 63));
-    EXPECT_TRUE(FamilyIsUsed(DM->MAIN_DB, 64));
+    const QString listRefusal = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
+    const QString recordRefusal = QStringLiteral("Cet famille est déjà utilisés !\rSuppression impossible.");
+    for (int used : {62, 63, 64}) {
+        {
+            TfrmListFam list;
+            list.show();
+            folder->messages.clear();
+            // Stand on the family, then delete.
+            for (int row = 0; row < list.rowCount(); ++row)
+                if (list.rows().value(row, list.rows().fieldIndex(QStringLiteral("ID_FAM"))).toInt() == used)
+                    list.grid()->setCurrentIndex(list.grid()->model()->index(row, 0));
+            ASSERT_EQ(list.currentKey(), used);
+            list.button(QStringLiteral("btnDelete"))->click();
+            EXPECT_EQ(folder->texts(), QStringList{listRefusal}) << used;
+        }
+        TfrmFam record;
+        record.IdFam = used;
+        record.show();
+        folder->messages.clear();
+        record.deleteRecord();
+        EXPECT_EQ(folder->texts(), QStringList{recordRefusal}) << used;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAM")).toInt(), 4);
 
-    DeleteFamily(DM->MAIN_DB, 61);
+    // The free one goes after one question, and the list's count follows.
+    TfrmListFam list;
+    list.show();
+    ASSERT_EQ(list.currentKey(), 61);
+    folder->messages.clear();
+    list.button(QStringLiteral("btnDelete"))->click();
+    EXPECT_EQ(folder->texts(), QStringList{"Etes-vous sûr de vouloir supprimer cet enregistrement ?"});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAM")).toInt(), 3);
+    EXPECT_EQ(list.statusText(1), QStringLiteral("3 Familles"));
+}
+
+TEST_F(FamilyTest, OpeningTheSupplierListAndClosingItWithoutAChoiceKeepsTheSupplier)
+{
+    addSupplier(61, QStringLiteral("DUPONT"));
+    addSupplier(62, QStringLiteral("MARTIN"));
+    addFamily(63, QStringLiteral("EPICERIE"), 62);
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmFam record;
+    record.IdFam = 63;
+    record.show();
+    EXPECT_EQ(record.cmbFour->currentText(), QStringLiteral("MARTIN"));
+    record.editRecord();
+    record.cmbFour->showPopup();
+    record.cmbFour->hidePopup();
+    EXPECT_EQ(record.cmbFour->currentText(), QStringLiteral("MARTIN"));
+    folder->messages.clear();
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_TRUE(folder->messages.empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_FOUR FROM T_FAM WHERE ID_FAM=63")).toInt(), 62);
+}
+
+TEST_F(FamilyTest, ASupplierCreatedFromTheFamilyCanBeChosenAndTheChoiceStays)
+{
+    addSupplier(61, QStringLiteral("DUPONT"));
+    addFamily(62, QStringLiteral("EPICERIE"), 61);
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmFam record;
+    record.show();
+    record.editRecord();
+
+    // The supplier window opens on the first supplier; a new one is created there.
+    QString shownFirst;
+    QTimer::singleShot(0, [&] {
+        auto* four = qobject_cast<TfrmFour*>(QApplication::activeModalWidget());
+        ASSERT_NE(four, nullptr);
+        shownFirst = four->edRS->text();
+        four->newRecord();
+        four->edRS->setText(QStringLiteral("ZOLA"));
+        four->cmbWil->setCurrentIndex(0);
+        four->saveRecord();
+        four->close();
+    });
+    record.btnFindFour->click();
+    EXPECT_EQ(shownFirst, QStringLiteral("DUPONT"));
+    EXPECT_EQ(record.cmbFour->currentText(), QStringLiteral("DUPONT"));
+    EXPECT_GE(record.cmbFour->findText(QStringLiteral("ZOLA")), 0);
 }
 
 } // namespace
