@@ -7,7 +7,7 @@
 #include "refdata/Articles.h"
 #include "refdata/ComboKeys.h"
 #include "refdata/UFam.h"
-#include "refdata/UpperCaseEdit.h"
+#include "refdata/TextEdits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,15 +57,9 @@ TfrmArticle::TfrmArticle(QWidget* parent)
     famRow->addWidget(cmbFamille, 1);
     famRow->addWidget(btnFam);
     form->addRow(QStringLiteral("Famille : "), famRow);
-    edDesig = new QLineEdit;
-    edDesig->setObjectName(QStringLiteral("edDesig"));
-    edDesig->setMaxLength(fart::DesigLength);
-    form->addRow(QStringLiteral("Désignation : "), edDesig);
-    edUM = new QLineEdit;
-    edUM->setObjectName(QStringLiteral("edUM"));
-    edUM->setMaxLength(fart::UmLength);
-    MakeUpperCase(*edUM);
-    form->addRow(QStringLiteral("U. de mesure : "), edUM);
+    edDesig = AddTextEdit(form, QStringLiteral("edDesig"), QStringLiteral("Désignation : "), fart::DesigLength,
+                          TextCase::AsTyped);
+    edUM = AddTextEdit(form, QStringLiteral("edUM"), QStringLiteral("U. de mesure : "), fart::UmLength, TextCase::Upper);
     edPxVente = new TNumEdit;
     edPxVente->setObjectName(QStringLiteral("edPxVente"));
     edPxVente->SetNumberFormat(TNumberFormat::Thousands);

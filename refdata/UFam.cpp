@@ -6,7 +6,7 @@
 #include "refdata/ComboKeys.h"
 #include "refdata/Families.h"
 #include "refdata/UFour.h"
-#include "refdata/UpperCaseEdit.h"
+#include "refdata/TextEdits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,11 +38,7 @@ TfrmFam::TfrmFam(QWidget* parent)
     : TRecordBase(famSettings(), parent)
 {
     auto* form = new QFormLayout(mainPanel());
-    edLib = new QLineEdit;
-    edLib->setObjectName(QStringLiteral("edLib"));
-    edLib->setMaxLength(tfam::LibelleLength);
-    MakeUpperCase(*edLib);
-    form->addRow(QStringLiteral("Famille : "), edLib);
+    edLib = AddTextEdit(form, QStringLiteral("edLib"), QStringLiteral("Famille : "), tfam::LibelleLength, TextCase::Upper);
     auto* fourRow = new QHBoxLayout;
     cmbFour = new QComboBox;
     cmbFour->setObjectName(QStringLiteral("cmbFour"));

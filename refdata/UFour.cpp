@@ -5,6 +5,8 @@
 #include "refdata/Action.h"
 #include "refdata/ComboKeys.h"
 #include "refdata/Suppliers.h"
+#include "refdata/TextEdits.h"
+#include "refdata/UWilaya.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -35,26 +37,17 @@ RecordSettings fourSettings()
     return s;
 }
 
-QLineEdit* addEdit(QFormLayout* form, const char* name, const QString& label, int maxLength)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    form->addRow(label, edit);
-    return edit;
-}
-
 } // namespace
 
 TfrmFour::TfrmFour(QWidget* parent)
     : TRecordBase(fourSettings(), parent)
 {
     auto* form = new QFormLayout(mainPanel());
-    edCode = addEdit(form, "edCode", QStringLiteral("Code : "), 10);
+    edCode = AddTextEdit(form, QStringLiteral("edCode"), QStringLiteral("Code : "), 10, TextCase::AsTyped);
     edCode->setReadOnly(true);
-    edRS = addEdit(form, "edRS", QStringLiteral("Nom/R.Soc.: "), ffr::NomLength);
-    edActivite = addEdit(form, "edActivite", QStringLiteral("Activité : "), ffr::ActiviteLength);
-    edAdr = addEdit(form, "edAdr", QStringLiteral("Adresse : "), ffr::AdrLength);
+    edRS = AddTextEdit(form, QStringLiteral("edRS"), QStringLiteral("Nom/R.Soc.: "), ffr::NomLength, TextCase::Upper);
+    edActivite = AddTextEdit(form, QStringLiteral("edActivite"), QStringLiteral("Activité : "), ffr::ActiviteLength, TextCase::AsTyped);
+    edAdr = AddTextEdit(form, QStringLiteral("edAdr"), QStringLiteral("Adresse : "), ffr::AdrLength, TextCase::AsTyped);
     auto* wilRow = new QHBoxLayout;
     cmbWil = new QComboBox;
     cmbWil->setObjectName(QStringLiteral("cmbWil"));
@@ -64,8 +57,8 @@ TfrmFour::TfrmFour(QWidget* parent)
     wilRow->addWidget(cmbWil, 1);
     wilRow->addWidget(btnWil);
     form->addRow(QStringLiteral("Wilaya : "), wilRow);
-    edTel = addEdit(form, "edTel", QStringLiteral("Téléphone : "), ffr::TelLength);
-    edFax = addEdit(form, "edFax", QStringLiteral("Fax : "), ffr::FaxLength);
+    edTel = AddTextEdit(form, QStringLiteral("edTel"), QStringLiteral("Téléphone : "), ffr::TelLength, TextCase::AsTyped);
+    edFax = AddTextEdit(form, QStringLiteral("edFax"), QStringLiteral("Fax : "), ffr::FaxLength, TextCase::AsTyped);
     connect(btnWil, &QToolButton::clicked, this, &TfrmFour::btnWilClick);
 
     const auto addMove = [this](const char* name, const QString& text, const QString& hint, int position) {
@@ -191,6 +184,10 @@ void TfrmFour::btnNextClick()
 void TfrmFour::btnWilClick()
 {
     RunAction([this] {
+        {
+            TfrmListWilaya list(this);
+            list.exec();
+        }
         // A wilaya just created can be chosen; the supplier's choice stays.
         const int chosen = SelectedKey(*cmbWil);
         readWilayas();

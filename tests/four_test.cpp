@@ -12,6 +12,8 @@
 #include "db/Query.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -341,6 +343,19 @@ TEST_F(SupplierTest, RecordWindowSavesInItsOrderOfChecksAndMovesByName)
     EXPECT_EQ(record.edRS->text(), QStringLiteral("MARTIN"));
     EXPECT_EQ(names(QStringLiteral("SELECT NOM FROM FFR ORDER BY NOM")),
               (QStringList{"BERNARD", "DURAND FRERES", "MARTIN"}));
+
+    // The wilaya list is a button away; a wilaya added meanwhile can be chosen, the choice stays.
+    record.editRecord();
+    QTimer::singleShot(0, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->windowTitle(), QStringLiteral("Listing des Wilayas"));
+        exec(QStringLiteral("INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (49, '49', 'TIMIMOUN')"));
+        list->close();
+    });
+    record.btnWil->click();
+    EXPECT_EQ(record.cmbWil->currentText(), QStringLiteral("ALGER"));
+    EXPECT_GE(record.cmbWil->findText(QStringLiteral("TIMIMOUN")), 0);
 }
 
 TEST_F(SupplierTest, ListPrintsEverySupplierWhateverItsSearch)

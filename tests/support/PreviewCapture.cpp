@@ -5,6 +5,7 @@
 #include "report/PreparedReport.h"
 
 #include <QApplication>
+#include <QThread>
 
 PreviewCapture::PreviewCapture()
 {
@@ -16,6 +17,10 @@ PreviewCapture::~PreviewCapture() = default;
 
 void PreviewCapture::poll()
 {
+    // Only from the loop in which the report waits for its previewer: while the pages are laid
+    // out the previewer lets pending events run in the middle of its own handlers.
+    if (QThread::currentThread()->loopLevel() == 0)
+        return;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* preview = qobject_cast<TfrmPreview*>(widget);
         if (!preview || !preview->isVisible())
