@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,14 +51,10 @@ constexpr int RoomBelow = 3;
 TfrmListFour::TfrmListFour(QWidget* parent)
     : TListBase(listFourSettings(), parent)
 {
-    QLineEdit* edSearch = createSearchBox(QStringLiteral("Rechercher ...."));
     pnlSearch = new QWidget(this);
     pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    auto* row = new QHBoxLayout(pnlSearch);
-    row->addWidget(findChild<QLabel*>(QStringLiteral("lSearch")));
-    row->addWidget(edSearch, 1);
-    auto* main = static_cast<QVBoxLayout*>(layout());
-    main->insertWidget(main->count() - 1, pnlSearch); // above the status bar
+    createSearchBox(QStringLiteral("Rechercher ...."), new QHBoxLayout(pnlSearch));
+    bottomArea()->addWidget(pnlSearch);
     pnlSearch->hide();
 
     grid()->setWordWrap(true);
