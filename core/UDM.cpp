@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTableView>
 
 #include <array>
 #include <cmath>
@@ -122,6 +124,33 @@ QString SqlName(const QString& name)
     if (!valid.match(name).hasMatch())
         throw db::Error(("Nom invalide dans une requête : " + name).toStdString());
     return name;
+}
+
+GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames)
+{
+    GridLayout layout{grid.objectName(), {}};
+    const QAbstractItemModel* model = grid.model();
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        GridColumnLayout entry{fieldNames.value(column),
+                               model->headerData(column, Qt::Horizontal).toString(),
+                               grid.columnWidth(column),
+                               !grid.isColumnHidden(column),
+                               grid.palette().color(QPalette::Base),
+                               Qt::AlignLeft,
+                               grid.font(),
+                               grid.palette().color(QPalette::Text)};
+        if (model->rowCount() > 0) {
+            const QModelIndex cell = model->index(0, column);
+            if (const QVariant align = cell.data(Qt::TextAlignmentRole); align.isValid())
+                entry.alignment = Qt::Alignment(align.toInt());
+            if (const QVariant font = cell.data(Qt::FontRole); font.isValid())
+                entry.font = font.value<QFont>();
+        }
+        layout.columns.push_back(entry);
+    }
+    return layout;
 }
 
 TDM::TDM() : query_(MAIN_DB)

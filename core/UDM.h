@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -33,11 +34,18 @@ struct GridColumnLayout
     QColor fontColor;
 };
 
+class QTableView;
+
 struct GridLayout
 {
     QString gridName; // the grid's component name ("grdBC")
     std::vector<GridColumnLayout> columns; // in the grid's order, hidden ones included
 };
+
+// A grid's layout as it shows: its columns in their visual order with the field name the
+// window gives for each column of the model, the title, width and colour, and the alignment and
+// font of their cells.
+GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames);
 
 class TDM
 {

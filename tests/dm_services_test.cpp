@@ -3,6 +3,10 @@
 #include "core/global.h"
 #include "support/YearFolder.h"
 
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,38 +84,58 @@ TEST_F(DataModule, ArticleIsUsedByAnyKindOfOrderLine)
 
 TEST_F(DataModule, SaveGridLayoutKeepsTheVisibleColumnsAtTheirPositions)
 {
+    QStandardItemModel lines(1, 4);
+    lines.setHorizontalHeaderLabels({"Ident.", "N°", "Désignation", "Qté"});
+    lines.setItem(0, 0, new QStandardItem("12"));
+    lines.item(0, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lines.setItem(0, 2, new QStandardItem("SUCRE"));
+    lines.item(0, 2)->setTextAlignment(Qt::AlignHCenter);
     QFont bold("Arial", 9);
     bold.setBold(true);
     bold.setUnderline(true);
-    GridLayout grid{"grdBC",
-                    {
-                        {"id_art", "Ident.", 50, true, Qt::white, Qt::AlignRight, bold, Qt::blue},
-                        {"NUM", "N°", 30, false, Qt::white, Qt::AlignLeft, bold, Qt::black},
-                        {"DESIG", "Désignation", 200, true, QColor(1, 2, 3), Qt::AlignHCenter, QFont("Verdana", 8),
-                         Qt::black},
-                    }};
-    dm->SaveGridLayout("ali", grid);
-    dm->SaveGridLayout("ali", grid);
+    lines.item(0, 0)->setFont(bold);
+    QTableView grdBC;
+    grdBC.setObjectName("grdBC");
+    grdBC.setModel(&lines);
+    grdBC.setFont(QFont("Verdana", 8));
+    QPalette colours = grdBC.palette();
+    colours.setColor(QPalette::Base, QColor(1, 2, 3));
+    colours.setColor(QPalette::Text, Qt::blue);
+    grdBC.setPalette(colours);
+    grdBC.setColumnWidth(0, 50);
+    grdBC.setColumnHidden(1, true);
+    // The operator moved the quantity before the designation.
+    grdBC.horizontalHeader()->moveSection(3, 2);
+
+    const GridLayout layout = GridLayoutOf(grdBC, {"id_art", "NUM", "DESIG", "QTE"});
+    dm->SaveGridLayout("ali", layout);
+    dm->SaveGridLayout("ali", layout);
     EXPECT_TRUE(folder->messages.empty());
 
     db::Query rows(dm->MAIN_DB);
     rows.setSql("SELECT * FROM T_GRID WHERE USER_NAME = 'ALI' AND GRID_NAME = 'GRDBC' ORDER BY NUM");
     rows.open();
-    ASSERT_EQ(rows.recordCount(), 2);
+    ASSERT_EQ(rows.recordCount(), 3);
     EXPECT_EQ(rows.field("NUM").asInteger(), 0);
     EXPECT_EQ(rows.field("FLD_NAME").asString(), "ID_ART");
+    EXPECT_EQ(rows.field("FLD_TITLE").asString(), "Ident.");
     EXPECT_EQ(rows.field("FLD_ALIGN").asInteger(), 2);
     EXPECT_EQ(rows.field("FLD_WIDTH").asInteger(), 50);
     EXPECT_EQ(rows.field("FLD_FONT_STYLE").asString(), "1010");
     EXPECT_EQ(rows.field("FLD_FONT_NAME").asString(), "Arial");
     EXPECT_EQ(rows.field("FLD_FONT_SIZE").asInteger(), 9);
-    EXPECT_EQ(rows.field("FLD_FONT_COLOR").asInteger(), 0xFF0000); // blue in the BGR order
+    EXPECT_EQ(rows.field("FLD_COLOR").asInteger(), 0x030201); // in the BGR order
+    EXPECT_EQ(rows.field("FLD_FONT_COLOR").asInteger(), 0xFF0000);
     rows.next();
     EXPECT_EQ(rows.field("NUM").asInteger(), 2);
+    EXPECT_EQ(rows.field("FLD_NAME").asString(), "QTE");
+    EXPECT_EQ(rows.field("FLD_ALIGN").asInteger(), 0);
+    EXPECT_EQ(rows.field("FLD_FONT_NAME").asString(), "Verdana");
+    EXPECT_EQ(rows.field("FLD_FONT_STYLE").asString(), "0000");
+    rows.next();
+    EXPECT_EQ(rows.field("NUM").asInteger(), 3);
     EXPECT_EQ(rows.field("FLD_TITLE").asString(), "Designation");
     EXPECT_EQ(rows.field("FLD_ALIGN").asInteger(), 1);
-    EXPECT_EQ(rows.field("FLD_COLOR").asInteger(), 0x030201);
-    EXPECT_EQ(rows.field("FLD_FONT_STYLE").asString(), "0000");
 }
 
 TEST_F(DataModule, CanWriteFollowsTheRightsOfTheUser)
