@@ -2,6 +2,7 @@
 #include "core/global.h"
 #include "support/YearFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -180,6 +181,29 @@ TEST(ChangeOfYear, FailedCopyLeavesNoConnectionAndNoHalfMadeFile)
     QFile::remove(folder.pathOf(2025));
     EXPECT_TRUE(dm.OpenDatabase());
     EXPECT_EQ(Count(dm, "T_WIL"), 48);
+}
+
+// A networked installation whose work folder is local: the year's new file in the work folder
+// takes over the reference data of the file of the same name in the application's data folder.
+TEST(Opening, NewFileInTheWorkFolderTakesOverTheDataFolderFile)
+{
+    YearFolder folder(test::Engine::Server);
+    {
+        TDM own;
+        ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
+        Exec(own, "INSERT INTO FART (ID_ART, ID_FAM, DESIG) VALUES (1, 1, 'SUCRE')");
+        ASSERT_TRUE(own.CommitWork());
+    }
+    global::DbWorkDir = global::AppDir + "Travail/";
+    global::DbDataDir = global::DbWorkDir + "Data/";
+    ASSERT_TRUE(QDir().mkpath(global::DbDataDir));
+    QFile::setPermissions(global::DbDataDir, QFile::permissions(global::DataDir));
+    global::DbPath = global::DbDataDir + global::DbFileName;
+
+    TDM dm;
+    ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(global::DbPath));
+    EXPECT_EQ(Scalar(dm, "SELECT DESIG FROM FART").toString(), "SUCRE");
 }
 
 TEST(Opening, ExistingDatabaseGetsTheInstallationTitleAgain)
