@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -32,7 +33,7 @@ using namespace Firebird;
 
 const char* const User = "SYSDBA";
 const char* const Password = "tarnquill";
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 constexpr int ReadPasses = 3;
 
 const char* const CreateTable =
@@ -266,12 +267,33 @@ private:
     unsigned nulls_[6] = {};
 };
 
-double timed(const std::function<void()>& action)
+// Elapsed time, and the processor time of this thread (where the embedded engine works too),
+// which the load of the machine disturbs less.
+struct Duration
+{
+    double wall = 1e100;
+    double cpu = 1e100;
+    void keepBest(const Duration& other)
+    {
+        wall = std::min(wall, other.wall);
+        cpu = std::min(cpu, other.cpu);
+    }
+};
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+Duration timed(const std::function<void()>& action)
 {
     QElapsedTimer timer;
+    const double cpuStart = threadCpuSeconds();
     timer.start();
     action();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e9, threadCpuSeconds() - cpuStart};
 }
 
 void createTables(const QString& protocol, const QString& database, const QString& layerTable, const QString& clientTable)
@@ -317,8 +339,8 @@ void withoutForcedWrites(const char* providers, const QString& database)
 void benchmark(const char* title, const QString& protocol, const char* providers, const QString& database, int rows)
 {
     withoutForcedWrites(providers, database);
-    double insertTime[2] = {1e100, 1e100};
-    double readTime[2] = {1e100, 1e100};
+    Duration insertTime[2];
+    Duration readTime[2];
     for (int round = 0; round < Rounds; ++round) {
         const QString layerTable = QStringLiteral("LINES_LAYER_%1").arg(round);
         const QString clientTable = QStringLiteral("LINES_CLIENT_%1").arg(round);
@@ -331,24 +353,30 @@ void benchmark(const char* title, const QString& protocol, const char* providers
                 side = std::make_unique<LayerSide>(protocol, database, layerTable);
             else
                 side = std::make_unique<ClientSide>(providers, database, clientTable);
-            insertTime[s] = std::min(insertTime[s], timed([&] {
+            insertTime[s].keepBest(timed([&] {
                 side->insert(0, rows);
                 side->commit();
             }));
             for (int pass = 0; pass < ReadPasses; ++pass)
-                readTime[s] = std::min(readTime[s], timed([&] { sums[s] = side->read(); }));
+                readTime[s].keepBest(timed([&] { sums[s] = side->read(); }));
         }
         if (!(sums[0] == sums[1]) || sums[0].count != rows)
             throw std::runtime_error("the two readings differ");
     }
 
     std::printf("%s, %d rows, best of %d rounds\n", title, rows, Rounds);
-    std::printf("  %-8s %10s %10s %10s\n", "", "insert s", "read s", "total s");
     const char* names[2] = {"db/", "client"};
-    for (int s = 0; s < 2; ++s)
-        std::printf("  %-8s %10.3f %10.3f %10.3f\n", names[s], insertTime[s], readTime[s], insertTime[s] + readTime[s]);
-    std::printf("  %-8s %10.2f %10.2f %10.2f\n", "ratio", insertTime[0] / insertTime[1], readTime[0] / readTime[1],
-                (insertTime[0] + readTime[0]) / (insertTime[1] + readTime[1]));
+    const auto show = [&](const char* what, double Duration::*field) {
+        std::printf("  %-14s %10s %10s %10s\n", what, "insert s", "read s", "total s");
+        for (int s = 0; s < 2; ++s)
+            std::printf("  %-14s %10.3f %10.3f %10.3f\n", names[s], insertTime[s].*field, readTime[s].*field,
+                        insertTime[s].*field + readTime[s].*field);
+        std::printf("  %-14s %10.2f %10.2f %10.2f\n", "ratio", insertTime[0].*field / insertTime[1].*field,
+                    readTime[0].*field / readTime[1].*field,
+                    (insertTime[0].*field + readTime[0].*field) / (insertTime[1].*field + readTime[1].*field));
+    };
+    show("elapsed", &Duration::wall);
+    show("thread cpu", &Duration::cpu);
 }
 
 } // namespace
