@@ -2,9 +2,8 @@
 // statement and reads them all back, then does the same with the bare Firebird client API, on
 // the embedded engine and on the server at 127.0.0.1; prints both times and their ratio.
 // Other developers load the machine and its disk too: the database runs without forced writes,
-// each side inserts into a table of its own, round after
-// round (which side goes first alternates), and reads its rows back several times; the best
-// time of each side is kept.
+// each side inserts into a table of its own, round after round (which side goes first
+// alternates), and reads its rows back several times; the best time of each side is kept.
 //   build/bench/db_bench [rows [embedded|server]]
 
 #include "db/Query.h"
