@@ -1,25 +1,477 @@
 #include "core/UMain.h"
 
 #include "core/AppSettings.h"
+#include "core/MainMenu.h"
 #include "core/UDM.h"
+#include "core/UPassWord.h"
 #include "core/global.h"
+#include "db/Query.h"
+#include "platform/IniFile.h"
 #include "platform/Network.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QScreen>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The client area: the picture tiled from the top-left corner, the title and the year centred.
+class TClientArea : public QWidget
+{
+public:
+    TClientArea(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture)
+    {
+        lPelmora = raisedLabel(QStringLiteral("Pelmora"), 60);
+        lExer1 = raisedLabel(QString(), 40);
+    }
+
+    // The title centred horizontally, 50 pixels above the middle; the year 140 pixels below
+    // the title's top.
+    void placeLabels()
+    {
+        lPelmora->adjustSize();
+        lExer1->adjustSize();
+        lPelmora->move((width() - lPelmora->width()) / 2, (height() - lPelmora->height()) / 2 - 50);
+        lExer1->move((width() - lExer1->width()) / 2, lPelmora->y() + 140);
+    }
+
+    QLabel* lPelmora = nullptr;
+    QLabel* lExer1 = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (picture_.isNull())
+            return;
+        QPainter painter(this);
+        const int rows = height() / picture_.height() + 1;
+        const int columns = width() / picture_.width() + 1;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                painter.drawPixmap(c * picture_.width(), r * picture_.height(), picture_);
+    }
+
+    void resizeEvent(QResizeEvent*) override { placeLabels(); }
+
+private:
+    QLabel* raisedLabel(const QString& text, int pointSize)
+    {
+        auto* label = new QLabel(text, this);
+        QFont font(QStringLiteral("Arial"), pointSize, QFont::Bold);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(128, 128, 128));
+        label->setPalette(palette);
+        auto* relief = new QGraphicsDropShadowEffect(label);
+        relief->setOffset(2, 2);
+        relief->setBlurRadius(2);
+        relief->setColor(QColor(64, 64, 64));
+        label->setGraphicsEffect(relief);
+        return label;
+    }
+
+    const QPixmap& picture_;
+};
+
+namespace {
+
+// A status bar panel of a given width that still lets the window shrink to its minimum.
+class StatusPanel : public QLabel
+{
+public:
+    StatusPanel(int width, Qt::Alignment alignment, QWidget* parent) : QLabel(parent), width_(width)
+    {
+        setAlignment(alignment | Qt::AlignVCenter);
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Sunken);
+    }
+    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int width_;
+};
+
+// Items that are offered but do nothing.
+const QStringList NoActionItems = {QStringLiteral("mnParam"), QStringLiteral("mnSuperPW")};
+
+void addMenuItems(QMenu* menu, const std::vector<MainMenuItem>& items)
+{
+    for (const MainMenuItem& item : items) {
+        if (item.separatorBefore)
+            menu->addSeparator();
+        if (item.items.empty()) {
+            QAction* action = menu->addAction(item.caption);
+            action->setObjectName(item.name);
+            action->setEnabled(NoActionItems.contains(item.name));
+        } else {
+            QMenu* sub = menu->addMenu(item.caption);
+            sub->setObjectName(item.name);
+            sub->menuAction()->setObjectName(item.name);
+            addMenuItems(sub, item.items);
+        }
+    }
+}
+
+// Every item of the menu bar, on all levels.
+void forEachMenuItem(const QList<QAction*>& actions, const std::function<void(QAction*)>& visit)
+{
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        visit(action);
+        if (action->menu())
+            forEachMenuItem(action->menu()->actions(), visit);
+    }
+}
+
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+bool calendarOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->inherits("TfrmCalendar"); });
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(const QString& programFile, QWidget* parent) : QMainWindow(parent)
 {
+    Q_INIT_RESOURCE(UMain);
     setObjectName(QStringLiteral("frmMain"));
-    pnlRunMode = new QLabel(this);
-    pnlRunMode->setObjectName(QStringLiteral("pnlRunMode"));
-    statusBar()->addPermanentWidget(pnlRunMode);
+    setMinimumSize(502, 300);
+    Image1 = QPixmap(QStringLiteral(":/pictures/background.jpg"));
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    buildKeys();
+    connectCommands();
     FormCreate(programFile);
+}
+
+void TfrmMain::buildMenus()
+{
+    for (const MainMenuItem& top : MainMenuItems()) {
+        if (top.items.empty()) {
+            QAction* action = menuBar()->addAction(top.caption);
+            action->setObjectName(top.name);
+            action->setEnabled(NoActionItems.contains(top.name));
+            continue;
+        }
+        QMenu* menu = menuBar()->addMenu(top.caption);
+        menu->setObjectName(top.name);
+        menu->menuAction()->setObjectName(top.name);
+        addMenuItems(menu, top.items);
+    }
+    actCalendar = new QAction(this);
+    actCalendar->setObjectName(QStringLiteral("actCalendar"));
+    actCalendar->setEnabled(false);
+}
+
+void TfrmMain::buildToolBar()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    pnlButton = new QWidget(central);
+    pnlButton->setObjectName(QStringLiteral("pnlButton"));
+    pnlButton->setAttribute(Qt::WA_StyledBackground);
+    pnlButton->setStyleSheet(QStringLiteral(
+        "#pnlButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:0.5 rgb(128, 128, 128), "
+        "stop:1 white); }"));
+    auto* row = new QHBoxLayout(pnlButton);
+    row->setContentsMargins(4, 2, 4, 2);
+    const auto button = [this, row](const char* name, const char* hint, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(pnlButton);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(32, 32));
+        b->setAutoRaise(true);
+        row->addWidget(b);
+        return b;
+    };
+    btnCantine = button("btnCantine", "Gestion de la cantine", QStyle::SP_FileDialogDetailedView);
+    btnListBC_G = button("btnListBC_G", "Listing des B.Cs - global", QStyle::SP_FileDialogListView);
+    btnListBC_Comp_G = button("btnListBC_Comp_G", "Listing des B.Cs complémentaires - global",
+                              QStyle::SP_FileDialogContentsView);
+    btnDetenu = button("btnDetenu", "Saisie et mise à jour des détenus", QStyle::SP_FileDialogInfoView);
+    btnArticle = button("btnArticle", "Saisie et mise à jour des articles", QStyle::SP_DriveHDIcon);
+    btnFournisseur = button("btnFournisseur", "Saisie et mise à jour des fournisseurs", QStyle::SP_DriveNetIcon);
+    btnConnect = button("btnConnect", "Connexion à une base de données", QStyle::SP_DialogOpenButton);
+    btnConnect->setText(QStringLiteral("Connexion"));
+    btnConnect->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    row->addStretch();
+    btnPrint = button("btnPrint", "Imprimer des documents", QStyle::SP_FileIcon);
+    btnFermer = button("btnFermer", "Quitter l'application", QStyle::SP_BrowserStop);
+
+    // A tool button that stands for a menu item runs it and is enabled with it.
+    const std::pair<QToolButton*, const char*> links[] = {
+        {btnCantine, "mnCantine"}, {btnListBC_G, "mnBC_G"}, {btnListBC_Comp_G, "mnBC_Comp_G"},
+        {btnDetenu, "mnListDetenu"}, {btnArticle, "mnListArt"}, {btnConnect, "mnConnexion"},
+        {btnFermer, "mnClose"},
+    };
+    for (const auto& [b, item] : links) {
+        QAction* action = MenuItem(QString::fromLatin1(item));
+        b->setEnabled(action->isEnabled());
+        connect(action, &QAction::enabledChanged, b, &QWidget::setEnabled);
+        connect(b, &QToolButton::clicked, action, &QAction::trigger);
+    }
+    btnFournisseur->setEnabled(false);
+
+    clientArea_ = new TClientArea(Image1, central);
+    lPelmora = clientArea_->lPelmora;
+    lExer1 = clientArea_->lExer1;
+
+    auto* bottom = new QWidget(central);
+    bottom->setObjectName(QStringLiteral("pnlBottom"));
+    bottom->setAttribute(Qt::WA_StyledBackground);
+    bottom->setFixedHeight(12);
+    bottom->setStyleSheet(QStringLiteral(
+        "#pnlBottom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(192, 192, 192), "
+        "stop:0.5 rgb(128, 128, 128), stop:1 rgb(192, 192, 192)); }"));
+
+    column->addWidget(pnlButton);
+    column->addWidget(clientArea_, 1);
+    column->addWidget(bottom);
+    setCentralWidget(central);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar* stBar = statusBar();
+    stBar->setObjectName(QStringLiteral("stBar"));
+    const auto panel = [stBar](const char* name, int width, Qt::Alignment alignment) {
+        auto* p = new StatusPanel(width, alignment, stBar);
+        p->setObjectName(QString::fromLatin1(name));
+        stBar->addWidget(p);
+        return p;
+    };
+    pnlDate = panel("pnlDate", 100, Qt::AlignHCenter);
+    pnlYear = panel("pnlYear", 50, Qt::AlignHCenter);
+    pnlVersion = panel("pnlVersion", 120, Qt::AlignHCenter);
+    pnlUser = panel("pnlUser", 70, Qt::AlignHCenter);
+    pnlRunMode = panel("pnlRunMode", 40, Qt::AlignLeft);
+    pnlPath = panel("pnlPath", 500, Qt::AlignLeft);
+}
+
+// The window's keys come before its controls; a modal window (the login) holds them back.
+void TfrmMain::buildKeys()
+{
+    const auto key = [this](const QKeySequence& sequence, const std::function<void()>& handler) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    key(Qt::Key_Escape, [this] {
+        if (ShowMessageBox(QStringLiteral("Quitter l'application ?"), MsgKind::Confirmation, mbYes | mbNo) == mrYes)
+            close();
+    });
+    key(Qt::Key_F5, RunCalculator);
+    key(Qt::Key_F6, [this] {
+        if (!calendarOpen())
+            actCalendar->trigger();
+    });
+    // Consumed: F10 does not reach the menu bar.
+    key(Qt::Key_F8, [] {});
+    key(Qt::Key_F10, [] {});
+    // The SQL console gives free statements on the whole database: the supervisor's and the
+    // administrators' only, even by this key.
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
+        if (global::IsSupervisor || global::IsAdmin)
+            MenuItem(QStringLiteral("mnSQL"))->trigger();
+    });
+}
+
+void TfrmMain::connectCommands()
+{
+    SetCommand(QStringLiteral("mnClose"), [this] { close(); });
+    SetCommand(QStringLiteral("Activerlesindex1"), [] { DM->ReactivateIndexes(); });
+    SetCommand(QStringLiteral("Configurationdelimprimante1"), [this] {
+        QPrintDialog dialog(&SystemPrinter(), this);
+        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+        dialog.exec();
+    });
+}
+
+QAction* TfrmMain::MenuItem(const QString& name) const
+{
+    return menuBar()->findChild<QAction*>(name);
+}
+
+void TfrmMain::SetCommand(const QString& name, std::function<void()> run)
+{
+    const auto guarded = [run = std::move(run)] {
+        try {
+            run();
+        } catch (const AbortAction&) {
+            // The refusal has been shown.
+        } catch (const db::Error& error) {
+            try {
+                if (DM && DM->MAIN_DB.connected())
+                    DM->MAIN_DB.rollback();
+            } catch (const db::Error&) {
+                // The connection is gone; the first error is the one to show.
+            }
+            ShowMessageBox(error.text(), MsgKind::Error, mbOK);
+        }
+    };
+    if (auto* action = findChild<QAction*>(name)) {
+        connect(action, &QAction::triggered, this, guarded);
+        action->setEnabled(true);
+    } else if (auto* button = findChild<QToolButton*>(name)) {
+        connect(button, &QToolButton::clicked, this, guarded);
+        button->setEnabled(true);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    if (!UpdateConnectionState()) {
+        // The login ended the program: the window never appears.
+        setAttribute(Qt::WA_DontShowOnScreen);
+        return;
+    }
+    setWindowTitle(QStringLiteral("Gestion de la cantine - ") + global::VersionText);
+    lExer1->setText(QString::number(global::ExerciseYear));
+    clientArea_->placeLabels();
+    pnlDate->setText(todayText());
+    pnlYear->setText(QString::number(global::ExerciseYear));
+    pnlVersion->setText(global::VersionText);
+    PumpMessages();
+}
+
+bool TfrmMain::UpdateConnectionState()
+{
+    const bool connected = global::DbConnected;
+    forEachMenuItem(menuBar()->actions(), [connected](QAction* item) { item->setVisible(connected); });
+    for (QToolButton* b : {btnListBC_G, btnListBC_Comp_G, btnDetenu, btnArticle, btnFournisseur, btnPrint})
+        b->setVisible(connected);
+    MenuItem(QStringLiteral("mnConnexion"))->setVisible(!connected);
+    btnConnect->setVisible(!connected);
+    if (connected)
+        return StartSession();
+    for (const char* name : {"mnFichier", "mnClose", "mnAPropos"})
+        MenuItem(QString::fromLatin1(name))->setVisible(true);
+    return true;
+}
+
+bool TfrmMain::StartSession()
+{
+    using namespace global;
+    const QString image = platform::IniFile(AppSettingsPath).ReadString(QStringLiteral("PARAMS"), QStringLiteral("IMAGE"), QString());
+    if (!image.isEmpty()) {
+        QPixmap picture;
+        if (picture.load(DataDir + image) && !picture.isNull()) {
+            Image1 = picture;
+            clientArea_->update();
+        } else {
+            ShowMessageBox(QStringLiteral("Format d'image incorrect !"), MsgKind::Warning, mbOK);
+        }
+    }
+    if (!RunLogin())
+        return false;
+    pnlUser->setText(CurrentLogin);
+    pnlPath->setText(DbPath);
+    ShowSupervisorItems();
+    LoadEstablishment();
+    return true;
+}
+
+bool TfrmMain::RunLogin()
+{
+    bool loggedIn = false;
+    {
+        TfrmPassWord dialog(*DM, this);
+        PumpMessages();
+        loggedIn = dialog.exec() == QDialog::Accepted;
+    }
+    if (!loggedIn) {
+        DM->CloseDatabase();
+        TerminateApplication();
+    }
+    return loggedIn;
+}
+
+void TfrmMain::ShowSupervisorItems()
+{
+    MenuItem(QStringLiteral("mnSQL"))->setVisible(global::IsSupervisor);
+    MenuItem(QStringLiteral("mnSuperPW"))->setVisible(global::IsSupervisor);
+    PumpMessages();
+}
+
+void TfrmMain::ShowExercise()
+{
+    lExer1->setText(QString::number(global::ExerciseYear));
+    clientArea_->placeLabels();
+    pnlYear->setText(QString::number(global::ExerciseYear));
+    pnlPath->setText(global::DbPath);
+}
+
+// The establishment record for the report headers; an older database gets the column NOM.
+void TfrmMain::LoadEstablishment()
+{
+    using namespace global;
+    try {
+        db::Query fdos(DM->MAIN_DB);
+        fdos.setSql(QStringLiteral("SELECT * FROM FDOS"));
+        fdos.open();
+        if (fdos.fieldIndex(QStringLiteral("NOM")) < 0) {
+            fdos.close();
+            try {
+                db::Query alter(DM->MAIN_DB);
+                alter.setSql(QStringLiteral("ALTER TABLE FDOS ADD NOM CHAR_40"));
+                alter.execSql();
+                DM->CommitWork();
+            } catch (const db::Error&) {
+                DM->MAIN_DB.rollback();
+            }
+            fdos.setSql(QStringLiteral("SELECT * FROM FDOS"));
+        }
+        fdos.open();
+        const std::pair<QString EstablishmentFields::*, const char*> columns[] = {
+            {&EstablishmentFields::activite, "ACTIVITE"}, {&EstablishmentFields::capital, "CAPITAL"},
+            {&EstablishmentFields::rc, "RC"},             {&EstablishmentFields::rib, "RIB"},
+            {&EstablishmentFields::mf, "MF"},             {&EstablishmentFields::ai, "AI"},
+            {&EstablishmentFields::nis, "NIS"},           {&EstablishmentFields::adr, "ADR"},
+            {&EstablishmentFields::tel, "TEL"},           {&EstablishmentFields::fax, "FAX"},
+            {&EstablishmentFields::email, "EMAIL"},       {&EstablishmentFields::web, "WEB"},
+        };
+        Establishment.statut = EstablishmentTitle;
+        for (const auto& [field, column] : columns)
+            Establishment.*field = fdos.eof() ? QString() : fdos.field(QString::fromLatin1(column)).asString();
+    } catch (const db::Error& error) {
+        ShowMessageBox(error.text(), MsgKind::Error, mbOK);
+    }
 }
 
 void TfrmMain::FormCreate(const QString& programFile)
@@ -117,4 +569,25 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void RunCalculator()
+{
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (program.isEmpty())
+            continue;
+        if (!QProcess::startDetached(program, {}))
+            ShowMessageBox(QStringLiteral("Ce programme ne peut pas être exécuté par Microsoft Windows."), MsgKind::Error,
+                           mbOK);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."), MsgKind::Error, mbOK);
+}
+
+QPrinter& SystemPrinter()
+{
+    // Kept for the whole run, past the application object: never destroyed.
+    static QPrinter* printer = new QPrinter;
+    return *printer;
 }

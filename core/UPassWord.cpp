@@ -1,0 +1,274 @@
+#include "core/UPassWord.h"
+
+#include "core/AsciiText.h"
+#include "core/UDM.h"
+#include "core/global.h"
+#include "db/Query.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SupervisorPassword = QStringLiteral("/PLUVE/");
+
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// What is typed appears in upper case, folded to the ASCII that the accounts table holds.
+class AsciiUpperValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = AsciiUpper(input);
+        return Acceptable;
+    }
+};
+
+// Each character of the password shows as "°".
+class DegreeMaskStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return 0x00B0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QLabel* statusPanel(QStatusBar* bar, int width)
+{
+    auto* panel = new QLabel(bar);
+    panel->setFixedWidth(width);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(panel);
+    return panel;
+}
+
+void showDatabaseError(const db::Error& error)
+{
+    ShowMessageBox(error.text(), MsgKind::Error, mbOK);
+}
+
+} // namespace
+
+void TLogin::Start()
+{
+    failedAttempts_ = 0;
+    blocked_ = false;
+    db::Query users(dm_.MAIN_DB);
+    users.setSql(QStringLiteral("SELECT USER_ID FROM T_USERS"));
+    users.open();
+    if (!users.eof())
+        return;
+    // A new database can always be entered: its first account is an administrator.
+    try {
+        db::Query insert(dm_.MAIN_DB);
+        insert.setSql(QStringLiteral(
+            "INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, USER_ID, PW,        ACCESS, TYPE_USER, IS_BLOQUED) "
+            "VALUES(:ID_USER, :NOM, :PRENOM, :USER_ID, :PW,        :ACCESS, :TYPE_USER, :IS_BLOQUED)"));
+        insert.setParam(QStringLiteral("ID_USER"), dm_.NextGeneratorValue(QStringLiteral("GEN_ID_USERS")));
+        insert.setParam(QStringLiteral("NOM"), QStringLiteral("ADMIN"));
+        insert.setParam(QStringLiteral("PRENOM"), QStringLiteral("ADMIN"));
+        insert.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
+        insert.setParam(QStringLiteral("PW"), QString());
+        insert.setParam(QStringLiteral("ACCESS"), 9);
+        insert.setParam(QStringLiteral("TYPE_USER"), 0);
+        insert.setParam(QStringLiteral("IS_BLOQUED"), 0);
+        insert.execSql();
+    } catch (const db::Error&) {
+        dm_.MAIN_DB.rollback();
+        throw;
+    }
+    if (dm_.CommitWork())
+        global::CurrentLogin = SupervisorLogin;
+}
+
+bool TLogin::CheckLogin(const QString& login, const QString& password)
+{
+    const WaitCursor wait;
+    global::IsSupervisor = false;
+    global::IsAdmin = false;
+    bool result = false;
+    if (login == SupervisorLogin && password == SupervisorPassword) {
+        global::IsSupervisor = true;
+        result = true;
+    } else {
+        db::Query account(dm_.MAIN_DB);
+        account.setSql(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
+        account.setParam(QStringLiteral("MyUser"), login);
+        account.setParam(QStringLiteral("MyPW"), password);
+        account.open();
+        if (!account.eof()) {
+            global::CurrentUserId = static_cast<std::int32_t>(account.field(QStringLiteral("ID_USER")).asInteger());
+            global::CurrentUserNom = account.field(QStringLiteral("NOM")).asString();
+            global::CurrentUserPrenom = account.field(QStringLiteral("PRENOM")).asString();
+            blocked_ = account.field(QStringLiteral("IS_BLOQUED")).asInteger() == 1;
+            // The database ignores trailing blanks; the login does not.
+            result = login == account.field(QStringLiteral("USER_ID")).asString().trimmed()
+                     && password == account.field(QStringLiteral("PW")).asString().trimmed();
+            if (result && account.field(QStringLiteral("TYPE_USER")).asInteger() == 0)
+                global::IsAdmin = true;
+        }
+    }
+    PumpMessages();
+    return result;
+}
+
+TLogin::Outcome TLogin::Submit(const QString& login, const QString& password)
+{
+    global::CurrentLogin = login;
+    if (!CheckLogin(login, password)) {
+        ShowInfo(QStringLiteral("Combinaison Utilisateur et Mot de Passe incorrecte !"));
+        return ++failedAttempts_ >= 3 ? Outcome::Cancelled : Outcome::Refused;
+    }
+    if (global::IsSupervisor || global::IsAdmin)
+        return Outcome::Accepted;
+    const QString name = global::CurrentUserNom + QLatin1Char(' ') + global::CurrentUserPrenom;
+    if (dm_.IsUserConnected(global::CurrentUserId)) {
+        ShowInfo(name + QStringLiteral(" est déjà connecté(e) !"));
+        return Outcome::Refused;
+    }
+    if (blocked_) {
+        ShowInfo(name + QStringLiteral(" : Utilisateur bloqué ") + QStringLiteral("par l'administrateur !"));
+        return Outcome::Refused;
+    }
+    dm_.MarkUserConnected(global::CurrentUserId);
+    return Outcome::Accepted;
+}
+
+void TLogin::Cancel()
+{
+    global::CurrentUserId = -1;
+}
+
+TfrmPassWord::TfrmPassWord(TDM& dm, QWidget* parent) : QDialog(parent), login_(dm)
+{
+    Q_INIT_RESOURCE(UMain);
+    setObjectName(QStringLiteral("frmPassWord"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    auto* welcome = new QLabel(QStringLiteral("Bienvenu dans Pelmora, la gestion de la cantine !"), this);
+    QFont welcomeFont = welcome->font();
+    welcomeFont.setBold(true);
+    welcomeFont.setPointSize(welcomeFont.pointSize() + 2);
+    welcome->setFont(welcomeFont);
+    auto* picture = new QLabel(this);
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/login.jpg")));
+    lDate = new QLabel(this);
+
+    edUserId = new QLineEdit(this);
+    edUserId->setObjectName(QStringLiteral("edUserId"));
+    edUserId->setValidator(new AsciiUpperValidator(edUserId));
+    edPassword = new QLineEdit(this);
+    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setValidator(new AsciiUpperValidator(edPassword));
+    edPassword->setMaxLength(10);
+    edPassword->setEchoMode(QLineEdit::Password);
+    auto* mask = new DegreeMaskStyle;
+    mask->setParent(edPassword);
+    edPassword->setStyle(mask);
+
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmPassWord::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmPassWord::reject);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Utilisateur : "), this), 0, 0);
+    fields->addWidget(edUserId, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Mot de passe : "), this), 1, 0);
+    fields->addWidget(edPassword, 1, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(lDate);
+    side->addLayout(fields);
+    auto* body = new QHBoxLayout;
+    body->addWidget(picture, 0, Qt::AlignTop);
+    body->addLayout(side, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+
+    auto* bar = new QStatusBar(this);
+    bar->setSizeGripEnabled(false);
+    pnlDate = statusPanel(bar, 65);
+    pnlYear = statusPanel(bar, 35);
+    pnlVersion = statusPanel(bar, 80);
+    pnlPath = statusPanel(bar, 300);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(welcome);
+    layout->addLayout(body);
+    layout->addLayout(buttons);
+    layout->addWidget(bar);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmPassWord::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        login_.Start();
+    } catch (const db::Error& error) {
+        showDatabaseError(error);
+    }
+    lDate->setText(QStringLiteral("Nous sommes le ") + todayText());
+    const QString lastLogin = global::CurrentLogin.trimmed();
+    edUserId->setText(lastLogin.isEmpty() ? SupervisorLogin : global::CurrentLogin);
+    setWindowTitle(global::NetworkMode ? QStringLiteral("Mot de passe - NT") : QStringLiteral("Mot de passe - MN"));
+    pnlDate->setText(todayText());
+    pnlYear->setText(QString::number(global::ExerciseYear));
+    pnlVersion->setText(global::VersionText);
+    pnlPath->setText(global::DbPath);
+    edPassword->setFocus();
+}
+
+void TfrmPassWord::btnOkClick()
+{
+    TLogin::Outcome outcome = TLogin::Outcome::Refused;
+    try {
+        outcome = login_.Submit(edUserId->text(), edPassword->text());
+    } catch (const db::Error& error) {
+        showDatabaseError(error);
+        return;
+    }
+    if (outcome == TLogin::Outcome::Accepted)
+        accept();
+    else if (outcome == TLogin::Outcome::Cancelled)
+        done(QDialog::Rejected);
+}
+
+void TfrmPassWord::reject()
+{
+    login_.Cancel();
+    QDialog::reject();
+}

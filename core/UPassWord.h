@@ -1,0 +1,78 @@
+#pragma once
+// The login: every operator identifies himself before the main window offers anything, and
+// again after every reconnection and change of financial year. TLogin decides; TfrmPassWord is
+// the dialog around it.
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDM;
+
+// The built-in supervisor: no database row, every right.
+inline const QString SupervisorLogin = QStringLiteral("MANAGER");
+
+class TLogin
+{
+public:
+    explicit TLogin(TDM& dm) : dm_(dm) {}
+
+    enum class Outcome {
+        Accepted,  // logged in
+        Refused,   // the operator may try again
+        Cancelled, // the third failure: no login
+    };
+
+    // When the dialog shows: the count of failures starts again, and an empty T_USERS receives
+    // the administrator "MANAGER" with an empty password. Throws db::Error.
+    void Start();
+    // Sets the process-wide user from the supervisor or the account of T_USERS; true when the
+    // code and the password match exactly. Throws db::Error.
+    bool CheckLogin(const QString& login, const QString& password);
+    // The OK button: the check, then the refusals of a simple user already connected elsewhere
+    // or blocked, each shown to the operator. Throws db::Error.
+    Outcome Submit(const QString& login, const QString& password);
+    // The Cancel button.
+    void Cancel();
+
+    int FailedAttempts() const { return failedAttempts_; }
+
+private:
+    TDM& dm_;
+    int failedAttempts_ = 0;
+    bool blocked_ = false;
+};
+
+class TfrmPassWord : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPassWord(TDM& dm, QWidget* parent = nullptr);
+
+    QLabel* lDate = nullptr;
+    QLineEdit* edUserId = nullptr;
+    QLineEdit* edPassword = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QLabel* pnlDate = nullptr;
+    QLabel* pnlYear = nullptr;
+    QLabel* pnlVersion = nullptr;
+    QLabel* pnlPath = nullptr;
+
+public Q_SLOTS:
+    // Esc, Annuler and the window's close box: no login, and no user any more.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void btnOkClick();
+
+    TLogin login_;
+};
