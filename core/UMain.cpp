@@ -372,7 +372,7 @@ void TfrmMain::FormShow()
 
 bool TfrmMain::UpdateConnectionState()
 {
-    const bool connected = global::DbConnected;
+    const bool connected = global::DbConnected && DM;
     forEachMenuItem(menuBar()->actions(), [connected](QAction* item) { item->setVisible(connected); });
     for (QToolButton* b : {btnListBC_G, btnListBC_Comp_G, btnDetenu, btnArticle, btnFournisseur, btnPrint})
         b->setVisible(connected);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/Installation.h"
 #include "support/TextFiles.h"
 
 #include <algorithm>
@@ -261,6 +262,7 @@ TEST_F(StartTest, TheStartShowsTheSplashThenOpensTheDatabaseBehindTheMainWindow)
         EXPECT_TRUE(global::DbConnected);
         EXPECT_TRUE(DM->MAIN_DB.connected());
 
+        WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
         running->mainWindow->show();
         EXPECT_TRUE(running->mainWindow->close());
         EXPECT_FALSE(DM->MAIN_DB.connected()) << "the close closes the database";
