@@ -1,5 +1,6 @@
 #include "core/UMain.h"
 
+#include "canteen/UCantine.h"
 #include "core/AppSettings.h"
 #include "core/MainMenu.h"
 #include "core/UDM.h"
@@ -306,6 +307,10 @@ void TfrmMain::buildKeys()
 void TfrmMain::connectCommands()
 {
     SetCommand(QStringLiteral("mnClose"), [this] { close(); });
+    SetCommand(QStringLiteral("mnCantine"), [this] {
+        TfrmCantine window(this);
+        window.exec();
+    });
     SetCommand(QStringLiteral("Activerlesindex1"), [] { DM->ReactivateIndexes(); });
     SetCommand(QStringLiteral("Configurationdelimprimante1"), [this] {
         QPrintDialog dialog(&SystemPrinter(), this);

@@ -235,14 +235,14 @@ TEST(MainWindow, ACommandEnablesItsItemAndButtonAndKeepsItsErrorsToItself)
     Installation installation;
     global::DbConnected = false;
     TfrmMain main(installation.program);
-    QAction* item = main.MenuItem("mnCantine");
+    QAction* item = main.MenuItem("mnBC_G");
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isEnabled()) << "no window behind it yet";
-    EXPECT_FALSE(main.btnCantine->isEnabled());
+    EXPECT_FALSE(main.btnListBC_G->isEnabled());
 
-    main.SetCommand("mnCantine", [] { throw db::Error("lock conflict on no wait transaction"); });
-    EXPECT_TRUE(main.btnCantine->isEnabled());
-    main.btnCantine->click();
+    main.SetCommand("mnBC_G", [] { throw db::Error("lock conflict on no wait transaction"); });
+    EXPECT_TRUE(main.btnListBC_G->isEnabled());
+    main.btnListBC_G->click();
     EXPECT_EQ(installation.texts(), QStringList{"lock conflict on no wait transaction"});
 }
 
