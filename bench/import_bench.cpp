@@ -1,8 +1,8 @@
 // Balance import and detainee list timings, run by hand (QT_QPA_PLATFORM=offscreen):
 //   build/bench/import_bench [detainees]
 // 1. A balance file of N detainees imported through the import window (pauses off) into a new
-//    embedded database, against a bare loop of the same rows inserted through db/ with two
-//    prepared statements (T_DETENU and F_SOLDE) in one transaction, in a database of its own.
+//    embedded year database, against a bare loop of the same rows inserted through db/ with two
+//    prepared statements (T_DETENU and F_SOLDE) in one transaction, into another new one.
 // 2. The detainee list opened on those rows, then one keystroke in the grid (a search on "1")
 //    and a second one in the search box ("12").
 // Each measure is the best of three rounds.
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,16 +46,9 @@ double millis(const std::function<void()>& work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The time of the inserts and their commit, the database made and opened beforehand.
-double bareLoop(const QString& path, int detainees)
+// The time of the inserts and their commit, on the data module's connection as the import.
+double bareLoop(db::Connection& connection, int detainees)
 {
-    TDM::CreateDatabase(path);
-    db::Connection connection;
-    connection.setProtocol(QString::fromLatin1(db::EmbeddedProtocol));
-    connection.setDatabase(path);
-    connection.setUser(global::DbUser);
-    connection.setPassword(global::DbPassword);
-    connection.connect();
     db::Query det(connection), solde(connection);
     det.setSql(QStringLiteral("INSERT INTO T_DETENU (ID_DET, NO_ECROU, NOM, NOM_AR) VALUES (:ID_DET, :NO_ECROU, :NOM, :NOM_AR)"));
     solde.setSql(QStringLiteral("INSERT INTO F_SOLDE (ID_DET, MM, NO_OPER, MT_SOLDE) VALUES (:ID_DET, :MM, :NO_OPER, :MT_SOLDE)"));
@@ -74,9 +68,17 @@ double bareLoop(const QString& path, int detainees)
         solde.execSql();
     }
     connection.commit();
-    const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    connection.disconnect();
-    return elapsed;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// A new year database opened by the data module, as at start.
+std::unique_ptr<TDM> openYear(int year)
+{
+    global::DbFileName = QStringLiteral("PELMORA_%1.DAT").arg(year);
+    global::DbPath = global::DataDir + global::DbFileName;
+    auto dm = std::make_unique<TDM>();
+    DM = dm.get();
+    return dm;
 }
 
 // The statement the detainee list opens with.
@@ -117,12 +119,11 @@ int main(int argc, char** argv)
 
     double best[6] = {1e300, 1e300, 1e300, 1e300, 1e300, 1e300};
     for (int round = 1; round <= 3; ++round) {
-        best[0] = std::min(best[0], bareLoop(dir.path() + QStringLiteral("/bare%1.fdb").arg(round), detainees));
-
-        global::DbFileName = QStringLiteral("PELMORA_%1.DAT").arg(2000 + round);
-        global::DbPath = global::DataDir + global::DbFileName;
-        TDM dm;
-        DM = &dm;
+        {
+            const auto dm = openYear(2100 + round);
+            best[0] = std::min(best[0], bareLoop(dm->MAIN_DB, detainees));
+        }
+        const auto dm = openYear(2000 + round);
         {
             TfrmImp_Solde window;
             window.MM = 3;
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
         }
         const QString statement = makeListStatement();
         best[5] = std::min(best[5], millis([&] {
-                               db::Query rows(dm.MAIN_DB);
+                               db::Query rows(dm->MAIN_DB);
                                rows.setSql(statement);
                                rows.setParam(QStringLiteral("MM"), 3);
                                rows.setParam(QStringLiteral("NO_OPER"), 2);
