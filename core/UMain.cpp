@@ -9,6 +9,10 @@
 #include "db/Query.h"
 #include "platform/IniFile.h"
 #include "platform/Network.h"
+#include "refdata/UFour.h"
+#include "refdata/UListArticle.h"
+#include "refdata/UListFam.h"
+#include "refdata/UListFour.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -316,6 +320,23 @@ void TfrmMain::connectCommands()
         QPrintDialog dialog(&SystemPrinter(), this);
         dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
         dialog.exec();
+    });
+    SetCommand(QStringLiteral("mnListArt"), [this] {
+        TfrmListArticle list(this);
+        list.exec();
+    });
+    SetCommand(QStringLiteral("mnFamille"), [this] {
+        TfrmListFam list(this);
+        list.exec();
+    });
+    SetCommand(QStringLiteral("mnFournisseur"), [this] {
+        TfrmFour record(this);
+        record.IdFour = -1;
+        record.exec();
+    });
+    SetCommand(QStringLiteral("btnFournisseur"), [this] {
+        TfrmListFour list(this);
+        list.exec();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "refdata/UListFour.h"
 #include "refdata/URptListFour.h"
 
+#include "support/Installation.h"
 #include "support/PreviewCapture.h"
 #include "support/YearFolder.h"
 
@@ -412,6 +413,53 @@ TEST_F(SupplierTest, ListReportShowsEverySupplierShadedFromTheFirstLineAtEveryRu
         const auto addresses = pages->page(1).named(QStringLiteral("QRDBText3"));
         ASSERT_GE(addresses.size(), 2u);
         EXPECT_GE(addresses[1]->lines.size(), 2);
+    }
+}
+
+TEST(MainWindowEntries, OpenTheSupplierFamilyAndArticleWindows)
+{
+    Installation installation;
+    installation.start();
+    installation.exec(QStringLiteral("INSERT INTO FFR (ID_FOUR, NOM, ID_WIL) VALUES (61, 'MARTIN', 16)"));
+    installation.exec(QStringLiteral("INSERT INTO FFR (ID_FOUR, NOM, ID_WIL) VALUES (62, 'BERNARD', 16)"));
+    TfrmMain& main = *installation.main;
+
+    struct Case
+    {
+        const char* item; // a menu item, or the supplier tool button
+        const char* window;
+    };
+    const Case cases[] = {
+        {"mnFournisseur", "frmFour"},
+        {"btnFournisseur", "frmListFour"},
+        {"mnFamille", "frmListFam"},
+        {"mnListArt", "frmListArticle"},
+        {"btnArticle", "frmListArticle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QString opened, shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            opened = window->objectName();
+            if (auto* four = qobject_cast<TfrmFour*>(window))
+                shown = four->edRS->text();
+            window->close();
+        });
+        if (QAction* item = main.MenuItem(QString::fromLatin1(c.item))) {
+            ASSERT_TRUE(item->isEnabled());
+            item->trigger();
+        } else {
+            auto* button = main.findChild<QToolButton*>(QString::fromLatin1(c.item));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isEnabled());
+            button->click();
+        }
+        EXPECT_EQ(opened, QString::fromLatin1(c.window));
+        if (opened == QStringLiteral("frmFour")) {
+            EXPECT_EQ(shown, QStringLiteral("BERNARD")); // no supplier chosen: the first by name
+        }
     }
 }
 
