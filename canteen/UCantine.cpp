@@ -358,9 +358,7 @@ void TfrmCantine::buildLayout()
     pCtrl_BC->setObjectName(QStringLiteral("pCtrl_BC"));
     rightLayout->addWidget(pCtrl_BC, 1);
 
-    pgBC = new QWidget;
-    pgBC->setObjectName(QStringLiteral("pgBC"));
-    auto* pgBCLayout = new QVBoxLayout(pgBC);
+    QVBoxLayout* pgBCLayout = addPage(pgBC, QStringLiteral("pgBC"), QStringLiteral("Bon de commandes - Détenus"));
     Grid& detainee =
         addGrid(pgBC, grdListBC_Det, QStringLiteral("grdListBC_Det"), lists_->detainee, detaineeColumns(true));
     detainee.sort = &lists_->detaineeSort;
@@ -368,13 +366,14 @@ void TfrmCantine::buildLayout()
     detainee.model->setTextColour(3, Red);
     detainee.model->setTextColour(4, Green);
     pgBCLayout->addWidget(grdListBC_Det, 3);
-    pnlInfos = new QLabel(QStringLiteral("Sélectionner un quartier pour afficher les soldes négatifs ou les totaux "
-                                         "dépassant le crédit max"),
-                          pgBC);
-    pnlInfos->setObjectName(QStringLiteral("pnlInfos"));
-    static_cast<QLabel*>(pnlInfos)->setAlignment(Qt::AlignCenter);
-    static_cast<QLabel*>(pnlInfos)->setWordWrap(true);
-    static_cast<QLabel*>(pnlInfos)->setFrameShape(QFrame::StyledPanel);
+    auto* hint = new QLabel(QStringLiteral("Sélectionner un quartier pour afficher les soldes négatifs ou les totaux "
+                                           "dépassant le crédit max"),
+                            pgBC);
+    hint->setObjectName(QStringLiteral("pnlInfos"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setFrameShape(QFrame::StyledPanel);
+    pnlInfos = hint;
     pgBCLayout->addWidget(pnlInfos, 1);
     Grid& overLimit = addGrid(pgBC, grdListBC_Det_Neg, QStringLiteral("grdListBC_Det_Neg"), lists_->overLimit,
                               detaineeColumns(false));
@@ -391,7 +390,6 @@ void TfrmCantine::buildLayout()
     }
     grdListBC_Det_Neg->hide();
     pgBCLayout->addWidget(grdListBC_Det_Neg, 1);
-    pCtrl_BC->addTab(pgBC, QStringLiteral("Bon de commandes - Détenus"));
 
     const auto monthOf = [](const db::Query& q) {
         return [&q](int row) {
@@ -400,43 +398,37 @@ void TfrmCantine::buildLayout()
         };
     };
 
-    pgBC_G = new QWidget;
-    pgBC_G->setObjectName(QStringLiteral("pgBC_G"));
-    auto* pgBC_GLayout = new QVBoxLayout(pgBC_G);
-    Grid& global = addGrid(pgBC_G, grdListBC_G, QStringLiteral("grdListBC_G"), lists_->globalOrders,
-                           supplierOrderColumns(true));
-    global.model->setComputed(0, monthOf(lists_->globalOrders));
-    global.model->setComputed(3, [this](int row) {
+    QVBoxLayout* pgBC_GLayout = addPage(pgBC_G, QStringLiteral("pgBC_G"), QStringLiteral("Bon de commandes - Global"));
+    Grid& globalGrid = addGrid(pgBC_G, grdListBC_G, QStringLiteral("grdListBC_G"), lists_->globalOrders,
+                               supplierOrderColumns(true));
+    globalGrid.model->setComputed(0, monthOf(lists_->globalOrders));
+    globalGrid.model->setComputed(3, [this](int row) {
         const db::Query& q = lists_->globalOrders;
         return families_.value(q.value(row, q.fieldIndex(QStringLiteral("ID_FAM"))).toInt());
     });
     pgBC_GLayout->addWidget(grdListBC_G);
-    pCtrl_BC->addTab(pgBC_G, QStringLiteral("Bon de commandes - Global"));
 
-    pgBC_Comp = new QWidget;
-    pgBC_Comp->setObjectName(QStringLiteral("pgBC_Comp"));
-    auto* pgBC_CompLayout = new QVBoxLayout(pgBC_Comp);
+    QVBoxLayout* pgBC_CompLayout =
+        addPage(pgBC_Comp, QStringLiteral("pgBC_Comp"), QStringLiteral("B.C Complémentaires - Détenus"));
     Grid& complementary =
         addGrid(pgBC_Comp, grdListBC_Det_Comp, QStringLiteral("grdListBC_Det_Comp"), lists_->complementary,
                 detaineeColumns(false));
     complementary.sort = &lists_->complementarySort;
     complementary.reopen = [this] { lists_->reopenComplementary(); };
     pgBC_CompLayout->addWidget(grdListBC_Det_Comp);
-    pCtrl_BC->addTab(pgBC_Comp, QStringLiteral("B.C Complémentaires - Détenus"));
 
-    pgBC_Comp_G = new QWidget;
-    pgBC_Comp_G->setObjectName(QStringLiteral("pgBC_Comp_G"));
-    auto* pgBC_Comp_GLayout = new QVBoxLayout(pgBC_Comp_G);
+    QVBoxLayout* pgBC_Comp_GLayout =
+        addPage(pgBC_Comp_G, QStringLiteral("pgBC_Comp_G"), QStringLiteral("B.C Complémentaires - Global"));
     Grid& complementaryGlobal = addGrid(pgBC_Comp_G, grdListBC_Comp_G, QStringLiteral("grdListBC_Comp_G"),
                                         lists_->complementaryGlobal, supplierOrderColumns(false));
     complementaryGlobal.model->setComputed(0, monthOf(lists_->complementaryGlobal));
     pgBC_Comp_GLayout->addWidget(grdListBC_Comp_G);
-    pCtrl_BC->addTab(pgBC_Comp_G, QStringLiteral("B.C Complémentaires - Global"));
     connect(pCtrl_BC, &QTabWidget::currentChanged, this, &TfrmCantine::pageChanged);
 
-    pnlVersion = new QFrame(right);
-    pnlVersion->setObjectName(QStringLiteral("pnlVersion"));
-    static_cast<QFrame*>(pnlVersion)->setFrameShape(QFrame::StyledPanel);
+    auto* about = new QFrame(right);
+    about->setObjectName(QStringLiteral("pnlVersion"));
+    about->setFrameShape(QFrame::StyledPanel);
+    pnlVersion = about;
     auto* versionLayout = new QVBoxLayout(pnlVersion);
     auto* title = new QLabel(QGuiApplication::applicationDisplayName(), pnlVersion);
     QFont titleFont = title->font();
@@ -482,6 +474,14 @@ void TfrmCantine::buildLayout()
         panels_.push_back(panel);
     }
     layout->addWidget(stBar);
+}
+
+QVBoxLayout* TfrmCantine::addPage(QWidget*& page, const QString& name, const QString& caption)
+{
+    page = new QWidget;
+    page->setObjectName(name);
+    pCtrl_BC->addTab(page, caption);
+    return new QVBoxLayout(page);
 }
 
 TfrmCantine::Grid& TfrmCantine::addGrid(QWidget* page, QTableView*& view, const QString& name,
@@ -791,7 +791,7 @@ void TfrmCantine::updateCommands()
     state.node = node_;
     state.opened = opened_;
     state.isCurrentOperation = node_ && cantine::IsCurrentOperation(*node_);
-    state.detaineePage = pCtrl_BC && pCtrl_BC->currentWidget() == pgBC;
+    state.detaineePage = pCtrl_BC->currentWidget() == pgBC;
 
     bool printable = false;
     for (const CommandSpec& spec : Commands()) {

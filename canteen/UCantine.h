@@ -29,6 +29,7 @@ class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace cantine {
 class GridModel;
@@ -97,6 +98,8 @@ private:
 
     void buildLayout();
     void buildMenus();
+    // A page of the page control and the layout of its contents.
+    QVBoxLayout* addPage(QWidget*& page, const QString& name, const QString& caption);
     Grid& addGrid(QWidget* page, QTableView*& view, const QString& name, db::ReadOnlyQuery& query,
                   std::vector<ListColumn> columns);
     void formShow();
