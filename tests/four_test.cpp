@@ -191,6 +191,23 @@ TEST_F(SupplierTest, FamiliesAndSupplierOrdersKeepASupplierInUseButSnapshotsDoNo
               (QStringList{"PAR COMMANDE", "PAR COMPLEMENT", "PAR FAMILLE"}));
 }
 
+TEST_F(SupplierTest, WithoutTheWriteRightTheListDeletesNothing)
+{
+    const int free = addSupplier(QStringLiteral("LIBRE"));
+    exec(QStringLiteral("INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+                        "VALUES (1, 5, 'MNFOURNISSEUR', 1, 0, 0, 0)"));
+    ASSERT_TRUE(DM->CommitWork());
+    global::CurrentUserId = 5;
+    TfrmListFour list;
+    list.show();
+    EXPECT_FALSE(list.writeRight());
+    folder->messages.clear();
+    folder->answer = mrYes;
+    list.button(QStringLiteral("btnDelete"))->click();
+    EXPECT_EQ(folder->texts(), QStringList{"Alerte de sécurité : Ecriture non autorisée !"});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FFR WHERE ID_FOUR=%1").arg(free)).toInt(), 1);
+}
+
 TEST_F(SupplierTest, ListSearchesAsTypedAndEscUndoesTheSearchThenHidesThePanelThenCloses)
 {
     for (const char* nom : {"DUPONT ET FILS", "DURAND", "L'ECLAIR", "100% BIO", "BERNARD"})
