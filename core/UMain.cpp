@@ -13,6 +13,8 @@
 #include "refdata/UListArticle.h"
 #include "refdata/UListFam.h"
 #include "refdata/UListFour.h"
+#include "refdata/UQuart.h"
+#include "refdata/UWilaya.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -337,6 +339,15 @@ void TfrmMain::connectCommands()
     SetCommand(QStringLiteral("btnFournisseur"), [this] {
         TfrmListFour list(this);
         list.exec();
+    });
+    SetCommand(QStringLiteral("mnQuart"), [this] {
+        TfrmListQuart frm(this);
+        frm.PickMode = false;
+        frm.exec();
+    });
+    SetCommand(QStringLiteral("mnListWilayas"), [this] {
+        TfrmListWilaya frm(this);
+        frm.exec();
     });
 }
 

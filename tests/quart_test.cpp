@@ -2,13 +2,17 @@
 #include "refdata/UQuart.h"
 
 #include "controls/NumEdit.h"
+#include "refdata/UWilaya.h"
 #include "support/AccessRights.h"
+#include "support/Installation.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -173,6 +177,37 @@ TEST_F(QuarterWindows, WithoutTheRightAddChangeAndDeleteAreDenied)
     EXPECT_EQ(folder->texts(), QStringList({DeniedText, DeniedText, DeniedText}));
     EXPECT_EQ(frm.EditMode(), QLatin1Char('B'));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 1);
+}
+
+TEST(MainMenu, QuarterAndWilayaItemsOpenTheirLists)
+{
+    Installation installation;
+    installation.start();
+    const struct
+    {
+        const char* item;
+        const char* window;
+        const char* caption;
+    } items[] = {
+        {"mnQuart", "TfrmListQuart", "Listing des Quartiers"},
+        {"mnListWilayas", "TfrmListWilaya", "Listing des Wilayas"},
+    };
+    for (const auto& it : items) {
+        SCOPED_TRACE(it.item);
+        QAction* item = installation.main->MenuItem(QString::fromLatin1(it.item));
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            opened = QString::fromLatin1(w->metaObject()->className()) + " " + w->windowTitle();
+            w->close();
+        });
+        item->trigger();
+        EXPECT_EQ(opened, QString::fromLatin1(it.window) + " " + QString::fromUtf8(it.caption));
+    }
 }
 
 } // namespace
