@@ -167,9 +167,12 @@ void TfrmPreview::Attach(report::PreparedReport& pages)
     pages_ = &pages;
     QRPreview->setPages(&pages);
     connect(&pages, &report::PreparedReport::pageAvailable, this, &TfrmPreview::QRPreviewPageAvailable);
+    // Pages that go away while still shown belong to a run that failed (the error goes to the
+    // report's owner): there is nothing left to show, and no reason to keep the hourglass.
     connect(&pages, &QObject::destroyed, this, [this] {
         pages_ = nullptr;
         QRPreview->setPages(nullptr);
+        close();
     });
     if (pages.pageCount() > 0 || pages.state() == report::PreparedReport::State::Finished)
         QRPreviewPageAvailable(pages.pageCount());

@@ -1,6 +1,7 @@
 #include "core/UPreview.h"
 
 #include "core/global.h"
+#include "db/Connection.h"
 #include "platform/IniFile.h"
 #include "report/PageView.h"
 #include "report/Report.h"
@@ -317,5 +318,19 @@ TEST_F(Preview, ClosingWhileThePagesArriveLetsThePreviewReturn)
     };
     paged.rpt.preview();
     EXPECT_EQ(paged.runs, 1);
+    EXPECT_EQ(storedZoom(), 3);
+}
+
+// A hook that fails (a database error) ends the preview: the error reaches the report's owner,
+// and the previewer of the pages that will never be finished closes with its hourglass.
+TEST_F(Preview, AFailingRunClosesItsPreviewerAndTheErrorReachesTheOwner)
+{
+    PagedReport paged(3);
+    paged.onSecondPage = [] { throw db::Error("lost connection"); };
+    EXPECT_THROW(paged.rpt.preview(), db::Error);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TfrmPreview*>(w) && w->isVisible()) << "a previewer stays open";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(storedZoom(), 3);
 }
