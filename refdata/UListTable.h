@@ -4,6 +4,11 @@
 // ListTableData.h), the title and the main-menu item whose write right applies; the right is
 // tested when a command is used, the buttons stay enabled. In pick mode the list shows "OK",
 // which closes it and returns nothing.
+//
+//   if (const auto* t = refdata::FindOneLabelTable("T_QUART", "ID_QUART", "LIBELLE")) {
+//       TfrmListTable list(*t, "Quartiers", "mnQuart", this);
+//       list.exec();
+//   }
 
 #include "refdata/ListTableData.h"
 #include "refdata/UListBase.h"
