@@ -89,6 +89,9 @@ TfrmQuart::TfrmQuart(QWidget* parent)
     auto* form = new QFormLayout(mainPanel());
     edNoOrd = new TNumEdit;
     edNoOrd->setObjectName(QStringLiteral("edNoOrd"));
+    // NO_ORD is a smallint: no more characters than "-32768", so a typed number never wraps
+    // around on its way to the column; a larger one is refused by the database.
+    edNoOrd->SetMaxLength(6);
     form->addRow(QStringLiteral("No Ordre : "), edNoOrd);
     edLib = AddTextEdit(form, QStringLiteral("edLib"), QStringLiteral("Libellé : "), refdata::QuarterLabelLength,
                         TextCase::Upper);

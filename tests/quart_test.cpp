@@ -89,6 +89,9 @@ TEST_F(QuarterWindows, FirstQuarterTakesKey61AndItsCeilingComesBackExactly)
     frm.button(QStringLiteral("btnAdd"))->click();
     EXPECT_EQ(frm.EditMode(), QLatin1Char('I'));
     EXPECT_EQ(frm.edNoOrd->text(), QStringLiteral("0"));
+    QTest::keyClicks(frm.edNoOrd, QStringLiteral("4294967308"));
+    EXPECT_EQ(frm.edNoOrd->text(), QStringLiteral("429496"));
+    frm.edNoOrd->SetAsInteger(0);
     EXPECT_EQ(frm.edDepMax->text(), QStringLiteral("0.00"));
     EXPECT_EQ(frm.statusText(3), QStringLiteral("Insertion"));
     QTest::keyClicks(frm.edNoOrd, QStringLiteral("12.7"));
