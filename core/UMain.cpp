@@ -3,6 +3,7 @@
 #include "canteen/UCantine.h"
 #include "core/AppSettings.h"
 #include "core/MainMenu.h"
+#include "core/StatusPanel.h"
 #include "core/UDM.h"
 #include "core/UPassWord.h"
 #include "core/global.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,7 +35,6 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,23 +97,6 @@ private:
 };
 
 namespace {
-
-// A status bar panel of a given width that still lets the window shrink to its minimum.
-class StatusPanel : public QLabel
-{
-public:
-    StatusPanel(int width, Qt::Alignment alignment, QWidget* parent) : QLabel(parent), width_(width)
-    {
-        setAlignment(alignment | Qt::AlignVCenter);
-        setFrameShape(QFrame::Panel);
-        setFrameShadow(QFrame::Sunken);
-    }
-    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-private:
-    int width_;
-};
 
 // Items that are offered but do nothing.
 const QStringList NoActionItems = {QStringLiteral("mnParam"), QStringLiteral("mnSuperPW")};
@@ -208,29 +192,29 @@ void TfrmMain::buildToolBar()
         "stop:1 white); }"));
     auto* row = new QHBoxLayout(pnlButton);
     row->setContentsMargins(4, 2, 4, 2);
-    const auto button = [this, row](const char* name, const char* hint, QStyle::StandardPixmap icon) {
+    const auto button = [this, row](const char* name, const char* hint, const char* icon) {
         auto* b = new QToolButton(pnlButton);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromUtf8(hint));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(QIcon(QStringLiteral(":/pictures/btn_") + QString::fromLatin1(icon) + QStringLiteral(".png")));
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
         row->addWidget(b);
         return b;
     };
-    btnCantine = button("btnCantine", "Gestion de la cantine", QStyle::SP_FileDialogDetailedView);
-    btnListBC_G = button("btnListBC_G", "Listing des B.Cs - global", QStyle::SP_FileDialogListView);
+    btnCantine = button("btnCantine", "Gestion de la cantine", "cantine");
+    btnListBC_G = button("btnListBC_G", "Listing des B.Cs - global", "bcg");
     btnListBC_Comp_G = button("btnListBC_Comp_G", "Listing des B.Cs complémentaires - global",
-                              QStyle::SP_FileDialogContentsView);
-    btnDetenu = button("btnDetenu", "Saisie et mise à jour des détenus", QStyle::SP_FileDialogInfoView);
-    btnArticle = button("btnArticle", "Saisie et mise à jour des articles", QStyle::SP_DriveHDIcon);
-    btnFournisseur = button("btnFournisseur", "Saisie et mise à jour des fournisseurs", QStyle::SP_DriveNetIcon);
-    btnConnect = button("btnConnect", "Connexion à une base de données", QStyle::SP_DialogOpenButton);
+                              "bccomp");
+    btnDetenu = button("btnDetenu", "Saisie et mise à jour des détenus", "detenu");
+    btnArticle = button("btnArticle", "Saisie et mise à jour des articles", "article");
+    btnFournisseur = button("btnFournisseur", "Saisie et mise à jour des fournisseurs", "fournisseur");
+    btnConnect = button("btnConnect", "Connexion à une base de données", "connect");
     btnConnect->setText(QStringLiteral("Connexion"));
     btnConnect->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     row->addStretch();
-    btnPrint = button("btnPrint", "Imprimer des documents", QStyle::SP_FileIcon);
-    btnFermer = button("btnFermer", "Quitter l'application", QStyle::SP_BrowserStop);
+    btnPrint = button("btnPrint", "Imprimer des documents", "print");
+    btnFermer = button("btnFermer", "Quitter l'application", "fermer");
 
     // A tool button that stands for a menu item runs it and is enabled with it.
     const std::pair<QToolButton*, const char*> links[] = {
@@ -269,7 +253,7 @@ void TfrmMain::buildStatusBar()
     QStatusBar* stBar = statusBar();
     stBar->setObjectName(QStringLiteral("stBar"));
     const auto panel = [stBar](const char* name, int width, Qt::Alignment alignment) {
-        auto* p = new StatusPanel(width, alignment, stBar);
+        auto* p = new TStatusPanel(width, alignment, stBar);
         p->setObjectName(QString::fromLatin1(name));
         stBar->addWidget(p);
         return p;

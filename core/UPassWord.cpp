@@ -1,6 +1,7 @@
 #include "core/UPassWord.h"
 
 #include "core/AsciiText.h"
+#include "core/StatusPanel.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/Query.h"
@@ -60,10 +61,7 @@ public:
 
 QLabel* statusPanel(QStatusBar* bar, int width)
 {
-    auto* panel = new QLabel(bar);
-    panel->setFixedWidth(width);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
+    auto* panel = new TStatusPanel(width, Qt::AlignLeft, bar);
     bar->addWidget(panel);
     return panel;
 }
@@ -231,11 +229,13 @@ TfrmPassWord::TfrmPassWord(TDM& dm, QWidget* parent) : QDialog(parent), login_(d
     layout->addLayout(buttons);
     layout->addWidget(bar);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    prepare();
 }
 
-void TfrmPassWord::showEvent(QShowEvent* event)
+// The dialog is made for one showing: what its showing needs is done as it is made, so that
+// the seeding's commit does not pump messages in the middle of the showing.
+void TfrmPassWord::prepare()
 {
-    QDialog::showEvent(event);
     try {
         login_.Start();
     } catch (const db::Error& error) {

@@ -68,10 +68,10 @@ public Q_SLOTS:
     // Esc, Annuler and the window's close box: no login, and no user any more.
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    // When it shows: the failures counted afresh, the first account of a new database, the
+    // last login code, the caption and the status bar.
+    void prepare();
     void btnOkClick();
 
     TLogin login_;
