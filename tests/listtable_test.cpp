@@ -38,6 +38,8 @@ TEST(OneLabelTables, LabelAsWritten)
     EXPECT_EQ(OneLabelText(QStringLiteral("  quartier été  ")), QStringLiteral("QUARTIER ETE"));
     const QString long45 = QStringLiteral("ABCDEFGHIJ").repeated(4) + QStringLiteral("KLMNO");
     EXPECT_EQ(OneLabelText(long45), long45.left(40));
+    // Folding comes first: "Œ" takes two characters of the forty.
+    EXPECT_EQ(OneLabelText(QStringLiteral("Œ") + long45.left(39)), QStringLiteral("OE") + long45.left(38));
 }
 
 TEST_F(OneLabelData, InsertWritesKeyAndLabelOnlyAndRenameKeepsTheRest)
