@@ -244,11 +244,7 @@ bool TDM::OpenDatabase()
 bool TDM::FailOpening(const QString& message, bool removeFile)
 {
     if (MAIN_DB.connected()) {
-        try {
-            MAIN_DB.rollback();
-        } catch (const db::Error&) {
-            // The disconnection below releases the transaction in any case.
-        }
+        RollBack();
         CloseDatabase();
     }
     if (removeFile)
@@ -394,11 +390,7 @@ bool TDM::CommitWork()
         committed = false;
         ShowMessageBox(e.text() + "\r" + "Les informations n'ont pas été enregistrées ! " + "Elles ont été restaurées.",
                        MsgKind::Error, mbOK);
-        try {
-            MAIN_DB.rollback();
-        } catch (const db::Error&) {
-            // A connection lost meanwhile has already dropped the transaction.
-        }
+        RollBack();
     }
     PumpMessages();
     return committed;
@@ -471,11 +463,11 @@ bool TDM::ArticleIsUsed(int idArt)
     return false;
 }
 
-void TDM::SaveGridLayout(const QString& userName, const GridLayout& grid)
+namespace {
+
+void WriteGridLayout(db::Connection& connection, const QString& user, const QString& gridName, const GridLayout& grid)
 {
-    const QString user = AsciiUpper(userName).left(20);
-    const QString gridName = AsciiUpper(grid.gridName).left(20);
-    db::Query write(MAIN_DB);
+    db::Query write(connection);
     write.setSql(QStringLiteral("DELETE FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME"));
     write.setParam(QStringLiteral("USER_NAME"), user);
     write.setParam(QStringLiteral("GRID_NAME"), gridName);
@@ -506,7 +498,31 @@ void TDM::SaveGridLayout(const QString& userName, const GridLayout& grid)
         write.setParam(QStringLiteral("FLD_FONT_STYLE"), FontStyleValue(column.font));
         write.execSql();
     }
+}
+
+} // namespace
+
+void TDM::SaveGridLayout(const QString& userName, const GridLayout& grid)
+{
+    const QString user = AsciiUpper(userName).left(20);
+    const QString gridName = AsciiUpper(grid.gridName).left(20);
+    try {
+        WriteGridLayout(MAIN_DB, user, gridName, grid);
+    } catch (const db::Error&) {
+        // The old layout stays: its delete goes back with the rows that could not be written.
+        RollBack();
+        throw;
+    }
     CommitWork();
+}
+
+void TDM::RollBack()
+{
+    try {
+        MAIN_DB.rollback();
+    } catch (const db::Error&) {
+        // A connection lost meanwhile has already dropped the transaction.
+    }
 }
 
 bool TDM::MenuItemExists(const QString& name)

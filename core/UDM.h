@@ -94,7 +94,8 @@ public:
     Money QuarterSpendingLimit(int idQuart);
     bool ArticleIsUsed(int idArt);
     // Rewrites the user's layout of the grid: one row per visible column, NUM its position
-    // among all the columns. Commits.
+    // among all the columns. Commits. A statement that fails rolls the whole rewrite back (the
+    // old layout stays) and its db::Error goes to the caller.
     void SaveGridLayout(const QString& userName, const GridLayout& grid);
     // The write right of the user in the window opened by the main-menu item objectName.
     bool CanWrite(const QString& objectName, std::int32_t userId);
@@ -110,6 +111,8 @@ public:
 
 private:
     bool FailOpening(const QString& message, bool removeFile);
+    // Rolls MAIN_DB back; a connection already lost has nothing left to roll back.
+    void RollBack();
 
     db::Query query_;
 };

@@ -138,6 +138,25 @@ TEST_F(DataModule, SaveGridLayoutKeepsTheVisibleColumnsAtTheirPositions)
     EXPECT_EQ(rows.field("FLD_ALIGN").asInteger(), 1);
 }
 
+// The delete and the inserts are one write: a row the table refuses leaves the old layout.
+TEST_F(DataModule, AFailedSaveGridLayoutKeepsTheOldLayout)
+{
+    const auto layoutOf = [](std::vector<int> widths) {
+        GridLayout layout{"grdBC", {}};
+        for (int width : widths) {
+            GridColumnLayout column;
+            column.fieldName = "QTE";
+            column.width = width;
+            layout.columns.push_back(column);
+        }
+        return layout;
+    };
+    dm->SaveGridLayout("ali", layoutOf({60, 80}));
+    EXPECT_THROW(dm->SaveGridLayout("ali", layoutOf({70, 40000})), db::Error); // FLD_WIDTH is a smallint
+    EXPECT_TRUE(dm->CommitWork()); // what the next action commits
+    EXPECT_EQ(scalar("SELECT LIST(FLD_WIDTH) FROM (SELECT FLD_WIDTH FROM T_GRID ORDER BY NUM)").toString(), "60,80");
+}
+
 TEST_F(DataModule, CanWriteFollowsTheRightsOfTheUser)
 {
     exec("INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
