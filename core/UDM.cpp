@@ -296,10 +296,10 @@ QString TDM::BuildInsertSql(const db::Query& query, const QString& tableName, co
         return {};
     QStringList columns, params;
     for (int i = 0; i < query.fieldCount(); ++i) {
-        columns << query.fieldName(i);
+        columns << SqlName(query.fieldName(i));
         params << QLatin1Char(':') + query.fieldName(i);
     }
-    return "INSERT INTO " + tableName + " ( " + columns.join(QLatin1String(", ")) + " ) VALUES ( "
+    return "INSERT INTO " + SqlName(tableName) + " ( " + columns.join(QLatin1String(", ")) + " ) VALUES ( "
            + params.join(QLatin1String(", ")) + " )";
 }
 

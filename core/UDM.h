@@ -76,7 +76,7 @@ public:
     // Throws db::Error.
     void CopyPreviousYearData(const QString& sourcePath, const QString& message);
     // "INSERT INTO T ( C1, C2 ) VALUES ( :C1, :C2 )" from the columns of an open query; any
-    // mode other than "I" gives the empty text.
+    // mode other than "I" gives the empty text. The names are checked (SqlName).
     static QString BuildInsertSql(const db::Query& query, const QString& tableName, const QString& mode);
     // "Activer les index": every index of the schema made active again, failures ignored.
     void ReactivateIndexes();

@@ -233,6 +233,10 @@ TEST(Opening, BuildInsertSqlNamesEveryColumnOfTheQuery)
               "INSERT INTO FART ( ID_ART, ID_FAM, P_VENTE, UM, DESIG ) VALUES ( :ID_ART, :ID_FAM, :P_VENTE, :UM, "
               ":DESIG )");
     EXPECT_EQ(TDM::BuildInsertSql(query, "FART", "E"), "");
+    EXPECT_THROW(TDM::BuildInsertSql(query, "FART (ID_ART) SELECT 1 FROM T_USERS; --", "I"), db::Error);
+    query.setSql("SELECT DESIG AS \"a) VALUES (0); --\" FROM FART");
+    query.open();
+    EXPECT_THROW(TDM::BuildInsertSql(query, "FART", "I"), db::Error) << "a column name is checked too";
 }
 
 } // namespace
