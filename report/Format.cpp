@@ -130,13 +130,13 @@ QString formatNumber(std::int64_t tenThousandths, const QString& mask)
     return applySection(positive, magnitude);
 }
 
-bool isNumeric(const QVariant& v, std::int64_t& tenThousandths)
+} // namespace
+
+std::optional<std::int64_t> TenThousandthsOf(const QVariant& value)
 {
-    if (v.metaType() == QMetaType::fromType<Money>()) {
-        tenThousandths = v.value<Money>().raw();
-        return true;
-    }
-    switch (v.metaType().id()) {
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().raw();
+    switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -147,18 +147,14 @@ bool isNumeric(const QVariant& v, std::int64_t& tenThousandths)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        tenThousandths = v.toLongLong() * Money::Scale;
-        return true;
+        return value.toLongLong() * Money::Scale;
     case QMetaType::Double:
     case QMetaType::Float:
-        tenThousandths = std::llround(v.toDouble() * Money::Scale);
-        return true;
+        return std::llround(value.toDouble() * Money::Scale);
     default:
-        return false;
+        return std::nullopt;
     }
 }
-
-} // namespace
 
 QString QtDateTimeFormat(const QString& mask)
 {
@@ -201,10 +197,9 @@ QString FormatValue(const QVariant& value, const QString& mask)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    std::int64_t tenThousandths = 0;
-    if (isNumeric(value, tenThousandths)) {
+    if (const auto tenThousandths = TenThousandthsOf(value)) {
         if (!mask.isEmpty())
-            return formatNumber(tenThousandths, mask);
+            return formatNumber(*tenThousandths, mask);
         if (value.metaType() == QMetaType::fromType<Money>())
             return value.value<Money>().format();
         if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)

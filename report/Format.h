@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
+#include <optional>
+
 namespace report {
 
 // A value under a display mask, as the report's data-bound texts print it.
@@ -17,6 +20,10 @@ namespace report {
 // Without a mask: Money with two decimals grouped, integers and doubles in plain digits, dates
 // "dd/MM/yyyy", times "HH:mm:ss", texts as they are. A null value prints as an empty text.
 QString FormatValue(const QVariant& value, const QString& mask = {});
+
+// A number as ten-thousandths: Money exactly, integers, doubles rounded; nothing for any other
+// value (texts, dates, null).
+std::optional<std::int64_t> TenThousandthsOf(const QVariant& value);
 
 // A date mask of the "dd/mm/yyyy" kind as a Qt date-time format.
 QString QtDateTimeFormat(const QString& mask);

@@ -220,14 +220,8 @@ QVariant SumText::value() const
 
 void SumText::add(const QVariant& value)
 {
-    if (value.isNull())
-        return;
-    if (value.metaType() == QMetaType::fromType<Money>())
-        tenThousandths_ += value.value<Money>().raw();
-    else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
-        tenThousandths_ += std::llround(value.toDouble() * Money::Scale);
-    else
-        tenThousandths_ += value.toLongLong() * Money::Scale;
+    if (const auto amount = TenThousandthsOf(value))
+        tenThousandths_ += *amount;
 }
 
 void SumText::reset()

@@ -177,8 +177,9 @@ private:
     QString prefix_;
 };
 
-// A running sum of a field: a row is added each time the master band prints; the sum starts
-// again from zero after the item itself has printed (a group footer's total), unless told not to.
+// A running sum of a numeric field (texts and nulls add nothing): a row is added each time the
+// master band prints; the sum starts again from zero after the item itself has printed (a group
+// footer's total), unless told not to.
 class SumText : public TextItem
 {
 public:
