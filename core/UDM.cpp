@@ -63,24 +63,6 @@ void ExecSql(db::Connection& connection, const QString& sql)
     statement.execSql();
 }
 
-// The progress window of a long piece of work (with the hourglass while it shows); a negative
-// maximum hides its bar.
-std::unique_ptr<TfrmInfos> ShowProgress(const QString& message, int maximum)
-{
-    auto window = std::make_unique<TfrmInfos>();
-    window->lInfos->setText(message);
-    if (maximum < 0) {
-        window->pBar->hide();
-    } else {
-        window->pBar->setMaximum(maximum);
-        window->pBar->setValue(0);
-    }
-    window->show();
-    frmInfos = window.get();
-    PumpMessages();
-    return window;
-}
-
 QString Protocol()
 {
     return QString::fromLatin1(global::NetworkMode ? db::RemoteProtocol : db::EmbeddedProtocol);
@@ -265,7 +247,7 @@ void TDM::CloseDatabase()
 
 void TDM::CreateDatabase(const QString& path)
 {
-    auto progress = ShowProgress(QStringLiteral("Création de la base de données ..."), -1);
+    auto progress = TfrmInfos::ShowProgress(QStringLiteral("Création de la base de données ..."), -1);
     // However the creation ends, the window stays two seconds before it goes.
     const auto cleanUp = qScopeGuard([&progress] {
         Pause(2000);
@@ -320,7 +302,7 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
     source.setUser(global::DbUser);
     source.setPassword(global::DbPassword);
     source.connect();
-    progress = ShowProgress(message, static_cast<int>(CopyList.size()));
+    progress = TfrmInfos::ShowProgress(message, static_cast<int>(CopyList.size()));
 
     for (const CopySlot& slot : CopyList) {
         if (slot.table) {
@@ -358,7 +340,7 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
 
 void TDM::ReactivateIndexes()
 {
-    auto progress = ShowProgress(QStringLiteral("Activation en cours, patientez ..."), 0);
+    auto progress = TfrmInfos::ShowProgress(QStringLiteral("Activation en cours, patientez ..."), 0);
     db::Query list(MAIN_DB);
     list.setSql(QStringLiteral(
         "SELECT 'ALTER INDEX '||rdb$index_name ||' ACTIVE;' AS LIGNE FROM rdb$indices "

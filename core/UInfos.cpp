@@ -57,6 +57,22 @@ TfrmInfos::~TfrmInfos()
         QApplication::restoreOverrideCursor();
 }
 
+std::unique_ptr<TfrmInfos> TfrmInfos::ShowProgress(const QString& message, int maximum)
+{
+    auto window = std::make_unique<TfrmInfos>();
+    window->lInfos->setText(message);
+    if (maximum < 0) {
+        window->pBar->hide();
+    } else {
+        window->pBar->setMaximum(maximum);
+        window->pBar->setValue(0);
+    }
+    window->show();
+    frmInfos = window.get();
+    PumpMessages();
+    return window;
+}
+
 void TfrmInfos::StepIt()
 {
     pBar->setValue(pBar->value() + 1);

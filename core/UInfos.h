@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 
@@ -22,6 +24,10 @@ public:
     QLabel* lInfos = nullptr;
     QProgressBar* pBar = nullptr;
     QLabel* lEsc = nullptr; // "Appuyer sur ESC pour annuler", always hidden
+
+    // The start of the protocol in one call: a new window with the message and a bar of
+    // `maximum` steps (a negative maximum hides the bar), shown and made frmInfos.
+    static std::unique_ptr<TfrmInfos> ShowProgress(const QString& message, int maximum);
 
     // One step done: the bar moves on by one and the screen repaints.
     void StepIt();

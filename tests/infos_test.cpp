@@ -10,13 +10,10 @@
 TEST(ProgressWindow, FollowsTheProtocolWithAndWithoutItsBar)
 {
     {
-        auto window = std::make_unique<TfrmInfos>();
-        frmInfos = window.get();
-        window->lInfos->setText("Création de la base de données...");
-        window->pBar->setMaximum(3);
-        window->pBar->setValue(0);
-        window->show();
-        PumpMessages();
+        auto window = TfrmInfos::ShowProgress("Création de la base de données...", 3);
+        EXPECT_EQ(frmInfos, window.get());
+        EXPECT_EQ(window->lInfos->text(), "Création de la base de données...");
+        EXPECT_EQ(window->pBar->maximum(), 3);
         EXPECT_EQ(window->height(), 150);
         EXPECT_EQ(window->windowTitle(), "Informations");
         EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -37,8 +34,7 @@ TEST(ProgressWindow, FollowsTheProtocolWithAndWithoutItsBar)
     EXPECT_TRUE(frmInfos.isNull());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal cursor comes back";
 
-    TfrmInfos noBar;
-    noBar.pBar->hide();
-    noBar.show();
-    EXPECT_EQ(noBar.height(), 135);
+    const auto noBar = TfrmInfos::ShowProgress("Activation en cours, patientez ...", -1);
+    EXPECT_TRUE(noBar->pBar->isHidden());
+    EXPECT_EQ(noBar->height(), 135);
 }
