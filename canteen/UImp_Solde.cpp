@@ -184,8 +184,11 @@ bool TfrmImp_Solde::applyImport()
             pBar_->setValue(0);
             pBar_->show();
             RunAction([&] {
-                balance::WriteBalances(DM->MAIN_DB, file, MM, NoOper, [this](int done, int) {
-                    pBar_->setValue(done);
+                balance::WriteBalances(DM->MAIN_DB, file, MM, NoOper, [this](int done, int total) {
+                    // The bar repaints at once when it moves: it moves by hundredths, which
+                    // is all it can show, instead of at every one of thousands of records.
+                    if ((done - pBar_->value()) * 100 >= total || done == total)
+                        pBar_->setValue(done);
                     Pause(1);
                     PumpMessages();
                 });
