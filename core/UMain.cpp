@@ -12,6 +12,7 @@
 #include "platform/Network.h"
 #include "refdata/UFour.h"
 #include "refdata/UListArticle.h"
+#include "refdata/UListDet.h"
 #include "refdata/UListFam.h"
 #include "refdata/UListFour.h"
 #include "refdata/UQuart.h"
@@ -332,6 +333,10 @@ void TfrmMain::connectCommands()
     SetCommand(QStringLiteral("mnListWilayas"), [this] {
         TfrmListWilaya frm(this);
         frm.exec();
+    });
+    SetCommand(QStringLiteral("mnListDetenu"), [this] {
+        TfrmListDet list(this);
+        list.exec();
     });
 }
 
