@@ -1,7 +1,6 @@
 #include "core/UPreview.h"
 
 #include "core/global.h"
-#include "db/Connection.h"
 #include "platform/IniFile.h"
 #include "report/PageView.h"
 #include "report/PreparedReport.h"
@@ -23,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <exception>
 
 namespace {
 
@@ -300,10 +300,12 @@ void TfrmPreview::PrintClick()
         first = dialog.fromPage();
         last = dialog.toPage();
     }
+    // The report runs again: whatever its hooks throw (a database error, an amount out of
+    // range) is shown here, and the previewer stays.
     try {
         Report->print(printer, first, last, printer.copyCount());
-    } catch (const db::Error& e) {
-        ShowMessageBox(e.text(), MsgKind::Error, mbOK);
+    } catch (const std::exception& e) {
+        ShowMessageBox(QString::fromUtf8(e.what()), MsgKind::Error, mbOK);
     }
 }
 

@@ -334,3 +334,30 @@ TEST_F(Preview, AFailingRunClosesItsPreviewerAndTheErrorReachesTheOwner)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(storedZoom(), 3);
 }
+
+// A print runs the report again: an error of that run is shown and the previewer stays.
+TEST_F(Preview, AnErrorWhilePrintingIsShownAndThePreviewerStays)
+{
+    PagedReport paged(3);
+    open(paged);
+    paged.onSecondPage = [&paged] {
+        if (paged.runs == 2)
+            throw std::range_error("amount out of range");
+    };
+    std::vector<ShownMessage> shown;
+    SetMessageResponder([&shown](const ShownMessage& m) {
+        shown.push_back(m);
+        return mrOk;
+    });
+    TfrmPreview::SetPrintDialogRunner([&](QPrintDialog&, QPrinter& printer) {
+        printer.setOutputFileName(dir.filePath("failed.pdf"));
+        return true;
+    });
+    click(frm->Print);
+    SetMessageResponder({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "amount out of range");
+    EXPECT_EQ(shown[0].kind, MsgKind::Error);
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(frm->QRPreview->pages()->pageCount(), 3);
+}
