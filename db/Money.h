@@ -23,7 +23,8 @@ public:
     // Decimal text with a point ("-1234.5", "12", " 1 234.50 "); blanks are thousands
     // separators. Nothing when the text is not a number or has more than four decimals.
     static std::optional<Money> parse(const QString& text);
-    // Only where a computation is done in double on purpose; rounds to the nearest unit.
+    // Only where a computation is done in double on purpose; rounds to the nearest
+    // ten-thousandth, half away from zero; std::range_error beyond the 64-bit range.
     static Money fromDouble(double value);
 
     constexpr std::int64_t raw() const { return raw_; }
