@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -395,7 +396,11 @@ std::int32_t TDM::NextDocumentNumber(const QString& table)
     query_.close();
     if (!IsNumber(greatest))
         return 1;
-    return static_cast<std::int32_t>(std::floor(greatest.trimmed().toDouble())) + 1;
+    // A number typed in the exponent form ("9E9") may lie beyond the numbers: it counts as none.
+    const double number = std::floor(greatest.trimmed().toDouble());
+    if (number < 0 || number >= std::numeric_limits<std::int32_t>::max())
+        return 1;
+    return static_cast<std::int32_t>(number) + 1;
 }
 
 void TDM::LoadLastOperation()

@@ -86,7 +86,8 @@ public:
     bool CommitWork();
     // Advances the generator by one and gives its new value, the key of the row to insert.
     std::int32_t NextGeneratorValue(const QString& generator);
-    // The greatest NO_FACT of the table (in text order) plus one when it is a number, else 1.
+    // The greatest NO_FACT of the table (in text order) plus one when it is a number, else 1
+    // (also for a number below 0 or beyond the 32-bit range).
     std::int32_t NextDocumentNumber(const QString& table);
     // global::CurrentOperation := the newest operation with balances, 255/255 when none.
     void LoadLastOperation();

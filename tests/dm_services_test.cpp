@@ -25,6 +25,7 @@ TEST_F(DataModule, NextDocumentNumberFollowsTheGreatestNumberInTextOrder)
         {{"0009", "0002"}, 10},
         {{"999", "1000"}, 1000},
         {{"0005", "12A"}, 1},
+        {{"0005", "9E9"}, 1}, // a number, but none that a document can take
     };
     for (const Case& c : cases) {
         exec("DELETE FROM FENT_CG");
