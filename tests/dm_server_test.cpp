@@ -2,6 +2,7 @@
 #include "core/global.h"
 #include "support/YearFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -29,21 +30,40 @@ TEST(Server, UserLoggedInElsewhereIsConnectedUntilThatConnectionCloses)
     EXPECT_FALSE(here.IsUserConnected(7));
 }
 
-// Ends the program: the last test of this program.
-TEST(Server, MissingServerDatabaseIsNeverCreated)
+// Ends the program: the last test of this program. A database that cannot be reached is never
+// created: not on a server, nor in a local data folder that cannot be made.
+TEST(Server, AnOpeningThatCannotConnectCreatesNothingAndEndsTheProgram)
 {
-    YearFolder folder(test::Engine::Server);
-    global::ServerAddress = "127.0.0.1";
-    global::DbPath = "127.0.0.1:" + folder.pathOf(2026);
+    for (const bool onServer : {false, true}) {
+        SCOPED_TRACE(onServer ? "missing server database" : "data folder that cannot be made");
+        YearFolder folder(onServer ? test::Engine::Server : test::Engine::Embedded);
+        QStringList expected;
+        if (onServer) {
+            global::ServerAddress = "127.0.0.1";
+            global::DbPath = "127.0.0.1:" + folder.pathOf(2026);
+        } else {
+            QFile blocker(global::AppDir + "Travail");
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            global::DbDataDir = global::AppDir + "Travail/Data/";
+            global::DbPath = global::DbDataDir + global::DbFileName;
+            expected << "Impossible de créer le dossier : " + global::DbDataDir + "\r";
+        }
 
-    TDM dm;
-    EXPECT_FALSE(global::DbConnected);
-    EXPECT_FALSE(QFileInfo::exists(folder.pathOf(2026)));
-    ASSERT_EQ(folder.messages.size(), 1u);
-    EXPECT_EQ(folder.messages[0].kind, MsgKind::Information);
-    EXPECT_TRUE(folder.messages[0].text.endsWith("\rImpossible de se connecter à la base de données !"));
-    EXPECT_GT(folder.messages[0].text.size(), 60) << "the server's own text comes first";
-    EXPECT_TRUE(ApplicationTerminated());
+        TDM dm;
+        EXPECT_FALSE(global::DbConnected);
+        EXPECT_FALSE(QFileInfo::exists(folder.pathOf(2026)));
+        EXPECT_FALSE(QFileInfo::exists(global::DbPath));
+        ASSERT_EQ(folder.messages.size(), expected.size() + 1) << folder.texts().join('\n').toStdString();
+        if (!onServer) {
+            EXPECT_EQ(folder.messages[0].kind, MsgKind::Error);
+        }
+        EXPECT_EQ(folder.texts().mid(0, expected.size()), expected);
+        const ShownMessage& failure = folder.messages.back();
+        EXPECT_EQ(failure.kind, MsgKind::Information);
+        EXPECT_TRUE(failure.text.endsWith("\rImpossible de se connecter à la base de données !"));
+        EXPECT_GT(failure.text.size(), 60) << "the server's own text comes first";
+        EXPECT_TRUE(ApplicationTerminated());
+    }
 }
 
 } // namespace
