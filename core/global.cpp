@@ -95,6 +95,9 @@ void SetMessageResponder(MessageResponder r)
 
 void ColorEditors(QWidget* panel, bool editing)
 {
+    // A window opened before the main window has set the colour edits on the palette's own.
+    if (!global::EditColor.isValid())
+        global::EditColor = QApplication::palette().color(QPalette::Base);
     for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const bool isEditor = qobject_cast<QLineEdit*>(child) || qobject_cast<QTextEdit*>(child)
                               || qobject_cast<QPlainTextEdit*>(child) || qobject_cast<QComboBox*>(child);

@@ -1,5 +1,6 @@
 #include "core/global.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -165,6 +166,16 @@ TEST(Global, ColorEditorsColoursOnlyTheEditorsPlacedOnThePanel)
 
     EXPECT_EQ(base(inner), innerBefore) << "editors inside a nested panel are left alone";
     EXPECT_EQ(base(label), labelBefore);
+}
+
+TEST(Global, EditColorDefaultsToThePaletteBaseBeforeTheMainWindowSetsIt)
+{
+    global::EditColor = QColor();
+    QWidget panel;
+    auto* editor = new QLineEdit(&panel);
+    ColorEditors(&panel, true);
+    EXPECT_EQ(editor->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    EXPECT_NE(editor->palette().color(QPalette::Base), QColor(Qt::black));
 }
 
 TEST(Global, NameTables)
