@@ -4,6 +4,8 @@
 #include "core/AppSettings.h"
 #include "core/MainMenu.h"
 #include "core/StatusPanel.h"
+#include "core/UAbout.h"
+#include "core/UCalendar.h"
 #include "core/UDM.h"
 #include "core/UPassWord.h"
 #include "core/global.h"
@@ -135,12 +137,6 @@ void forEachMenuItem(const QList<QAction*>& actions, const std::function<void(QA
 QString todayText()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-bool calendarOpen()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->inherits("TfrmCalendar"); });
 }
 
 } // namespace
@@ -280,10 +276,7 @@ void TfrmMain::buildKeys()
             close();
     });
     key(Qt::Key_F5, RunCalculator);
-    key(Qt::Key_F6, [this] {
-        if (!calendarOpen())
-            actCalendar->trigger();
-    });
+    key(Qt::Key_F6, [this] { actCalendar->trigger(); });
     // Consumed: F10 does not reach the menu bar.
     key(Qt::Key_F8, [] {});
     key(Qt::Key_F10, [] {});
@@ -337,6 +330,11 @@ void TfrmMain::connectCommands()
     SetCommand(QStringLiteral("mnListDetenu"), [this] {
         TfrmListDet list(this);
         list.exec();
+    });
+    SetCommand(QStringLiteral("actCalendar"), ShowDeskCalendar);
+    SetCommand(QStringLiteral("mnAPropos"), [this] {
+        TfrmSplashEx about(this);
+        about.exec();
     });
 }
 

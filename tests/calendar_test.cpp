@@ -1,0 +1,125 @@
+// The calendar: the month moves, the modal date picker and the single desk calendar of F6.
+
+#include "core/UCalendar.h"
+#include "core/UMain.h"
+#include "support/Installation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<TfrmCalendar*> openCalendars()
+{
+    QList<TfrmCalendar*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* calendar = qobject_cast<TfrmCalendar*>(w); calendar && calendar->isVisible())
+            found << calendar;
+    return found;
+}
+
+TEST(Calendar, OpensOnTodayAndMovesByWholeMonthsCutToTheMonthsEnd)
+{
+    TfrmCalendar calendar;
+    EXPECT_EQ(calendar.windowTitle(), "Calendrier");
+    EXPECT_EQ(calendar.myCalend->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(calendar.myCalend->firstDayOfWeek(), Qt::Saturday);
+    EXPECT_EQ(calendar.btnPrior->toolTip(), "Mois précédent");
+    EXPECT_EQ(calendar.btnNext->toolTip(), "Mois suivant");
+
+    struct Case
+    {
+        QDate from;
+        bool forward;
+        QDate to;
+    };
+    const Case cases[] = {
+        {{2027, 1, 31}, true, {2027, 2, 28}},
+        {{2028, 1, 31}, true, {2028, 2, 29}},
+        {{2027, 3, 31}, false, {2027, 2, 28}},
+        {{2026, 12, 15}, true, {2027, 1, 15}},
+        {{2026, 1, 10}, false, {2025, 12, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString());
+        calendar.myCalend->setSelectedDate(c.from);
+        QTest::mouseClick(c.forward ? calendar.btnNext : calendar.btnPrior, Qt::LeftButton);
+        EXPECT_EQ(calendar.myCalend->selectedDate(), c.to);
+        EXPECT_EQ(calendar.myCalend->monthShown(), c.to.month());
+        EXPECT_EQ(calendar.myCalend->yearShown(), c.to.year());
+    }
+}
+
+// Shows the calendar modally on a date, runs the steps inside its loop, gives the result.
+int pick(TfrmCalendar& calendar, QDate date, std::function<void()> steps)
+{
+    calendar.myCalend->setSelectedDate(date);
+    QTimer::singleShot(0, std::move(steps));
+    return calendar.exec();
+}
+
+TEST(Calendar, AsADatePickerOkAndADoubleClickChooseEscAndCancelDoNot)
+{
+    TfrmCalendar calendar;
+    const QDate date(2026, 3, 17);
+    EXPECT_EQ(pick(calendar, date, [&] { QTest::mouseClick(calendar.btnOk, Qt::LeftButton); }), QDialog::Accepted);
+    EXPECT_EQ(calendar.myCalend->selectedDate(), date);
+
+    EXPECT_EQ(pick(calendar, date, [&] { QTest::mouseClick(calendar.btnCancel, Qt::LeftButton); }), QDialog::Rejected);
+    EXPECT_EQ(pick(calendar, date, [&] { QTest::keyClick(&calendar, Qt::Key_Escape); }), QDialog::Rejected);
+
+    const int doubleClicked = pick(calendar, date, [&] {
+        auto* view = calendar.myCalend->findChild<QTableView*>();
+        ASSERT_TRUE(view);
+        const QRect cell = view->visualRect(view->currentIndex());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        if (calendar.isVisible())
+            calendar.reject();
+    });
+    EXPECT_EQ(doubleClicked, QDialog::Accepted);
+    EXPECT_EQ(calendar.myCalend->selectedDate(), date);
+}
+
+TEST(Calendar, F6OpensOneDeskCalendarThatOnlyItsCloseBoxCloses)
+{
+    Installation installation;
+    global::DbConnected = false;
+    TfrmMain main(installation.program);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    QTest::keyClick(&main, Qt::Key_F6);
+    ASSERT_EQ(openCalendars().size(), 1);
+    QPointer<TfrmCalendar> calendar = openCalendars().first();
+    EXPECT_FALSE(calendar->isModal()) << "the main window is not held";
+
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F6);
+    EXPECT_EQ(openCalendars(), QList<TfrmCalendar*>{calendar.data()});
+
+    QTest::mouseClick(calendar->btnOk, Qt::LeftButton);
+    QTest::mouseClick(calendar->btnCancel, Qt::LeftButton);
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_TRUE(calendar->isVisible());
+
+    calendar->close();
+    EXPECT_TRUE(QTest::qWaitFor([&calendar] { return calendar.isNull(); })) << "freed when closed";
+
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F6);
+    ASSERT_EQ(openCalendars().size(), 1) << "a new one after the close";
+    delete openCalendars().first();
+}
+
+} // namespace
