@@ -1,0 +1,117 @@
+#include "canteen/OrderLine.h"
+
+#include "core/UDM.h"
+#include "core/global.h"
+#include "db/Query.h"
+
+namespace cantine {
+
+namespace {
+
+void bindLine(db::Query& q, const OrderLineRecord& line)
+{
+    q.setParam(QStringLiteral("ID_FACT"), line.idFact);
+    q.setParam(QStringLiteral("NUM"), line.num);
+    q.setParam(QStringLiteral("ID_ART"), line.idArt);
+    q.setParam(QStringLiteral("QTE"), line.quantity);
+    q.setParam(QStringLiteral("QTE_R"), line.returned);
+    q.setParam(QStringLiteral("P_UNIT"), line.unitPrice);
+}
+
+} // namespace
+
+bool IsOrderKind(QChar kind)
+{
+    return kind == QLatin1Char('C') || kind == QLatin1Char('M');
+}
+
+QString LineTable(QChar kind)
+{
+    return kind == QLatin1Char('C') ? QStringLiteral("FDET_C") : QStringLiteral("FDET_C_COMP");
+}
+
+Money LineAmount(Money quantity, Money unitPrice)
+{
+    return Money::fromDouble(TruncateDecimals(2, quantity.toDouble() * unitPrice.toDouble()));
+}
+
+Money LineDelta(Money quantity, Money oldQuantity, Money unitPrice)
+{
+    return LineAmount(quantity - oldQuantity, unitPrice);
+}
+
+Money OrderNetTotal(db::Connection& connection, QChar kind, std::int32_t idFact)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT SUM((QTE-QTE_R) * P_UNIT) AS TOTAL FROM ") + LineTable(kind)
+             + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.open();
+    return q.eof() ? Money() : q.field(QStringLiteral("TOTAL")).asMoney();
+}
+
+LineRefusal CheckLine(const LineCheckInput& in)
+{
+    if (in.quantity <= Money())
+        return LineRefusal::Quantity;
+    if (in.returned > in.quantity)
+        return LineRefusal::Returned;
+    if (IsOrderKind(in.kind)) {
+        const Money newTotal = in.orderTotal + LineDelta(in.quantity, in.oldQuantity, in.unitPrice);
+        if (in.balance < newTotal)
+            return LineRefusal::Balance;
+        if (newTotal > in.ceiling)
+            return LineRefusal::Ceiling;
+    }
+    return LineRefusal::None;
+}
+
+QString LineRefusalMessage(LineRefusal refusal)
+{
+    switch (refusal) {
+    case LineRefusal::Quantity:
+        return QStringLiteral("La Valeur de la quantité est incorrecte !");
+    case LineRefusal::Returned:
+        return QStringLiteral("La quantité restituée est supérieure à la qté commandée !");
+    case LineRefusal::Balance:
+        return QStringLiteral("Provision insuffisante !");
+    case LineRefusal::Ceiling:
+        return QStringLiteral("Ce détenu a dépassé le seuil maximum autorisé !");
+    case LineRefusal::None:
+        break;
+    }
+    return {};
+}
+
+std::int32_t NextLineNumber(db::Connection& connection, const QString& table, std::int32_t idFact)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM ") + SqlName(table) + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.open();
+    if (q.eof())
+        return 1;
+    const QString last = q.field(QStringLiteral("LAST_NUM")).asString();
+    return IsNumber(last) ? static_cast<std::int32_t>(last.toInt() + 1) : 1;
+}
+
+void InsertLine(db::Connection& connection, QChar kind, const OrderLineRecord& line)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("INSERT INTO ") + LineTable(kind)
+             + QStringLiteral(" (ID_FACT, NUM, ID_ART, QTE, QTE_R, P_UNIT) VALUES(:ID_FACT, :NUM, :ID_ART, :QTE, :QTE_R, :P_UNIT)"));
+    bindLine(q, line);
+    q.execSql();
+}
+
+void UpdateLine(db::Connection& connection, QChar kind, const OrderLineRecord& line)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("UPDATE ") + LineTable(kind)
+             + QStringLiteral(" SET QTE=:QTE, QTE_R=:QTE_R, P_UNIT=:P_UNIT "
+                              "WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (ID_ART=:ID_ART)"));
+    bindLine(q, line);
+    q.execSql();
+}
+
+} // namespace cantine

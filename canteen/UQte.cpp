@@ -1,0 +1,315 @@
+#include "canteen/UQte.h"
+
+#include "canteen/OrderLine.h"
+#include "canteen/OrderLines.h"
+#include "controls/NumEdit.h"
+#include "core/UDM.h"
+#include "core/global.h"
+#include "refdata/Action.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace cantine;
+
+namespace {
+
+const QColor FocusColour(253, 221, 94);
+const QColor CalcColour(236, 235, 234);
+
+// The number of a box; a box left without a number counts as 0.
+Money amountOf(const TNumEdit* box)
+{
+    try {
+        return box->GetAsCurrency();
+    } catch (const NumberConversionError&) {
+        return Money();
+    }
+}
+
+QLabel* amountPanel(QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setMinimumWidth(110);
+    return label;
+}
+
+void paintFrame(QFrame* frame, const QColor& colour)
+{
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, colour);
+    frame->setPalette(palette);
+}
+
+} // namespace
+
+TfrmQte::TfrmQte(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmQte"));
+    setWindowTitle(QStringLiteral("Quantité"));
+
+    auto* layout = new QVBoxLayout(this);
+    lDesig = new QLabel(this);
+    lDesig->setObjectName(QStringLiteral("lDesig"));
+    QFont titleFont = lDesig->font();
+    titleFont.setBold(true);
+    lDesig->setFont(titleFont);
+    layout->addWidget(lDesig);
+
+    auto* boxes = new QGridLayout;
+    auto addBox = [&](TNumEdit*& box, const QString& name, const QString& caption, int row) {
+        box = new TNumEdit(this);
+        box->setObjectName(name);
+        box->SetDecimals(2);
+        box->SetNumberFormat(TNumberFormat::Thousands);
+        box->OnKeyPress = [](QChar& ch) {
+            if (!ch.isDigit() && ch != global::DecimalSeparator)
+                ch = QChar();
+        };
+        box->installEventFilter(this);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        boxes->addWidget(label, row, 0);
+        boxes->addWidget(box, row, 1);
+    };
+    addBox(edQte, QStringLiteral("edQte"), QStringLiteral("Quantité : "), 0);
+    addBox(edQte_R, QStringLiteral("edQte_R"), QStringLiteral("Qté Restit.: "), 1);
+    addBox(edPU, QStringLiteral("edPU"), QStringLiteral("Prix Unit.: "), 2);
+    edPU->setEnabled(false);
+    edPU->setReadOnly(true);
+    boxes->addWidget(new QLabel(QStringLiteral("Total"), this), 3, 0);
+    lTotTTC = amountPanel(this, QStringLiteral("lTotTTC"));
+    boxes->addWidget(lTotTTC, 3, 1);
+    layout->addLayout(boxes);
+
+    auto* panels = new QGridLayout;
+    lSoldeInit = amountPanel(this, QStringLiteral("lSoldeInit"));
+    lTotal = amountPanel(this, QStringLiteral("lTotal"));
+    lSolde = amountPanel(this, QStringLiteral("lSolde"));
+    panels->addWidget(new QLabel(QStringLiteral("Solde Initial"), this), 0, 0);
+    panels->addWidget(new QLabel(QStringLiteral("Total du Bon"), this), 0, 1);
+    panels->addWidget(new QLabel(QStringLiteral("Reste"), this), 0, 2);
+    panels->addWidget(lSoldeInit, 1, 0);
+    panels->addWidget(lTotal, 1, 1);
+    panels->addWidget(lSolde, 1, 2);
+    layout->addLayout(panels);
+
+    shpCalc = new QFrame(this);
+    shpCalc->setObjectName(QStringLiteral("shpCalc"));
+    shpCalc->setFrameShape(QFrame::Box);
+    shpCalc->setAutoFillBackground(true);
+    paintFrame(shpCalc, CalcColour);
+    auto* calc = new QHBoxLayout(shpCalc);
+    calc->addWidget(new QLabel(QStringLiteral("Calculer"), shpCalc));
+    edCalc = new QLineEdit(shpCalc);
+    edCalc->setObjectName(QStringLiteral("edCalc"));
+    edCalc->installEventFilter(this);
+    calc->addWidget(edCalc, 1);
+    btnCalc = new QPushButton(QStringLiteral("="), shpCalc);
+    btnCalc->setObjectName(QStringLiteral("btnCalc"));
+    btnCalc->setAutoDefault(false);
+    calc->addWidget(btnCalc);
+    lResult = new QLabel(shpCalc);
+    lResult->setObjectName(QStringLiteral("lResult"));
+    lResult->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lResult->setMinimumWidth(110);
+    calc->addWidget(lResult);
+    layout->addWidget(shpCalc);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, &TfrmQte::ok);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCalc, &QPushButton::clicked, this, &TfrmQte::calculate);
+    connect(edQte_R, &QLineEdit::textChanged, this, &TfrmQte::recalculate);
+
+    RestoreFormPosition(this);
+}
+
+void TfrmQte::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    RunAction([this] { formShow(); });
+}
+
+void TfrmQte::formShow()
+{
+    if (IsOrderKind(Kind))
+        OrderTotal = OrderNetTotal(DM->MAIN_DB, Kind, IdFact);
+    showTotals();
+    edQte->SetAsCurrency(Qte);
+    edQte_R->SetAsCurrency(QteR);
+    edPU->SetAsCurrency(PUnit);
+    recalculate();
+    connect(edQte, &QLineEdit::textChanged, this, &TfrmQte::recalculate);
+    connect(edPU, &QLineEdit::textChanged, this, &TfrmQte::recalculate);
+    edQte->setFocus();
+}
+
+void TfrmQte::showTotals()
+{
+    lSoldeInit->setText(Balance.format().trimmed());
+    lTotal->setText(OrderTotal.format().trimmed());
+    lSolde->setText((Balance - OrderTotal).format().trimmed());
+}
+
+void TfrmQte::recalculate()
+{
+    lTotTTC->setText(LineAmount(amountOf(edQte), amountOf(edPU)).format().trimmed());
+    Recalculated = true;
+}
+
+void TfrmQte::ok()
+{
+    LineCheckInput in;
+    in.kind = Kind;
+    in.quantity = amountOf(edQte);
+    in.returned = amountOf(edQte_R);
+    in.oldQuantity = OldQte;
+    in.unitPrice = amountOf(edPU);
+    in.balance = Balance;
+    in.orderTotal = OrderTotal;
+    in.ceiling = global::CurrentSpendingLimit;
+    const LineRefusal refusal = CheckLine(in);
+    if (refusal != LineRefusal::None) {
+        ShowInfo(LineRefusalMessage(refusal));
+        (refusal == LineRefusal::Returned ? edQte_R : edQte)->setFocus();
+        return;
+    }
+    write(IsOrderKind(Kind) ? LineDelta(in.quantity, in.oldQuantity, in.unitPrice) : Money());
+}
+
+void TfrmQte::write(Money delta)
+{
+    bool written = false;
+    {
+        WaitCursor wait;
+        RunAction([&] {
+            OrderLineRecord line;
+            line.idFact = IdFact;
+            line.idArt = IdArt;
+            line.quantity = amountOf(edQte);
+            line.returned = amountOf(edQte_R);
+            line.unitPrice = amountOf(edPU);
+            if (Mode == QLatin1Char('I')) {
+                line.num = NextLineNumber(DM->MAIN_DB, TableDet, IdFact);
+                InsertLine(DM->MAIN_DB, Kind, line);
+            } else {
+                line.num = Num;
+                UpdateLine(DM->MAIN_DB, Kind, line);
+            }
+            PumpMessages();
+            written = true;
+            // A failed commit is reported and rolled back: the line is not in the order.
+            if (DM->CommitWork()) {
+                OrderTotal += delta;
+                showTotals();
+            }
+        });
+        if (Lines)
+            RunAction([this] { Lines->Refresh(); });
+    }
+    if (written)
+        reject();
+}
+
+void TfrmQte::calculate()
+{
+    const QString result = EvalExpression(edCalc->text());
+    lResult->setText(IsNumber(result) ? Money::parse(result).value_or(Money()).format().trimmed() : QStringLiteral("Error"));
+    flashCalc();
+}
+
+void TfrmQte::flashCalc()
+{
+    for (int i = 0; i < 4; ++i) {
+        paintFrame(shpCalc, palette().color(QPalette::Highlight));
+        shpCalc->repaint();
+        PumpMessages();
+        Pause(50);
+        paintFrame(shpCalc, CalcColour);
+        shpCalc->repaint();
+        PumpMessages();
+        Pause(100);
+    }
+}
+
+void TfrmQte::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        ok();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TfrmQte::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool numberBox = watched == edQte || watched == edQte_R || watched == edPU;
+    if (numberBox && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        auto* box = static_cast<QWidget*>(watched);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base,
+                         event->type() == QEvent::FocusIn ? FocusColour : QApplication::palette().color(QPalette::Base));
+        box->setPalette(palette);
+        if (event->type() == QEvent::FocusOut && watched != edPU)
+            recalculate();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (numberBox && enter) {
+            focusNextChild();
+            return true;
+        }
+        if (watched == edCalc) {
+            if (enter) {
+                calculate();
+                return true;
+            }
+            const QString text = key->text();
+            if (text.size() == 1 && text.front().isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const QChar c = text.front();
+                static const QString allowed = QStringLiteral(" ()*+-/0123456789");
+                if (!allowed.contains(c) && c != global::DecimalSeparator)
+                    return true;
+            }
+        }
+    }
+    if (watched == edCalc && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(edCalc, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmQte::done(int result)
+{
+    SaveFormPosition(this);
+    QDialog::done(result);
+}

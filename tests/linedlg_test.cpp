@@ -1,0 +1,248 @@
+#include "canteen/OrderLine.h"
+#include "canteen/UQte.h"
+
+#include "controls/NumEdit.h"
+#include "support/OrderData.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace cantine;
+
+namespace {
+
+Money m(const char* text)
+{
+    return Money::parse(QString::fromLatin1(text)).value();
+}
+
+struct CheckCase
+{
+    const char* name;
+    char kind;
+    const char *qte, *qteR, *oldQte, *price, *balance, *total, *ceiling;
+    LineRefusal expected;
+};
+
+const CheckCase checkCases[] = {
+    {"zero quantity", 'C', "0", "0", "0", "5", "100", "0", "2500", LineRefusal::Quantity},
+    {"smallest quantity", 'C', "0.01", "0", "0", "5", "100", "0", "2500", LineRefusal::None},
+    {"all given back", 'C', "2", "2", "0", "5", "100", "0", "2500", LineRefusal::None},
+    {"more given back than ordered", 'C', "2", "2.01", "0", "5", "100", "0", "2500", LineRefusal::Returned},
+    {"total reaches the balance", 'C', "2", "0", "0", "5", "100", "90", "2500", LineRefusal::None},
+    {"total above the balance", 'C', "3", "0", "0", "5", "100", "90", "2500", LineRefusal::Balance},
+    {"total reaches the ceiling", 'M', "1", "0", "0", "10", "9000", "2490", "2500", LineRefusal::None},
+    {"total above the ceiling", 'M', "1", "0", "0", "10.01", "9000", "2490", "2500", LineRefusal::Ceiling},
+    {"balance checked before the ceiling", 'C', "1", "0", "0", "100", "50", "2490", "2500", LineRefusal::Balance},
+    {"lowering within limits", 'C', "1", "0", "5", "10", "100", "90", "2500", LineRefusal::None},
+    {"lowering an order already above", 'C', "4", "0", "5", "10", "50", "90", "2500", LineRefusal::Balance},
+    {"return alone on an order within", 'C', "5", "3", "5", "10", "100", "90", "2500", LineRefusal::None},
+    {"return alone on an order above", 'C', "5", "3", "5", "10", "9000", "2600", "2500", LineRefusal::Ceiling},
+    {"other kinds skip the money checks", 'X', "3", "0", "0", "5", "0", "90", "0", LineRefusal::None},
+};
+
+} // namespace
+
+TEST(OrderLineLogic, ChecksInTheirOrder)
+{
+    for (const CheckCase& c : checkCases) {
+        SCOPED_TRACE(c.name);
+        LineCheckInput in;
+        in.kind = QLatin1Char(c.kind);
+        in.quantity = m(c.qte);
+        in.returned = m(c.qteR);
+        in.oldQuantity = m(c.oldQte);
+        in.unitPrice = m(c.price);
+        in.balance = m(c.balance);
+        in.orderTotal = m(c.total);
+        in.ceiling = m(c.ceiling);
+        EXPECT_EQ(CheckLine(in), c.expected);
+    }
+}
+
+TEST(OrderLineLogic, AmountsAreCutAfterTwoDecimals)
+{
+    EXPECT_EQ(LineAmount(m("1.25"), m("0.99")), m("1.23"));
+    EXPECT_EQ(LineAmount(m("3"), m("0.1")), m("0.3")); // 0.30000000000000004 in double
+    EXPECT_EQ(LineAmount(m("1234567.89"), m("1")), m("1234567.89"));
+    // A decrease is cut toward zero, not toward minus infinity.
+    EXPECT_EQ(LineDelta(m("1"), m("2.25"), m("0.99")), m("-1.23"));
+}
+
+class LineDialogTest : public OrderDataTest
+{
+protected:
+    void SetUp() override
+    {
+        OrderDataTest::SetUp();
+        soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("5"));
+        global::CurrentSpendingLimit = Money::fromUnits(2500);
+    }
+
+    // The dialog as the article picker opens it for a new line.
+    void prepareNew(TfrmQte& dlg, const char* balance)
+    {
+        dlg.Mode = QLatin1Char('I');
+        dlg.Kind = QLatin1Char('C');
+        dlg.Qte = Money::fromUnits(1);
+        dlg.PUnit = Money::fromUnits(5);
+        dlg.Balance = m(balance);
+        dlg.OrderTotal = Money::fromUnits(12345); // replaced by the lines' net total on show
+        dlg.TableDet = QStringLiteral("FDET_C");
+        dlg.IdFact = OrderId;
+        dlg.IdArt = soap;
+        dlg.Lines = orderLines.get();
+    }
+
+    static void typeQuantity(TfrmQte& dlg, const QString& text)
+    {
+        dlg.edQte->setFocus();
+        dlg.edQte->selectAll();
+        QTest::keyClick(dlg.edQte, Qt::Key_Backspace);
+        QTest::keyClicks(dlg.edQte, text);
+    }
+
+    int soap = 0;
+};
+
+TEST_F(LineDialogTest, ShowsTheOrdersNetTotalAndTheLineAmount)
+{
+    addLine(QStringLiteral("FDET_C"), 1, soap, QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("5"));
+    TfrmQte dlg;
+    prepareNew(dlg, "100");
+    EXPECT_FALSE(dlg.Recalculated);
+    dlg.show();
+    EXPECT_TRUE(dlg.Recalculated);
+    EXPECT_EQ(dlg.OrderTotal, Money::fromUnits(40)); // (10 - 2) x 5: the quantity given back is deducted
+    EXPECT_EQ(dlg.lSoldeInit->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(dlg.lTotal->text(), QStringLiteral("40.00"));
+    EXPECT_EQ(dlg.lSolde->text(), QStringLiteral("60.00"));
+    EXPECT_EQ(dlg.lTotTTC->text(), QStringLiteral("5.00"));
+
+    dlg.PUnit = m("0.99");
+    dlg.edPU->SetAsCurrency(m("0.99"));
+    typeQuantity(dlg, QStringLiteral("1.25"));
+    EXPECT_EQ(dlg.lTotTTC->text(), QStringLiteral("1.23"));
+    // Letters and signs never reach the box.
+    QTest::keyClicks(dlg.edQte, QStringLiteral("a-+"));
+    EXPECT_EQ(dlg.edQte->GetAsCurrency(), m("1.25"));
+}
+
+TEST_F(LineDialogTest, NewLinesAreNumberedAfterTheLastAndCommittedAtOnce)
+{
+    QSignalSpy refreshed(orderLines.get(), &OrderLines::refreshed);
+    {
+        TfrmQte dlg;
+        prepareNew(dlg, "100");
+        dlg.show();
+        typeQuantity(dlg, QStringLiteral("2"));
+        QTest::keyClick(&dlg, Qt::Key_F10);
+        EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.OrderTotal, Money::fromUnits(10));
+    }
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")), QStringList{QStringLiteral("1:%1:2.00:0.00:5.00").arg(soap)});
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_TRUE(orderLines->ContainsArticle(soap));
+
+    for (int num = 2; num <= 4; ++num)
+        addLine(QStringLiteral("FDET_C"), num, soap, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"));
+    TfrmQte dlg;
+    prepareNew(dlg, "100");
+    dlg.show();
+    dlg.btnOk->click();
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")).last(), QStringLiteral("5:%1:1.00:0.00:5.00").arg(soap));
+}
+
+TEST_F(LineDialogTest, RefusalsWriteNothingAndKeepTheDialogOpen)
+{
+    addLine(QStringLiteral("FDET_C"), 1, soap, QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("5"));
+    TfrmQte dlg;
+    prepareNew(dlg, "100"); // 90.00 ordered: two more at 5.00 fit, three do not
+    dlg.show();
+    typeQuantity(dlg, QStringLiteral("3"));
+    dlg.btnOk->click();
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Provision insuffisante !")});
+    EXPECT_TRUE(dlg.isVisible());
+
+    folder->messages.clear();
+    typeQuantity(dlg, QString()); // an empty quantity box
+    dlg.btnOk->click();
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("La Valeur de la quantité est incorrecte !")});
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")).size(), 1);
+
+    folder->messages.clear();
+    typeQuantity(dlg, QStringLiteral("2"));
+    dlg.btnOk->click();
+    EXPECT_TRUE(folder->messages.empty());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")).size(), 2);
+}
+
+TEST_F(LineDialogTest, AChangedLineIsRewrittenInItsOwnTable)
+{
+    addLine(QStringLiteral("FDET_C_COMP"), 3, soap, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("5"));
+    TfrmQte dlg;
+    dlg.Mode = QLatin1Char('E');
+    dlg.Kind = QLatin1Char('M');
+    dlg.Qte = dlg.OldQte = Money::fromUnits(4);
+    dlg.PUnit = Money::fromUnits(5);
+    dlg.Balance = Money::fromUnits(20);
+    dlg.TableDet = QStringLiteral("FDET_C_COMP");
+    dlg.IdFact = OrderId;
+    dlg.IdArt = soap;
+    dlg.Num = 3;
+    dlg.show();
+    EXPECT_EQ(dlg.lTotal->text(), QStringLiteral("20.00"));
+    typeQuantity(dlg, QStringLiteral("3"));
+    dlg.edQte_R->setFocus();
+    dlg.edQte_R->selectAll();
+    QTest::keyClicks(dlg.edQte_R, QStringLiteral("1"));
+    dlg.btnOk->click();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C_COMP")), QStringList{QStringLiteral("3:%1:3.00:1.00:5.00").arg(soap)});
+    EXPECT_EQ(dlg.OrderTotal, Money::fromUnits(15));
+    EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
+}
+
+TEST_F(LineDialogTest, AFailingStatementIsShownRolledBackAndKeepsTheDialogOpen)
+{
+    QSignalSpy refreshed(orderLines.get(), &OrderLines::refreshed);
+    TfrmQte dlg;
+    prepareNew(dlg, "100");
+    dlg.TableDet = QStringLiteral("FDET_C WHERE 1=1 --");
+    dlg.show();
+    dlg.btnOk->click();
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
+}
+
+TEST_F(LineDialogTest, CalculatorShowsAnAmountOrError)
+{
+    TfrmQte dlg;
+    prepareNew(dlg, "100");
+    dlg.show();
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"(1.5+2)*3", "10.50"}, {"10/4", "2.50"}, {"1/0", "Error"}, {"2*(3", "Error"}, {"1=2abc", "12.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dlg.edCalc->setFocus();
+        dlg.edCalc->clear();
+        QTest::keyClicks(dlg.edCalc, QString::fromLatin1(c.typed)); // characters other than arithmetic are swallowed
+        QTest::keyClick(dlg.edCalc, Qt::Key_Return);
+        EXPECT_EQ(dlg.lResult->text(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(dlg.isVisible()); // Enter there is "=", not OK
+    }
+    EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
+}
