@@ -2,10 +2,12 @@
 
 #include "canteen/UCantine.h"
 #include "core/AppSettings.h"
+#include "core/Establishment.h"
 #include "core/MainMenu.h"
 #include "core/StatusPanel.h"
 #include "core/UAbout.h"
 #include "core/UCalendar.h"
+#include "core/UConnect.h"
 #include "core/UDM.h"
 #include "core/UPassWord.h"
 #include "core/global.h"
@@ -332,6 +334,15 @@ void TfrmMain::connectCommands()
         list.exec();
     });
     SetCommand(QStringLiteral("actCalendar"), ShowDeskCalendar);
+    SetCommand(QStringLiteral("mnConnexion"), [this] {
+        if (RunConnection() && UpdateConnectionState())
+            ShowExercise();
+    });
+    // Reconnection: the login again, whatever the dialog's answer.
+    SetCommand(QStringLiteral("mnConnection"), [this] {
+        if (RunConnection() && StartSession())
+            ShowExercise();
+    });
     SetCommand(QStringLiteral("mnAPropos"), [this] {
         TfrmSplashEx about(this);
         about.exec();
@@ -446,6 +457,18 @@ bool TfrmMain::RunLogin()
     return loggedIn;
 }
 
+bool TfrmMain::RunConnection()
+{
+    {
+        TfrmConnect dialog(*DM, this);
+        dialog.exec();
+    }
+    if (DM->MAIN_DB.connected())
+        return true;
+    TerminateApplication();
+    return false;
+}
+
 void TfrmMain::ShowSupervisorItems()
 {
     MenuItem(QStringLiteral("mnSQL"))->setVisible(global::IsSupervisor);
@@ -464,13 +487,15 @@ void TfrmMain::ShowExercise()
 // The establishment record for the report headers; an older database gets the column NOM.
 void TfrmMain::LoadEstablishment()
 {
-    using namespace global;
     try {
-        db::Query fdos(DM->MAIN_DB);
-        fdos.setSql(QStringLiteral("SELECT * FROM FDOS"));
-        fdos.open();
-        if (fdos.fieldIndex(QStringLiteral("NOM")) < 0) {
-            fdos.close();
+        bool hasNom = false;
+        {
+            db::Query fdos(DM->MAIN_DB);
+            fdos.setSql(QStringLiteral("SELECT * FROM FDOS"));
+            fdos.open();
+            hasNom = fdos.fieldIndex(QStringLiteral("NOM")) >= 0;
+        }
+        if (!hasNom) {
             try {
                 db::Query alter(DM->MAIN_DB);
                 alter.setSql(QStringLiteral("ALTER TABLE FDOS ADD NOM CHAR_40"));
@@ -479,20 +504,8 @@ void TfrmMain::LoadEstablishment()
             } catch (const db::Error&) {
                 DM->MAIN_DB.rollback();
             }
-            fdos.setSql(QStringLiteral("SELECT * FROM FDOS"));
         }
-        fdos.open();
-        const std::pair<QString EstablishmentFields::*, const char*> columns[] = {
-            {&EstablishmentFields::activite, "ACTIVITE"}, {&EstablishmentFields::capital, "CAPITAL"},
-            {&EstablishmentFields::rc, "RC"},             {&EstablishmentFields::rib, "RIB"},
-            {&EstablishmentFields::mf, "MF"},             {&EstablishmentFields::ai, "AI"},
-            {&EstablishmentFields::nis, "NIS"},           {&EstablishmentFields::adr, "ADR"},
-            {&EstablishmentFields::tel, "TEL"},           {&EstablishmentFields::fax, "FAX"},
-            {&EstablishmentFields::email, "EMAIL"},       {&EstablishmentFields::web, "WEB"},
-        };
-        Establishment.statut = EstablishmentTitle;
-        for (const auto& [field, column] : columns)
-            Establishment.*field = fdos.eof() ? QString() : fdos.field(QString::fromLatin1(column)).asString();
+        ReadEstablishment(DM->MAIN_DB);
     } catch (const db::Error& error) {
         ShowMessageBox(error.text(), MsgKind::Error, mbOK);
     }

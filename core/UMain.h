@@ -47,6 +47,9 @@ public:
     void ShowSupervisorItems();
     // The financial year and the database path on the window and in its status bar.
     void ShowExercise();
+    // The connection dialog; cancelled while no database is connected, it ends the program
+    // and gives false.
+    bool RunConnection();
 
     QWidget* pnlButton = nullptr;
     QToolButton* btnCantine = nullptr;
