@@ -1,9 +1,9 @@
 #include "core/UAbout.h"
 
+#include "controls/Gradient.h"
 #include "core/global.h"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,13 +11,14 @@
 
 namespace {
 
-// A thin separator line shaded by a gradient from grey to white.
-QFrame* separator(QWidget* parent)
+// A thin separator line: a horizontal gradient from grey to white.
+TGradient* separator(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
+    auto* line = new TGradient(parent);
+    line->SetStyle(gsLinearH);
+    line->SetColorBegin(QColor(128, 128, 128));
+    line->SetColorEnd(Qt::white);
     line->setFixedHeight(3);
-    line->setStyleSheet(QStringLiteral(
-        "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgb(128, 128, 128), stop:1 white);"));
     return line;
 }
 
