@@ -4,6 +4,8 @@
 #include "core/global.h"
 #include "db/Query.h"
 
+#include <stdexcept>
+
 namespace cantine {
 
 namespace {
@@ -57,7 +59,13 @@ LineRefusal CheckLine(const LineCheckInput& in)
     if (in.returned > in.quantity)
         return LineRefusal::Returned;
     if (IsOrderKind(in.kind)) {
-        const Money newTotal = in.orderTotal + LineDelta(in.quantity, in.oldQuantity, in.unitPrice);
+        Money delta;
+        try {
+            delta = LineDelta(in.quantity, in.oldQuantity, in.unitPrice);
+        } catch (const std::range_error&) {
+            return LineRefusal::Quantity; // an amount no order can hold
+        }
+        const Money newTotal = in.orderTotal + delta;
         if (in.balance < newTotal)
             return LineRefusal::Balance;
         if (newTotal > in.ceiling)

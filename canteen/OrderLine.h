@@ -23,7 +23,7 @@ bool IsOrderKind(QChar kind);
 QString LineTable(QChar kind);
 
 // Quantity x unit price computed in double and cut (not rounded) after two decimals:
-// 1.25 at 0.99 is 1.23.
+// 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws std::range_error.
 Money LineAmount(Money quantity, Money unitPrice);
 // The change of the gross line amount when the quantity goes from oldQuantity to quantity, cut
 // toward zero.
@@ -49,7 +49,8 @@ struct LineCheckInput
 enum class LineRefusal { None, Quantity, Returned, Balance, Ceiling };
 
 // Balance and ceiling are tested (kinds "C" and "M" only) with the order's net total plus the
-// change of the gross line amount: a new total equal to either is accepted.
+// change of the gross line amount: a new total equal to either is accepted. A quantity whose
+// amount cannot be held is refused as an incorrect quantity.
 LineRefusal CheckLine(const LineCheckInput& in);
 QString LineRefusalMessage(LineRefusal refusal);
 

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using namespace cantine;
 
 namespace {
@@ -182,7 +184,11 @@ void TfrmQte::showTotals()
 
 void TfrmQte::recalculate()
 {
-    lTotTTC->setText(LineAmount(amountOf(edQte), amountOf(edPU)).format().trimmed());
+    try {
+        lTotTTC->setText(LineAmount(amountOf(edQte), amountOf(edPU)).format().trimmed());
+    } catch (const std::range_error&) {
+        lTotTTC->clear(); // OK refuses such a quantity
+    }
     Recalculated = true;
 }
 

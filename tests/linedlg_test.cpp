@@ -43,6 +43,7 @@ const CheckCase checkCases[] = {
     {"lowering an order already above", 'C', "4", "0", "5", "10", "50", "90", "2500", LineRefusal::Balance},
     {"return alone on an order within", 'C', "5", "3", "5", "10", "100", "90", "2500", LineRefusal::None},
     {"return alone on an order above", 'C', "5", "3", "5", "10", "9000", "2600", "2500", LineRefusal::Ceiling},
+    {"amount beyond any order", 'C', "999999999999", "0", "0", "99999", "100", "0", "2500", LineRefusal::Quantity},
     {"other kinds skip the money checks", 'X', "3", "0", "0", "5", "0", "90", "0", LineRefusal::None},
 };
 
@@ -128,6 +129,15 @@ TEST_F(LineDialogTest, ShowsTheOrdersNetTotalAndTheLineAmount)
     dlg.edPU->SetAsCurrency(m("0.99"));
     typeQuantity(dlg, QStringLiteral("1.25"));
     EXPECT_EQ(dlg.lTotTTC->text(), QStringLiteral("1.23"));
+    // A quantity whose amount no order can hold shows no amount and is refused.
+    dlg.edPU->SetAsCurrency(Money::fromUnits(99999));
+    typeQuantity(dlg, QStringLiteral("999999999999"));
+    EXPECT_EQ(dlg.lTotTTC->text(), QString());
+    dlg.btnOk->click();
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("La Valeur de la quantité est incorrecte !")});
+    dlg.edPU->SetAsCurrency(m("0.99"));
+    typeQuantity(dlg, QStringLiteral("1.25"));
+
     // Letters and signs never reach the box.
     QTest::keyClicks(dlg.edQte, QStringLiteral("a-+"));
     EXPECT_EQ(dlg.edQte->GetAsCurrency(), m("1.25"));
