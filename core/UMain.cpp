@@ -1,6 +1,7 @@
 #include "core/UMain.h"
 
 #include "canteen/UCantine.h"
+#include "controls/Label3D.h"
 #include "core/AppSettings.h"
 #include "core/Establishment.h"
 #include "core/MainMenu.h"
@@ -26,7 +27,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -57,14 +57,12 @@ public:
     // the title's top.
     void placeLabels()
     {
-        lPelmora->adjustSize();
-        lExer1->adjustSize();
         lPelmora->move((width() - lPelmora->width()) / 2, (height() - lPelmora->height()) / 2 - 50);
         lExer1->move((width() - lExer1->width()) / 2, lPelmora->y() + 140);
     }
 
-    QLabel* lPelmora = nullptr;
-    QLabel* lExer1 = nullptr;
+    TLabel3D* lPelmora = nullptr;
+    TLabel3D* lExer1 = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -82,19 +80,14 @@ protected:
     void resizeEvent(QResizeEvent*) override { placeLabels(); }
 
 private:
-    QLabel* raisedLabel(const QString& text, int pointSize)
+    // Grey letters raised over the picture; each label sizes itself to its caption.
+    TLabel3D* raisedLabel(const QString& text, int pointSize)
     {
-        auto* label = new QLabel(text, this);
-        QFont font(QStringLiteral("Arial"), pointSize, QFont::Bold);
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(128, 128, 128));
-        label->setPalette(palette);
-        auto* relief = new QGraphicsDropShadowEffect(label);
-        relief->setOffset(2, 2);
-        relief->setBlurRadius(2);
-        relief->setColor(QColor(64, 64, 64));
-        label->setGraphicsEffect(relief);
+        auto* label = new TLabel3D(text, this);
+        label->setFont(QFont(QStringLiteral("Arial"), pointSize, QFont::Bold));
+        label->SetFontColor(QColor(128, 128, 128));
+        label->SetTextStyle(TLabel3D::tsRaised);
+        label->SetTransparent(true);
         return label;
     }
 

@@ -12,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class TLabel3D;
 class QPrinter;
 class QToolButton;
 class TClientArea;
@@ -64,8 +65,8 @@ public:
     // F6: the calendar, unless one is open already.
     QAction* actCalendar = nullptr;
 
-    QLabel* lPelmora = nullptr;
-    QLabel* lExer1 = nullptr;
+    TLabel3D* lPelmora = nullptr;
+    TLabel3D* lExer1 = nullptr;
 
     // The status bar, from the left: date, financial year, version, user, run mode ("NT", or
     // "MONO" for a single-workstation installation) and database path.

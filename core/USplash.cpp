@@ -1,9 +1,9 @@
 #include "core/USplash.h"
 
+#include "controls/Label3D.h"
 #include "core/SplashLight.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -34,15 +34,17 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(FormWidth, FormHeight);
 
-    QFont title(QStringLiteral("Arial"), 36, QFont::Bold);
-    lPelmora = makeLabel(this, "lPelmora", QStringLiteral("Pelmora"), title, QRect(0, 30, FormWidth, 70));
-    lPelmora->setStyleSheet(QStringLiteral("color: white"));
-    // Raised: a dark edge below and to the right of the letters.
-    auto* raised = new QGraphicsDropShadowEffect(lPelmora);
-    raised->setOffset(2, 2);
-    raised->setBlurRadius(0);
-    raised->setColor(QColor(64, 64, 64));
-    lPelmora->setGraphicsEffect(raised);
+    // The title in white letters raised over the grey.
+    lPelmora = new TLabel3D(QStringLiteral("Pelmora"), this);
+    lPelmora->setObjectName(QStringLiteral("lPelmora"));
+    lPelmora->SetAutoSize(false);
+    lPelmora->setFont(QFont(QStringLiteral("Arial"), 36, QFont::Bold));
+    lPelmora->SetFontColor(Qt::white);
+    lPelmora->SetTextStyle(TLabel3D::tsRaised);
+    lPelmora->SetTransparent(true);
+    lPelmora->SetAlignment(TLabel3D::taCenter);
+    lPelmora->SetLayout(TLabel3D::tlCenter);
+    lPelmora->setGeometry(0, 30, FormWidth, 70);
 
     lVersion = makeLabel(this, "lVersion", QString(), QFont(QStringLiteral("Arial"), 10), QRect(0, 110, FormWidth, 20));
     lChargement = makeLabel(this, "lChargement", QStringLiteral("Chargement en cours..."),

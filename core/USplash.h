@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class TLabel3D;
 class TSplashLight;
 
 class TfrmSplash : public QWidget
@@ -17,7 +18,7 @@ class TfrmSplash : public QWidget
 public:
     explicit TfrmSplash(QWidget* parent = nullptr);
 
-    QLabel* lPelmora = nullptr;
+    TLabel3D* lPelmora = nullptr;
     QLabel* lVersion = nullptr;
     QLabel* lChargement = nullptr;
     QFrame* pnlMain = nullptr;

@@ -1,6 +1,7 @@
 // The main window: its menus and tool buttons with and without a connection and for each kind
 // of operator, what follows a login, its keys, its background and its commands.
 
+#include "controls/Label3D.h"
 #include "core/MainMenu.h"
 #include "core/UMain.h"
 #include "core/global.h"
@@ -224,7 +225,7 @@ TEST(MainWindow, LabelsStayCentredAtTheMinimumSize)
     EXPECT_EQ(main.minimumSize(), QSize(502, 300));
     EXPECT_EQ(main.size(), QSize(502, 300));
     const QWidget* client = main.lPelmora->parentWidget();
-    for (const QLabel* label : {main.lPelmora, main.lExer1})
+    for (const TLabel3D* label : {main.lPelmora, main.lExer1})
         EXPECT_LE(std::abs(label->x() * 2 + label->width() - client->width()), 1) << label->text().toStdString();
     EXPECT_EQ(main.lPelmora->y(), (client->height() - main.lPelmora->height()) / 2 - 50);
     EXPECT_EQ(main.lExer1->y(), main.lPelmora->y() + 140);
