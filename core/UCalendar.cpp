@@ -38,7 +38,12 @@ void paintCalendar(QCalendarWidget* calendar)
     calendar->setWeekdayTextFormat(Qt::Saturday, white);
     calendar->setWeekdayTextFormat(Qt::Sunday, white);
     calendar->setHeaderTextFormat(white);
-    calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background-color: rgb(255, 165, 0); }"));
+    // The title band paints itself in its highlight colour.
+    if (auto* band = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette orange = band->palette();
+        orange.setColor(QPalette::Highlight, QColor(255, 165, 0));
+        band->setPalette(orange);
+    }
 }
 
 } // namespace

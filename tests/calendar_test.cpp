@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -34,6 +35,18 @@ TEST(Calendar, OpensOnTodayAndMovesByWholeMonthsCutToTheMonthsEnd)
     EXPECT_EQ(calendar.myCalend->firstDayOfWeek(), Qt::Saturday);
     EXPECT_EQ(calendar.btnPrior->toolTip(), "Mois précédent");
     EXPECT_EQ(calendar.btnNext->toolTip(), "Mois suivant");
+
+    // Drawn white on black under an orange title band.
+    calendar.myCalend->setSelectedDate(QDate(2026, 3, 17));
+    calendar.show();
+    auto* view = calendar.myCalend->findChild<QTableView*>();
+    ASSERT_TRUE(view);
+    const QImage days = view->grab().toImage();
+    const QRect cell = view->visualRect(view->model()->index(2, 1)); // Saturday 7 March
+    EXPECT_EQ(days.pixel(cell.topLeft() + QPoint(1, 1)), qRgb(0, 0, 0));
+    auto* band = calendar.myCalend->findChild<QWidget*>("qt_calendar_navigationbar");
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->grab().toImage().pixel(band->width() / 4, 1), qRgb(255, 165, 0));
 
     struct Case
     {
