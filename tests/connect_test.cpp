@@ -1,6 +1,7 @@
 // The connection dialog: the address rule, what it shows, the test that must pass before OK,
 // the switch of the main connection, on this machine and on the local server.
 
+#include "controls/Label3D.h"
 #include "core/UConnect.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -219,17 +222,60 @@ TEST(ConnectionDialog, OnTheLocalServerCancelKeepsTheDatabaseButSavesTheChoiceAn
     EXPECT_TRUE(year.dm->MAIN_DB.connected());
 }
 
-// Cancels the next connection dialog once it is shown modally.
-void CancelConnectWhenShown(bool& shown)
+// Runs the steps on the next connection dialog once it is shown modally; they must close it.
+void WhenConnectShows(std::function<void(TfrmConnect&)> steps)
 {
-    QTimer::singleShot(0, [&shown] {
+    QTimer::singleShot(0, [steps = std::move(steps)]() mutable {
         if (auto* dialog = qobject_cast<TfrmConnect*>(QApplication::activeModalWidget())) {
-            shown = true;
-            QTest::mouseClick(dialog->btCancel, Qt::LeftButton);
+            steps(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the connection dialog is still open";
+                dialog->reject();
+            }
         } else {
-            CancelConnectWhenShown(shown);
+            WhenConnectShows(std::move(steps));
         }
     });
+}
+
+void CancelConnectWhenShown(bool& shown)
+{
+    WhenConnectShows([&shown](TfrmConnect& dialog) {
+        shown = true;
+        QTest::mouseClick(dialog.btCancel, Qt::LeftButton);
+    });
+}
+
+TEST(ConnectionDialog, AConnectionFromTheStateWithoutOneBringsTheCommandsBackAfterTheLogin)
+{
+    Installation installation;
+    installation.start();
+    TDM::CreateDatabase(global::DataDir + "PELMORA_2025.DAT");
+    DM->CloseDatabase();
+    global::DbConnected = false;
+    TfrmMain& main = *installation.main;
+    main.show();
+    ASSERT_FALSE(main.MenuItem("mnListDetenu")->isVisible());
+
+    WhenConnectShows([](TfrmConnect& dialog) {
+        dialog.cmbExer->setCurrentText("2025");
+        QTest::mouseClick(dialog.btnConnect, Qt::LeftButton);
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    });
+    bool loggedIn = false;
+    WhenLoginShows([&loggedIn](TfrmPassWord& d) {
+        loggedIn = true;
+        TypeLogin(d, "MANAGER", "");
+    });
+    main.MenuItem("mnConnexion")->trigger();
+    EXPECT_TRUE(loggedIn);
+    EXPECT_TRUE(DM->MAIN_DB.connected());
+    EXPECT_EQ(global::DbPath, global::DataDir + "PELMORA_2025.DAT");
+    EXPECT_TRUE(main.MenuItem("mnListDetenu")->isVisible());
+    EXPECT_FALSE(main.MenuItem("mnConnexion")->isVisible());
+    EXPECT_EQ(main.lExer1->text(), "2025");
+    EXPECT_EQ(main.pnlPath->text(), global::DbPath);
+    EXPECT_EQ(installation.texts(), QStringList{"Pelmora peut se connecter à cette base de données."});
 }
 
 TEST(ConnectionDialog, ReconnectionCancelledWithAConnectionLogsInAgain)
