@@ -1,6 +1,8 @@
 #include "canteen/UCantine.h"
 
+#include "canteen/Captions.h"
 #include "canteen/ToolButton.h"
+#include "canteen/UExp_GrefCompta.h"
 #include "canteen/UImp_Solde.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -134,19 +136,6 @@ QLabel* caption(QWidget* parent, const QString& text)
     return label;
 }
 
-QLabel* valueLabel(QWidget* parent, const QString& name, int width)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setMinimumWidth(width);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 ListColumn amount(const char* field, const QString& title)
 {
     return ListColumn(QString::fromLatin1(field), title, 100).right();
@@ -245,7 +234,7 @@ const std::vector<TfrmCantine::CommandSpec>& TfrmCantine::Commands()
             {QStringLiteral("mnImpSolde"), QStringLiteral("Importer les soldes des détenus"), MenuPlace::PopMenu,
              Enabling::OperationNode, &TfrmCantine::importBalances},
             {QStringLiteral("mnExporToGrefCom"), QStringLiteral("Exporter pour le greffier comptable"),
-             MenuPlace::PopMenu, Enabling::OpenedOperation, nullptr},
+             MenuPlace::PopMenu, Enabling::OpenedOperation, &TfrmCantine::exportSpending},
         };
         // Each report is offered twice: in the print sub-menu of the popup menu, under the
         // report's rule, and in the print button's menu, always (the button carries the rule).
@@ -323,9 +312,9 @@ void TfrmCantine::buildLayout()
 
     auto* top = new QHBoxLayout;
     auto* lMonthCaption = caption(right, QStringLiteral("Mois"));
-    lMonth = valueLabel(right, QStringLiteral("lMonth"), 90);
+    lMonth = ValueLabel(right, QStringLiteral("lMonth"), 90);
     auto* lNumCaption = caption(right, QStringLiteral("Cantine"));
-    lNum = valueLabel(right, QStringLiteral("lNum"), 60);
+    lNum = ValueLabel(right, QStringLiteral("lNum"), 60);
     auto* lQuart = caption(right, QStringLiteral("Quartier"));
     quarterBox_ = new cantine::QuarterBox(right);
     cmbQuart = quarterBox_;
@@ -343,9 +332,9 @@ void TfrmCantine::buildLayout()
     edSearchBC->setMaximumWidth(110);
     connect(edSearchBC, &QLineEdit::textChanged, this, &TfrmCantine::searchChanged);
     auto* lTotal = caption(right, QStringLiteral("Total"));
-    lTot_BC_Det = valueLabel(right, QStringLiteral("lTot_BC_Det"), 110);
+    lTot_BC_Det = ValueLabel(right, QStringLiteral("lTot_BC_Det"), 110);
     lTot_BC_Det->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lExer = valueLabel(right, QStringLiteral("lExer"), 50);
+    lExer = ValueLabel(right, QStringLiteral("lExer"), 50);
     for (QWidget* w : std::initializer_list<QWidget*>{lMonthCaption, lMonth, lNumCaption, lNum, lQuart, cmbQuart,
                                                       lSearch, edSearchBC, lTotal, lTot_BC_Det})
         top->addWidget(w);
@@ -394,7 +383,7 @@ void TfrmCantine::buildLayout()
     const auto monthOf = [](const db::Query& q) {
         return [&q](int row) {
             const int mm = q.value(row, q.fieldIndex(QStringLiteral("MM"))).toInt();
-            return mm >= 1 && mm <= cantine::MonthCount ? global::MonthNames[static_cast<std::size_t>(mm)] : QString();
+            return MonthName(mm);
         };
     };
 
@@ -914,6 +903,14 @@ void TfrmCantine::importBalances()
         window.exec();
     }
     reloadAfterImport(imported);
+}
+
+void TfrmCantine::exportSpending()
+{
+    TfrmExp_GrefCompta window(this);
+    window.MM = static_cast<std::uint8_t>(selection_.mm);
+    window.NoOper = static_cast<std::uint8_t>(selection_.noOper);
+    window.exec();
 }
 
 void TfrmCantine::reloadAfterImport(const TreeNode& imported)

@@ -124,6 +124,7 @@ private:
     void runCommand(const CommandSpec& spec);
     void editOrder();
     void importBalances();
+    void exportSpending();
     void reloadAfterImport(const cantine::TreeNode& imported);
     void popupMenuAt(const QPoint& globalPos);
 

@@ -1,6 +1,7 @@
 #include "canteen/UImp_Solde.h"
 
 #include "canteen/BalanceImport.h"
+#include "canteen/Captions.h"
 #include "canteen/ToolButton.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -21,11 +22,6 @@ namespace {
 const QColor Yellow(255, 255, 0);
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
-
-QString monthName(int mm)
-{
-    return mm >= 1 && mm <= 12 ? global::MonthNames[static_cast<std::size_t>(mm)] : QString();
-}
 
 QString unreadable(const QString& path, const QString& reason)
 {
@@ -100,7 +96,7 @@ TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
 void TfrmImp_Solde::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    lMonth_->setText(monthName(MM));
+    lMonth_->setText(MonthName(MM));
     lNum_->setText(QString::number(NoOper));
     setFileLabels(QString(), QString(), Yellow);
 }
@@ -144,7 +140,7 @@ void TfrmImp_Solde::chooseFile(const QString& path)
         const balance::File file = balance::Read(path);
         compatible = balance::BelongsTo(file, MM, NoOper);
         if (file.firstHeader)
-            setFileLabels(monthName(file.firstHeader->mm), QString::number(file.firstHeader->noOper), compatible ? Lime : Red);
+            setFileLabels(MonthName(file.firstHeader->mm), QString::number(file.firstHeader->noOper), compatible ? Lime : Red);
         else
             setFileLabels(QString(), QStringLiteral("0"), Red);
         if (!compatible)
@@ -161,7 +157,7 @@ void TfrmImp_Solde::chooseFile(const QString& path)
 
 bool TfrmImp_Solde::applyImport()
 {
-    const QString question = QStringLiteral("Importation des soldes des détenus pour : \r\rMois    : ") + monthName(MM)
+    const QString question = QStringLiteral("Importation des soldes des détenus pour : \r\rMois    : ") + MonthName(MM)
                              + QStringLiteral("\r") + QStringLiteral("Cantine : ") + QString::number(NoOper)
                              + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Voulez-vous continuer ?");
     if (ShowMessageBox(question, MsgKind::Confirmation, mbYes | mbNo) != mrYes)
