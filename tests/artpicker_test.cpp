@@ -2,9 +2,11 @@
 #include "canteen/UQte.h"
 
 #include "support/OrderData.h"
+#include "support/PreviewCapture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -223,4 +225,24 @@ TEST_F(ArticlePickerTest, DeletesOnlyAnArticleNoOrderUses)
     DM->MAIN_DB.rollback();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FART WHERE ID_ART IN (%1, %2)").arg(juice).arg(blade)).toInt(), 1);
     EXPECT_EQ(picker.statusText(2), QStringLiteral("3 Articles"));
+}
+
+TEST_F(ArticlePickerTest, PrintsTheListInItsSortWithoutTheTypedFilter)
+{
+    TfrmAddArt picker;
+    picker.Kind = QLatin1Char('X');
+    picker.show();
+    QTest::mouseClick(picker.grid()->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(picker.grid()->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(shown(picker).first(), QStringLiteral("JUS D EAU")); // the list's own order, descending
+    QTest::keyClicks(picker.grid(), QStringLiteral("eau"));
+    PreviewCapture capture;
+    picker.button(QStringLiteral("btnPrint"))->click();
+    ASSERT_EQ(capture.previews.size(), 1u);
+    const QStringList& texts = capture.previews[0].pages.at(0);
+    for (const char* desig : {"007 LAME", "EAU DE JAVEL", "EAU MINERALE", "JUS D EAU"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(desig))) << desig;
+    const qsizetype first = texts.indexOf(QStringLiteral("JUS D EAU"));
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(texts[first - 1], QStringLiteral("1"));
 }

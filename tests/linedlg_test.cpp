@@ -4,6 +4,7 @@
 #include "controls/NumEdit.h"
 #include "support/OrderData.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,6 +142,14 @@ TEST_F(LineDialogTest, ShowsTheOrdersNetTotalAndTheLineAmount)
     // Letters and signs never reach the box.
     QTest::keyClicks(dlg.edQte, QStringLiteral("a-+"));
     EXPECT_EQ(dlg.edQte->GetAsCurrency(), m("1.25"));
+
+    // Enter in a box moves on instead of running the default button.
+    QApplication::setActiveWindow(&dlg);
+    dlg.edQte->setFocus();
+    QTest::keyClick(dlg.edQte, Qt::Key_Return);
+    EXPECT_TRUE(dlg.edQte_R->hasFocus());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")).size(), 1); // the line added before the dialog opened
 }
 
 TEST_F(LineDialogTest, NewLinesAreNumberedAfterTheLastAndCommittedAtOnce)
