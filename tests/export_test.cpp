@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -313,6 +314,18 @@ TEST_F(ExportWindow, StopsBeforeWritingAnything)
         EXPECT_TRUE(atRest());
     }
     EXPECT_TRUE(QDir(target).isEmpty());
+
+    // The pop-up menu's entries do what the buttons do.
+    const QList<QAction*> entries = window->PopMenu->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Exporter"));
+    folder->messages.clear();
+    window->MM = 0;
+    entries[0]->trigger();
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Veuillez choisir un mois SVP !")});
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("Fermer"));
+    entries[1]->trigger();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ExportWindow, AFileThatCannotBeCreatedIsReported)
@@ -326,6 +339,22 @@ TEST_F(ExportWindow, AFileThatCannotBeCreatedIsReported)
     EXPECT_EQ(folder->messages[0].text, Replace);
     EXPECT_EQ(folder->messages[1].kind, MsgKind::Error);
     EXPECT_FALSE(folder->messages[1].text.isEmpty());
+    EXPECT_TRUE(atRest());
+}
+
+TEST_F(ExportWindow, ADatabaseErrorStopsTheExportAndKeepsTheRecordsBeforeIt)
+{
+    september();
+    // Its net overflows while the statement computes it.
+    detainee(8, "G8");
+    order("FENT_C", 40, 9, 2, 8, "90000000000000000", "-90000000000000000");
+    FolderPicker picker(target);
+    EXPECT_FALSE(window->runExport());
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
+    EXPECT_TRUE(folder->messages[0].text.contains(QStringLiteral("overflow"), Qt::CaseInsensitive))
+        << folder->messages[0].text.toStdString();
+    EXPECT_EQ(readRecords(fileBytes(exported())), septemberRecords());
     EXPECT_TRUE(atRest());
 }
 
