@@ -503,8 +503,9 @@ QString TLabel3D::shownText(int width) const
 {
     if (condenseCaption_ == ccNone)
         return caption_;
-    const Qt::TextElideMode mode = condenseCaption_ == ccAtEnd ? Qt::ElideRight : Qt::ElideMiddle;
-    return fontMetrics().elidedText(caption_, mode, width, showAccelChar_ ? Qt::TextShowMnemonic : 0);
+    if (condenseCaption_ == ccWithinPath)
+        return PathEllipsis(fontMetrics(), caption_, width);
+    return fontMetrics().elidedText(caption_, Qt::ElideRight, width, showAccelChar_ ? Qt::TextShowMnemonic : 0);
 }
 
 QRect TLabel3D::ApplyLayoutOffset(QRect r, const QString& text) const

@@ -1,6 +1,7 @@
 #include "controls/Label3DCommon.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 #include <QRawFont>
@@ -302,6 +303,23 @@ QRect DrawLabelBorder(QPainter& p, QRect r, const TLabelBorder& b, const QColor&
     r = drawFrame(p, r, b.outer, f, true);
     r = DrawBevelRings(p, r, b.sides, b.color, b.color, b.width);
     return drawFrame(p, r, b.inner, f, false);
+}
+
+QString PathEllipsis(const QFontMetrics& fm, const QString& text, int width)
+{
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype cut = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+    if (cut <= 0)
+        return fm.elidedText(text, Qt::ElideMiddle, width);
+    const QString ellipsis = QStringLiteral("...");
+    const QString tail = text.mid(cut);
+    if (fm.horizontalAdvance(ellipsis + tail) > width)
+        return fm.elidedText(ellipsis + tail, Qt::ElideRight, width);
+    qsizetype keep = cut;
+    while (keep > 0 && fm.horizontalAdvance(text.left(keep) + ellipsis + tail) > width)
+        --keep;
+    return text.left(keep) + ellipsis + tail;
 }
 
 TRotatedFont CreateRotatedFont(const QFont& font, double angle)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 // A control that takes part in the shared blinking.
@@ -135,6 +136,10 @@ QRect DrawRoundedFrame(QPainter& p, QRect r, TSides sides, const QColor& color);
 // The outer frame, the border rings and the inner frame; returns the rectangle inside them.
 QRect DrawLabelBorder(QPainter& p, QRect r, const TLabelBorder& b, const QColor& parentColor, const QColor& ownColor,
                       bool transparent);
+
+// Text shortened to fit a width with "..." in its middle; a path keeps as much as it can of
+// its last part (after the last "/" or "\\").
+QString PathEllipsis(const QFontMetrics& fm, const QString& text, int width);
 
 // A font turned by an angle in degrees, counter-clockwise as the screen shows it.
 struct TRotatedFont

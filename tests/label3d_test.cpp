@@ -361,21 +361,77 @@ TEST(Label3DDrawing, StyleLayersAroundTheCaption)
               inkOf(image, SysColor::BtnHighlight()).bottomRight());
 }
 
-TEST(Label3DDrawing, RightAlignedShadowStaysInside)
+// A shadow stays inside the text area: a right-aligned caption moves left and a caption laid
+// at the bottom moves up by the shadow's depth.
+TEST(Label3DDrawing, ShadowStaysInsideTheTextArea)
 {
-    auto label = makeLabel(QStringLiteral("HH"));
-    label->SetAutoSize(false);
-    label->resize(200, 40);
-    label->SetAlignment(TLabel3D::taRightJustify);
-    label->SetTextStyle(TLabel3D::tsShadow);
-    label->SetShadowDepth(3);
-    const QImage image = render(*label);
-    const QRect shadow = inkOf(image, Blue);
-    const QRect text = inkOf(image, Black);
-    EXPECT_GE(shadow.right(), 197); // the advance of "H" ends a pixel or two after its ink
-    EXPECT_LE(shadow.right(), 199);
-    EXPECT_EQ(text.right(), shadow.right() - 3);
-    EXPECT_EQ(text.bottom(), shadow.bottom() - 3);
+    struct Case
+    {
+        TLabel3D::TAlignment alignment;
+        TLabel3D::TTextLayout layout;
+    };
+    for (const Case c : {Case{TLabel3D::taRightJustify, TLabel3D::tlTop}, Case{TLabel3D::taLeftJustify, TLabel3D::tlBottom},
+                         Case{TLabel3D::taCenter, TLabel3D::tlCenter}}) {
+        auto label = makeLabel(QStringLiteral("HH"));
+        label->SetAutoSize(false);
+        label->resize(200, 60);
+        label->SetAlignment(c.alignment);
+        label->SetLayout(c.layout);
+        label->SetTextStyle(TLabel3D::tsShadow);
+        label->SetShadowDepth(3);
+        const QImage image = render(*label);
+        const QRect shadow = inkOf(image, Blue);
+        const QRect text = inkOf(image, Black);
+        EXPECT_EQ(text.translated(3, 3).bottomRight(), shadow.bottomRight()) << c.alignment;
+        if (c.alignment == TLabel3D::taRightJustify) {
+            EXPECT_GE(shadow.right(), 197) << "the advance of \"H\" ends a pixel or two after its ink";
+            EXPECT_LE(shadow.right(), 199);
+        }
+        if (c.layout == TLabel3D::tlBottom) { // the line's descent lies below the ink of "H"
+            EXPECT_NEAR(shadow.bottom(), 59 - QFontMetrics(label->font()).descent(), 1);
+        }
+        if (c.layout == TLabel3D::tlCenter) {
+            EXPECT_NEAR(text.center().y(), 30, 4);
+        }
+    }
+}
+
+TEST(Label3DDrawing, CondensedCaptions)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    const QString path = QStringLiteral("C:/un/long/chemin/fichier.txt");
+    const int tailWidth = fm.horizontalAdvance(QStringLiteral(".../fichier.txt"));
+    struct Case
+    {
+        QString text;
+        int width;
+        QString starts;
+        QString ends;
+    };
+    const Case cases[] = {
+        {path, fm.horizontalAdvance(path), path, path},
+        {path, tailWidth + fm.horizontalAdvance(QStringLiteral("C:/u")), QStringLiteral("C:/u"),
+         QStringLiteral(".../fichier.txt")},
+        {path, tailWidth, QStringLiteral(".../fichier.txt"), QStringLiteral(".../fichier.txt")},
+        {path, tailWidth - 10, QStringLiteral("..."), QString()},
+        {QStringLiteral("Etablissement de reeducation"), 60, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        const QString shown = PathEllipsis(fm, c.text, c.width);
+        EXPECT_LE(fm.horizontalAdvance(shown), c.width) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(c.starts)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.ends)) << shown.toStdString();
+        EXPECT_NE(shown.size(), 0);
+    }
+
+    // The label shortens what it draws, not its caption.
+    auto label = makeLabel(path, 12);
+    label->SetCondenseCaption(TLabel3D::ccAtEnd);
+    label->resize(80, label->height());
+    EXPECT_EQ(label->text(), path);
+    EXPECT_LE(inkOf(render(*label), Black).right(), 79);
 }
 
 TEST(Label3DDrawing, AutoSizeGrowsForShadowFramesAndTurnedText)
