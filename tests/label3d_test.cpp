@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -201,6 +202,18 @@ TEST(Label3DBlinkTimer, BlinkingLabelsTurnOnTheSameTick)
     two->SetBlinking(false);
     EXPECT_EQ(two->CurrentColor(), Black);
     EXPECT_TRUE(inkOf(render(*two), Red).isNull());
+}
+
+TEST(Label3DBlinkTimer, TheTimerDrivesTheBlinking)
+{
+    auto label = makeLabel(QStringLiteral("A"));
+    label->SetBlinkColor(Red);
+    label->SetBlinkIntervalOff(10);
+    label->SetBlinkIntervalOn(10);
+    label->SetBlinking(true);
+    // The first tick comes after the 500 ms the timer starts with.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->CurrentColor() == Red; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->CurrentColor() == Black; }, 1000));
 }
 
 TEST(Label3DProperties, AngleAndRotationRules)
