@@ -121,11 +121,6 @@ void TfrmAddArt::openRecord(int key)
     record.exec();
 }
 
-bool TfrmAddArt::isInUse(int key)
-{
-    return DM->ArticleIsUsed(key);
-}
-
 void TfrmAddArt::print()
 {
     // The list's statement with its sort; the typed filter only hides rows of the grid.

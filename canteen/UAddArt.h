@@ -40,7 +40,6 @@ public:
 protected:
     void prepareShow() override;
     void openRecord(int key) override;
-    bool isInUse(int key) override;
     void print() override;
     void setOutputs(bool ok) override;
     void keyPressEvent(QKeyEvent* event) override;

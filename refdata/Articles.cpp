@@ -1,6 +1,7 @@
 #include "refdata/Articles.h"
 
 #include "core/AsciiText.h"
+#include "core/UDM.h"
 
 #include "db/Query.h"
 
@@ -77,7 +78,8 @@ DeleteRule ArticleDeletion()
             QStringLiteral("Cet Article est déjà commandé, suppression impossible !"),
             {QStringLiteral("Etes-vous sûr de vouloir supprimer cet article ?"),
              QStringLiteral("Confirmez la suppression définitive de cet article ?")},
-            QStringLiteral("DELETE FROM FART WHERE ID_ART=:KEY")};
+            QStringLiteral("DELETE FROM FART WHERE ID_ART=:KEY"),
+            [](int key) { return DM->ArticleIsUsed(key); }};
 }
 
 SqlCondition ArticleFilterCondition(const QString& filter)

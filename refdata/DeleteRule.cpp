@@ -6,6 +6,8 @@
 
 bool DeleteRule::isUsed(int key) const
 {
+    if (inUse && inUse(key))
+        return true;
     db::Query check(DM->MAIN_DB);
     for (const QString& sql : inUseSql) {
         check.setSql(sql);
@@ -17,12 +19,12 @@ bool DeleteRule::isUsed(int key) const
     return false;
 }
 
-bool DeleteRule::run(int key, const std::function<bool(int)>& isInUse) const
+bool DeleteRule::run(int key) const
 {
     bool used = false;
     {
         WaitCursor wait;
-        used = isInUse(key);
+        used = isUsed(key);
     }
     if (used) {
         ShowInfo(inUseMessage);

@@ -14,9 +14,10 @@ struct DeleteRule
     QString inUseMessage;
     QStringList questions;
     QString deleteSql; // with the parameter :KEY
+    std::function<bool(int key)> inUse = nullptr; // a check of the subject's own, asked before inUseSql
 
     bool isUsed(int key) const;
-    // After the caller's write-right check. isInUse is the window's own check (by default
-    // isUsed). True when the row was deleted and committed; a database error is thrown.
-    bool run(int key, const std::function<bool(int)>& isInUse) const;
+    // After the caller's write-right check. True when the row was deleted and committed; a
+    // database error is thrown.
+    bool run(int key) const;
 };

@@ -122,11 +122,6 @@ void TfrmArticle::focusForNew()
     cmbFamille->setFocus();
 }
 
-bool TfrmArticle::isInUse(int key)
-{
-    return DM->ArticleIsUsed(key);
-}
-
 namespace {
 
 ArticleRecord recordOf(const TfrmArticle& w, int key)

@@ -38,7 +38,6 @@ protected:
     void insertRecord(int key) override;
     void updateRecord(int key) override;
     void focusForNew() override;
-    bool isInUse(int key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

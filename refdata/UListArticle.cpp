@@ -62,11 +62,6 @@ SqlCondition TfrmListArticle::searchCondition() const
     return ArticleFilterCondition(filterText());
 }
 
-bool TfrmListArticle::isInUse(int key)
-{
-    return DM->ArticleIsUsed(key);
-}
-
 void TfrmListArticle::print()
 {
     TfrmRptListArt1 rpt(DM->MAIN_DB);

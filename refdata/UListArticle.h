@@ -16,6 +16,5 @@ public:
 protected:
     void openRecord(int key) override;
     SqlCondition searchCondition() const override;
-    bool isInUse(int key) override;
     void print() override;
 };

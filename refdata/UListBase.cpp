@@ -383,11 +383,6 @@ void TListBase::openCurrent()
     });
 }
 
-bool TListBase::isInUse(int key)
-{
-    return settings_.deletion.isUsed(key);
-}
-
 void TListBase::deleteCurrent()
 {
     RunAction([this] {
@@ -397,7 +392,7 @@ void TListBase::deleteCurrent()
             return;
         const int key = currentKey();
         const int place = grid_->currentIndex().row();
-        if (!settings_.deletion.run(key, [this](int k) { return isInUse(k); }))
+        if (!settings_.deletion.run(key))
             return;
         reload(-1);
         if (!settings_.firstRowAfterDelete)

@@ -14,7 +14,6 @@
 //       it and free it; the list then reads its rows again and goes back to that key;
 //     - searchCondition(): the WHERE clause of a search-box list or of a type-ahead list that
 //       queries again, with the typed text bound as a parameter, never put in the statement;
-//     - isInUse(key), when the settings' in-use statements are not enough;
 //     - prepareShow() to set the subject's controls before the rows are first read,
 //       initialKey() for the row to stand on at show, setOutputs(ok) for a picker, print(),
 //       countText(), adjustColumns(), startSearch() and escapeFilter() for another search
@@ -193,7 +192,6 @@ protected:
     virtual int initialKey() const { return -1; }
     virtual void openRecord(int key);
     virtual SqlCondition searchCondition() const { return {}; }
-    virtual bool isInUse(int key);
     virtual void print() {}
     virtual void setOutputs(bool /*ok*/) {}
     virtual QString countText(int count) const;

@@ -23,6 +23,7 @@ ListSettings ListTableSettings(const refdata::OneLabelTable& t, const QString& t
     s.search = ListSearch::TypeAheadLocal;
     s.filterField = t.libField;
     s.rightsItem = rights;
+    s.deletion.inUse = [isUsed = t.isUsed](int key) { return isUsed(DM->MAIN_DB, key); };
     s.deletion.inUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
     s.deletion.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"),
                             QStringLiteral("Confirmez la suppression définitive de cet enregistrement ?")};
@@ -65,11 +66,6 @@ void TfrmListTable::openRecord(int key)
     TfrmTable frm(Table, TableTitle, RightsObject, statement(), this);
     frm.IdTable = key;
     frm.exec();
-}
-
-bool TfrmListTable::isInUse(int key)
-{
-    return Table.isUsed(DM->MAIN_DB, key);
 }
 
 TfrmTable::TfrmTable(const refdata::OneLabelTable& table, const QString& tableTitle, const QString& rightsObject,

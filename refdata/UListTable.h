@@ -29,7 +29,6 @@ public:
 
 protected:
     void openRecord(int key) override;
-    bool isInUse(int key) override;
 };
 
 class TfrmTable : public TRecordBase

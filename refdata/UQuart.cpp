@@ -19,6 +19,7 @@ const QString InUseMessage = QStringLiteral("Cet élement est déjà utilisé !\
 DeleteRule QuarterDeletion()
 {
     DeleteRule rule;
+    rule.inUse = [](int key) { return refdata::QuarterIsUsed(DM->MAIN_DB, key); };
     rule.inUseMessage = InUseMessage;
     rule.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer ce quartier ?")};
     rule.deleteSql = QStringLiteral("DELETE FROM T_QUART WHERE ID_QUART=:KEY");
@@ -75,11 +76,6 @@ void TfrmListQuart::openRecord(int key)
     TfrmQuart frm(this);
     frm.IdQuart = key;
     frm.exec();
-}
-
-bool TfrmListQuart::isInUse(int key)
-{
-    return refdata::QuarterIsUsed(DM->MAIN_DB, key);
 }
 
 TfrmQuart::TfrmQuart(QWidget* parent)
@@ -168,7 +164,3 @@ void TfrmQuart::focusForEdit()
     edLib->setFocus();
 }
 
-bool TfrmQuart::isInUse(int key)
-{
-    return refdata::QuarterIsUsed(DM->MAIN_DB, key);
-}

@@ -18,7 +18,6 @@ public:
 
 protected:
     void openRecord(int key) override;
-    bool isInUse(int key) override;
 };
 
 class TfrmQuart : public TRecordBase
@@ -42,7 +41,6 @@ protected:
     void updateRecord(int key) override;
     void focusForNew() override;
     void focusForEdit() override;
-    bool isInUse(int key) override;
 
 private:
     refdata::Quarter typedQuarter() const;

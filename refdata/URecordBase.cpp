@@ -283,11 +283,6 @@ bool TRecordBase::saveRecord()
     return saved;
 }
 
-bool TRecordBase::isInUse(int key)
-{
-    return settings_.deletion.isUsed(key);
-}
-
 void TRecordBase::deleteRecord()
 {
     bool allowed = false;
@@ -297,7 +292,7 @@ void TRecordBase::deleteRecord()
     });
     if (!allowed)
         return;
-    RunAction([this] { settings_.deletion.run(key_, [this](int k) { return isInUse(k); }); });
+    RunAction([this] { settings_.deletion.run(key_); });
     // Whatever came of it, the window reads its rows again and shows the row it lands on.
     RunAction([this] {
         readRows();

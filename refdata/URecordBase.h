@@ -14,7 +14,7 @@
 //     - checkRecord(): trim the texts and run the checks in their order; on a failure show
 //       the message (ShowInfo), put the focus on the editor and give false;
 //     - insertRecord(key) and updateRecord(key): the statement on DM->MAIN_DB, no commit.
-//     Optionally focusForNew(), focusForEdit(), isInUse(key) and readRows().
+//     Optionally focusForNew(), focusForEdit() and readRows().
 //  3. Expose the key under the subject's name for the caller, as a reference to recordKey():
 //     `int& IdQuart = recordKey();`, set before exec() and read afterwards.
 //
@@ -108,7 +108,6 @@ protected:
     virtual void updateRecord(int key) = 0;
     virtual void focusForNew() {}
     virtual void focusForEdit() {}
-    virtual bool isInUse(int key);
     // Reads the rows the window works on (by default settings.rowsSql).
     virtual void readRows();
 

@@ -16,6 +16,7 @@ namespace {
 DeleteRule WilayaDeletion()
 {
     DeleteRule rule;
+    rule.inUse = [](int key) { return refdata::WilayaIsUsed(DM->MAIN_DB, key); };
     rule.inUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
     rule.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")};
     rule.deleteSql = QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=:KEY");
@@ -76,11 +77,6 @@ void TfrmListWilaya::openRecord(int key)
     TfrmWilaya frm(*this);
     frm.IdWil = key;
     frm.exec();
-}
-
-bool TfrmListWilaya::isInUse(int key)
-{
-    return refdata::WilayaIsUsed(DM->MAIN_DB, key);
 }
 
 TfrmWilaya::TfrmWilaya(TfrmListWilaya& list)
@@ -148,7 +144,3 @@ void TfrmWilaya::focusForEdit()
     edLib->setFocus();
 }
 
-bool TfrmWilaya::isInUse(int key)
-{
-    return refdata::WilayaIsUsed(DM->MAIN_DB, key);
-}

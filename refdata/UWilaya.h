@@ -19,7 +19,6 @@ public:
 
 protected:
     void openRecord(int key) override;
-    bool isInUse(int key) override;
 };
 
 class TfrmWilaya : public TRecordBase
@@ -42,7 +41,6 @@ protected:
     void updateRecord(int key) override;
     void focusForNew() override;
     void focusForEdit() override;
-    bool isInUse(int key) override;
     void readRows() override;
 
 private:
