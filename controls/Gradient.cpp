@@ -343,3 +343,13 @@ bool TGradient::eventFilter(QObject* watched, QEvent* event)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
+
+TGradient* NewReversedBand(QWidget* parent, const QColor& begin, const QColor& end)
+{
+    auto* band = new TGradient(parent);
+    band->SetStyle(gsReflectedH);
+    band->SetReverse(true);
+    band->SetColorBegin(begin);
+    band->SetColorEnd(end);
+    return band;
+}

@@ -132,3 +132,7 @@ private:
     bool rebuildPending_ = false;
     bool building_ = false;
 };
+
+// The band behind tool and button bars: gsReflectedH with Reverse set, so that end runs along
+// the middle and begin lies at the top and bottom edges.
+TGradient* NewReversedBand(QWidget* parent, const QColor& begin, const QColor& end);

@@ -1,6 +1,6 @@
 #include "core/Startup.h"
 
-#include "core/SplashLight.h"
+#include "controls/Gradient.h"
 #include "core/USplash.h"
 #include "core/global.h"
 #include "platform/Version.h"

@@ -1,6 +1,7 @@
 #include "core/UMain.h"
 
 #include "canteen/UCantine.h"
+#include "controls/Gradient.h"
 #include "controls/Label3D.h"
 #include "core/AppSettings.h"
 #include "core/Establishment.h"
@@ -178,10 +179,8 @@ void TfrmMain::buildToolBar()
 
     pnlButton = new QWidget(central);
     pnlButton->setObjectName(QStringLiteral("pnlButton"));
-    pnlButton->setAttribute(Qt::WA_StyledBackground);
-    pnlButton->setStyleSheet(QStringLiteral(
-        "#pnlButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:0.5 rgb(128, 128, 128), "
-        "stop:1 white); }"));
+    // Grey in the middle fading to white at the top and the bottom, beneath the buttons.
+    NewReversedBand(pnlButton, Qt::white, QColor(128, 128, 128))->SetAlign(alClient);
     auto* row = new QHBoxLayout(pnlButton);
     row->setContentsMargins(4, 2, 4, 2);
     const auto button = [this, row](const char* name, const char* hint, const char* icon) {
@@ -226,13 +225,9 @@ void TfrmMain::buildToolBar()
     lPelmora = clientArea_->lPelmora;
     lExer1 = clientArea_->lExer1;
 
-    auto* bottom = new QWidget(central);
+    TGradient* bottom = NewReversedBand(central, QColor(192, 192, 192), QColor(128, 128, 128));
     bottom->setObjectName(QStringLiteral("pnlBottom"));
-    bottom->setAttribute(Qt::WA_StyledBackground);
     bottom->setFixedHeight(12);
-    bottom->setStyleSheet(QStringLiteral(
-        "#pnlBottom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(192, 192, 192), "
-        "stop:0.5 rgb(128, 128, 128), stop:1 rgb(192, 192, 192)); }"));
 
     column->addWidget(pnlButton);
     column->addWidget(clientArea_, 1);

@@ -1,13 +1,11 @@
 #include "core/USplash.h"
 
+#include "controls/Gradient.h"
 #include "controls/Label3D.h"
-#include "core/SplashLight.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -34,6 +32,14 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(FormWidth, FormHeight);
 
+    // Grey in the middle fading to the button face at the top and the bottom, beneath the rest.
+    auto* background = new TGradient(this);
+    background->setObjectName(QStringLiteral("Grad_Back"));
+    background->SetStyle(gsReflectedH);
+    background->SetColorBegin(QColor(128, 128, 128));
+    background->SetColorEnd(palette().color(QPalette::Button));
+    background->SetAlign(alClient);
+
     // The title in white letters raised over the grey.
     lPelmora = new TLabel3D(QStringLiteral("Pelmora"), this);
     lPelmora->setObjectName(QStringLiteral("lPelmora"));
@@ -55,25 +61,13 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     pnlMain->setGeometry((FormWidth - rowWidth - 16) / 2, 190, rowWidth + 16, LightSize + 12);
     for (int i = 0; i < 8; ++i) {
-        Grad[i] = new TSplashLight(pnlMain);
+        Grad[i] = new TGradient(pnlMain);
+        Grad[i]->SetColorBegin(Qt::black);
+        Grad[i]->SetColorEnd(Qt::black);
         Grad[i]->setObjectName(QStringLiteral("Grad_%1").arg(i + 1));
         Grad[i]->setGeometry(8 + i * (LightSize + LightGap), 6, LightSize, LightSize);
     }
 
     const QRect area = QGuiApplication::primaryScreen()->geometry();
     move(area.center() - rect().center());
-}
-
-void TfrmSplash::paintEvent(QPaintEvent*)
-{
-    // Grey in the middle fading to the button face at the top and the bottom.
-    QPainter p(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    const QColor face = palette().color(QPalette::Button);
-    gradient.setColorAt(0, face);
-    gradient.setColorAt(0.5, QColor(128, 128, 128));
-    gradient.setColorAt(1, face);
-    p.fillRect(rect(), gradient);
-    p.setPen(QColor(96, 96, 96));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

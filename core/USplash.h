@@ -8,8 +8,8 @@
 
 class QFrame;
 class QLabel;
+class TGradient;
 class TLabel3D;
-class TSplashLight;
 
 class TfrmSplash : public QWidget
 {
@@ -22,8 +22,5 @@ public:
     QLabel* lVersion = nullptr;
     QLabel* lChargement = nullptr;
     QFrame* pnlMain = nullptr;
-    std::array<TSplashLight*, 8> Grad{}; // Grad[0] is Grad_1
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    std::array<TGradient*, 8> Grad{}; // Grad[0] is Grad_1
 };

@@ -1,5 +1,6 @@
 #include "refdata/UListBase.h"
 
+#include "controls/Gradient.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
@@ -48,6 +49,8 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
     layout->setSpacing(2);
     topArea_ = new QVBoxLayout;
     buttonBar_ = new QHBoxLayout;
+    if (settings_.barGradient)
+        barBand_ = NewReversedBand(this, Qt::white, QColor(192, 192, 192)); // first: beneath the buttons
     topArea_->addLayout(buttonBar_);
     layout->addLayout(topArea_);
 
@@ -356,6 +359,9 @@ void TListBase::adjustColumns()
 void TListBase::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    // The layout has placed the bar for the new size before this runs.
+    if (barBand_)
+        barBand_->setGeometry(0, 0, width(), buttonBar_->geometry().bottom() + 1);
     adjustColumns();
 }
 

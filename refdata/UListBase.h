@@ -47,6 +47,7 @@ class QStatusBar;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
+class TGradient;
 
 namespace db {
 class QueryModel;
@@ -146,6 +147,8 @@ struct ListSettings
 
     bool hasMenu = true;
     bool canPick = false;
+    // The button bar over a band of silver fading to white at its top and bottom edges.
+    bool barGradient = false;
 
     QString stretchField; // the column that takes the width left: window width - stretchMargin
     int stretchMargin = 0;
@@ -252,6 +255,7 @@ private:
     QVBoxLayout* topArea_ = nullptr;
     QVBoxLayout* bottomArea_ = nullptr;
     QHBoxLayout* buttonBar_ = nullptr;
+    TGradient* barBand_ = nullptr;
     QLineEdit* edSearch_ = nullptr;
     QMenu* menu_ = nullptr;
     QStatusBar* stBar_ = nullptr;

@@ -39,6 +39,7 @@ ListSettings ListQuartSettings()
                  ListColumn(QStringLiteral("DEP_MAX"), QStringLiteral("Dép. Max "), 110).right()};
     s.countSuffix = QStringLiteral(" Quartiers");
     s.showYear = false;
+    s.barGradient = true;
     s.rightsItem = QStringLiteral("mnQuart");
     s.openButtonName = QStringLiteral("btnModif");
     s.openHint = QStringLiteral("Détails des informations");

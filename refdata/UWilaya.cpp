@@ -35,6 +35,7 @@ ListSettings ListWilayaSettings()
                  ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 280)};
     s.countSuffix = QStringLiteral(" Wilayas");
     s.showYear = false;
+    s.barGradient = true;
     s.rightsItem = QStringLiteral("mnListWilayas");
     s.openButtonName = QStringLiteral("btnModif");
     s.openHint = QStringLiteral("Détails des informations");

@@ -2,8 +2,11 @@
 // into images, stretched over sizes other than the pattern's.
 
 #include "controls/Gradient.h"
+#include "core/USplash.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -366,6 +369,34 @@ TEST(Gradient, AlignedToTheClientFollowsItsParent)
     g->SetAlign(alNone);
     parent.resize(100, 100);
     EXPECT_EQ(g->geometry(), QRect(0, 0, 320, 24));
+}
+
+TEST(Gradient, SplashLightsGlowOverTheGreyBackground)
+{
+    TfrmSplash splash;
+    splash.show();
+    const QColor face = splash.palette().color(QPalette::Button);
+    const QColor grey(128, 128, 128);
+    QImage image = splash.grab().toImage();
+    EXPECT_TRUE(Near(image.pixelColor(5, 0), face));
+    EXPECT_TRUE(Near(image.pixelColor(5, splash.height() / 2), grey));
+    EXPECT_TRUE(Near(image.pixelColor(5, splash.height() - 1), face));
+    EXPECT_EQ(splash.childAt(splash.lVersion->geometry().center()), splash.lVersion);
+
+    const auto middleOf = [&splash](const TGradient* light) {
+        return light->mapTo(&splash, light->rect().center());
+    };
+    for (TGradient* light : splash.Grad) {
+        EXPECT_EQ(light->Style(), gsRadialC);
+        EXPECT_TRUE(Near(image.pixelColor(middleOf(light)), Qt::black)) << light->objectName().toStdString();
+    }
+    splash.Grad[0]->SetColorBegin(Red);
+    splash.Grad[7]->SetColorBegin(QColor(0, 255, 0));
+    image = splash.grab().toImage();
+    EXPECT_TRUE(Near(image.pixelColor(middleOf(splash.Grad[0])), Red, 40));
+    EXPECT_TRUE(Near(image.pixelColor(middleOf(splash.Grad[7])), QColor(0, 255, 0), 40));
+    EXPECT_TRUE(Near(image.pixelColor(middleOf(splash.Grad[3])), Qt::black));
+    EXPECT_TRUE(Near(image.pixelColor(splash.Grad[0]->mapTo(&splash, QPoint(0, 0))), Qt::black, 20));
 }
 
 } // namespace

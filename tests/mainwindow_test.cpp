@@ -231,6 +231,30 @@ TEST(MainWindow, LabelsStayCentredAtTheMinimumSize)
     EXPECT_EQ(main.lExer1->y(), main.lPelmora->y() + 140);
 }
 
+TEST(MainWindow, ToolBarAndBottomBandAreGreyInTheMiddle)
+{
+    Installation installation;
+    global::DbConnected = false;
+    TfrmMain main(installation.program);
+    main.showNormal();
+    QApplication::processEvents();
+    // Read in the stretch before the buttons of the right edge.
+    const int x = main.btnPrint->x() - 3;
+    const auto grey = [x](QWidget* w, int y) { return qGray(w->grab().toImage().pixel(x, y)); };
+    QWidget* bar = main.pnlButton;
+    EXPECT_GE(grey(bar, 0), 245);
+    EXPECT_NEAR(grey(bar, bar->height() / 2), 128, 8);
+    EXPECT_GE(grey(bar, bar->height() - 1), 245);
+    QWidget* bottom = main.findChild<QWidget*>(QStringLiteral("pnlBottom"));
+    ASSERT_TRUE(bottom);
+    EXPECT_EQ(bottom->height(), 12);
+    EXPECT_EQ(bottom->width(), bar->width());
+    EXPECT_NEAR(grey(bottom, 0), 192, 8);
+    EXPECT_NEAR(grey(bottom, 6), 128, 8);
+    for (const QToolButton* b : {main.btnCantine, main.btnFermer})
+        EXPECT_EQ(bar->childAt(b->geometry().center()), b) << b->objectName().toStdString();
+}
+
 TEST(MainWindow, ACommandEnablesItsItemAndButtonAndKeepsItsErrorsToItself)
 {
     Installation installation;

@@ -182,6 +182,20 @@ TEST_F(QuarterWindows, WithoutTheRightAddChangeAndDeleteAreDenied)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 1);
 }
 
+TEST_F(QuarterWindows, ButtonBarLiesOverASilverBand)
+{
+    TfrmListQuart list;
+    list.show();
+    QToolButton* close = list.button(QStringLiteral("btnClose"));
+    const QRect bar(0, 0, list.width(), close->geometry().bottom() + 1);
+    const QImage image = list.grab(bar).toImage();
+    const int middle = close->x() - 3; // the stretch before the close button
+    for (const int y : {0, bar.height() - 1})
+        EXPECT_GE(qGray(image.pixel(middle, y)), 245) << y;
+    EXPECT_NEAR(qGray(image.pixel(middle, bar.height() / 2)), 192, 6);
+    EXPECT_EQ(list.childAt(close->geometry().center()), close);
+}
+
 TEST(MainMenu, QuarterAndWilayaItemsOpenTheirLists)
 {
     Installation installation;
