@@ -342,9 +342,22 @@ TEST(Gradient, SystemColoursFollowThePaletteUntilAColourIsSet)
     EXPECT_EQ(g.ColorBegin(), QColor(0, 100, 0));
     EXPECT_TRUE(Near(Draw(g).pixelColor(0, 50), QColor(0, 100, 0), 2));
 
+    // Both colours loaded, one rebuild.
+    int builds = 0;
+    g.OnCustom = [&builds](TGradient*, const TGradientColors&, QImage& pattern) {
+        ++builds;
+        pattern = QImage(1, 1, QImage::Format_BGR888);
+    };
+    g.SetStyle(gsCustom);
+    palette.setColor(QPalette::Highlight, QColor(100, 0, 0));
+    g.setPalette(palette);
+    EXPECT_EQ(g.ColorBegin(), QColor(100, 0, 0));
+    EXPECT_EQ(builds, 2);
+    g.SetStyle(gsLinearH);
+
     // Switching off keeps the colours; a colour written switches off.
     g.SetUseSysColors(false);
-    EXPECT_EQ(g.ColorBegin(), QColor(0, 100, 0));
+    EXPECT_EQ(g.ColorBegin(), QColor(100, 0, 0));
     g.SetUseSysColors(true);
     g.SetColorBegin(Red);
     EXPECT_FALSE(g.UseSysColors());
