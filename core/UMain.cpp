@@ -12,6 +12,7 @@
 #include "core/UConnect.h"
 #include "core/UDM.h"
 #include "core/UPassWord.h"
+#include "core/USQL.h"
 #include "core/global.h"
 #include "db/Query.h"
 #include "platform/IniFile.h"
@@ -330,6 +331,10 @@ void TfrmMain::connectCommands()
     SetCommand(QStringLiteral("mnConnection"), [this] {
         if (RunConnection() && StartSession())
             ShowExercise();
+    });
+    SetCommand(QStringLiteral("mnSQL"), [this] {
+        TfrmSql console(this);
+        console.exec();
     });
     SetCommand(QStringLiteral("mnAPropos"), [this] {
         TfrmSplashEx about(this);

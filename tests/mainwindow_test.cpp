@@ -4,6 +4,7 @@
 #include "controls/Label3D.h"
 #include "core/MainMenu.h"
 #include "core/UMain.h"
+#include "core/USQL.h"
 #include "core/global.h"
 #include "platform/IniFile.h"
 #include "support/Installation.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "support/TextFiles.h"
@@ -102,7 +104,15 @@ TEST(MainWindow, MenusAndToolButtonsForEachOperator)
                           "VALUES (" + QString::fromLatin1(values) + ")");
     TfrmMain& main = *installation.main;
     int sqlOpened = 0;
-    main.SetCommand("mnSQL", [&sqlOpened] { ++sqlOpened; });
+    // The console opens modally: each one that shows is counted and closed.
+    QTimer consoleWatch;
+    QObject::connect(&consoleWatch, &QTimer::timeout, [&sqlOpened] {
+        if (auto* console = qobject_cast<TfrmSql*>(QApplication::activeModalWidget())) {
+            ++sqlOpened;
+            console->reject();
+        }
+    });
+    consoleWatch.start(10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WhenLoginShows([&c](TfrmPassWord& d) { TypeLogin(d, c.code, c.password); });
