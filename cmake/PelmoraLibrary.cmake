@@ -29,11 +29,13 @@ function(pelmora_library folder)
   if(_has_cpp)
     add_library(pelmora_${folder} STATIC ${_sources})
     target_link_libraries(pelmora_${folder} PUBLIC pelmora_common)
-    # A header added to the folder must reach moc in a build folder that already exists: the
-    # source list is kept in a file that changes only when the list does, and moc depends on it.
-    set(_list_file ${CMAKE_BINARY_DIR}/autogen_inputs/${folder}.txt)
-    file(CONFIGURE OUTPUT ${_list_file} CONTENT "${_sources}")
-    set_property(TARGET pelmora_${folder} PROPERTY AUTOGEN_TARGET_DEPENDS ${_list_file})
+    # A header added to the folder must reach moc in a build folder that already exists. moc's
+    # step is re-run when one of the project's list files changes, so the folder's source list is
+    # kept in a list file of its own, rewritten only when the list changes.
+    set(_list_file ${CMAKE_BINARY_DIR}/autogen_inputs/${folder}.cmake)
+    list(JOIN _sources "\n# " _listed)
+    file(CONFIGURE OUTPUT ${_list_file} CONTENT "# ${_listed}\n")
+    include(${_list_file})
   else()
     add_library(pelmora_${folder} INTERFACE)
     target_link_libraries(pelmora_${folder} INTERFACE pelmora_common)
