@@ -201,7 +201,7 @@ struct TfrmCantine::Grid
 
 // A command of the popup menus: where it stands, when it may be given, and what it does. A
 // command whose window is not part of the program yet has no action and stays disabled.
-struct TfrmCantine::CommandSpec
+struct TfrmCantine::CommandEntry
 {
     QString name;
     QString caption;
@@ -211,10 +211,10 @@ struct TfrmCantine::CommandSpec
     bool separatorBefore = false;
 };
 
-const std::vector<TfrmCantine::CommandSpec>& TfrmCantine::Commands()
+const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
 {
-    static const std::vector<CommandSpec> commands = [] {
-        std::vector<CommandSpec> all = {
+    static const std::vector<CommandEntry> commands = [] {
+        std::vector<CommandEntry> all = {
             {QStringLiteral("mnEditBC"), QStringLiteral("Bons de commandes détenus"), MenuPlace::PopMenu,
              Enabling::OpenedOperation, nullptr},
             {QStringLiteral("mnEditBC_C"), QStringLiteral("Bons de commandes complémentaires détenus"),
@@ -521,21 +521,21 @@ void TfrmCantine::buildMenus()
     auto* printSubMenu = new QMenu(QStringLiteral("&Imprimer"), PopMenu);
     printSubMenu->setObjectName(QStringLiteral("mnPrint"));
 
-    for (const CommandSpec& spec : Commands()) {
-        QMenu* menu = spec.place == MenuPlace::PopMenu        ? PopMenu
-                      : spec.place == MenuPlace::PrintSubMenu ? printSubMenu
-                                                              : PopMnPrint;
-        if (spec.place == MenuPlace::PrintSubMenu && printSubMenu->isEmpty()) {
+    for (const CommandEntry& entry : Commands()) {
+        QMenu* menu = entry.place == MenuPlace::PopMenu        ? PopMenu
+                      : entry.place == MenuPlace::PrintSubMenu ? printSubMenu
+                                                               : PopMnPrint;
+        if (entry.place == MenuPlace::PrintSubMenu && printSubMenu->isEmpty()) {
             PopMenu->addSeparator();
             mnPrint_ = PopMenu->addMenu(printSubMenu);
             mnPrint_->setObjectName(QStringLiteral("mnPrint"));
         }
-        if (spec.separatorBefore)
+        if (entry.separatorBefore)
             menu->addSeparator();
-        auto* action = new QAction(spec.caption, this);
-        action->setObjectName(spec.name);
+        auto* action = new QAction(entry.caption, this);
+        action->setObjectName(entry.name);
         menu->addAction(action);
-        connect(action, &QAction::triggered, this, [this, &spec] { runCommand(spec); });
+        connect(action, &QAction::triggered, this, [this, &entry] { runCommand(entry); });
     }
     PopMenu->addSeparator();
     auto* close = new QAction(QStringLiteral("Fermer"), this);
@@ -783,9 +783,9 @@ void TfrmCantine::updateCommands()
     state.detaineePage = pCtrl_BC->currentWidget() == pgBC;
 
     bool printable = false;
-    for (const CommandSpec& spec : Commands()) {
-        command(spec.name)->setEnabled(spec.run && cantine::IsEnabled(spec.rule, state));
-        printable = printable || (spec.place == MenuPlace::PrintMenu && spec.run);
+    for (const CommandEntry& entry : Commands()) {
+        command(entry.name)->setEnabled(entry.run && cantine::IsEnabled(entry.rule, state));
+        printable = printable || (entry.place == MenuPlace::PrintMenu && entry.run);
     }
     const bool openedOperation = cantine::IsEnabled(Enabling::OpenedOperation, state);
     if (mnPrint_)
@@ -794,9 +794,9 @@ void TfrmCantine::updateCommands()
 
     // The edit button opens the order window of the page shown.
     bool pageCommandBuilt = false;
-    for (const CommandSpec& spec : Commands())
-        if (spec.name == pageCommand())
-            pageCommandBuilt = spec.run != nullptr;
+    for (const CommandEntry& entry : Commands())
+        if (entry.name == pageCommand())
+            pageCommandBuilt = entry.run != nullptr;
     btnEditBC->setEnabled(openedOperation && pageCommandBuilt);
     btnEditBR->setEnabled(command(QStringLiteral("mnEditBR"))->isEnabled());
     btnImpSolde->setEnabled(command(QStringLiteral("mnImpSolde"))->isEnabled());
@@ -870,12 +870,12 @@ void TfrmCantine::sortBy(Grid& grid, int column)
     });
 }
 
-void TfrmCantine::runCommand(const CommandSpec& spec)
+void TfrmCantine::runCommand(const CommandEntry& entry)
 {
     // A disabled command may still be triggered (a double click, a key): it does nothing.
-    if (!spec.run || !command(spec.name)->isEnabled())
+    if (!entry.run || !command(entry.name)->isEnabled())
         return;
-    RunAction([this, &spec] { (this->*spec.run)(); });
+    RunAction([this, &entry] { (this->*entry.run)(); });
 }
 
 void TfrmCantine::editOrder()

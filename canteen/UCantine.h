@@ -93,8 +93,8 @@ protected:
 
 private:
     struct Grid;
-    struct CommandSpec;
-    static const std::vector<CommandSpec>& Commands();
+    struct CommandEntry;
+    static const std::vector<CommandEntry>& Commands();
 
     void buildLayout();
     void buildMenus();
@@ -121,7 +121,7 @@ private:
     void searchChanged(const QString& text);
     void sortBy(Grid& grid, int column);
     void standOnRow(Grid& grid, int queryRow);
-    void runCommand(const CommandSpec& spec);
+    void runCommand(const CommandEntry& entry);
     void editOrder();
     void importBalances();
     void exportSpending();
