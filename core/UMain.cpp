@@ -9,6 +9,7 @@
 #include "core/StatusPanel.h"
 #include "core/UAbout.h"
 #include "core/UCalendar.h"
+#include "core/UChangeYear.h"
 #include "core/UConnect.h"
 #include "core/UDM.h"
 #include "core/UPassWord.h"
@@ -335,6 +336,19 @@ void TfrmMain::connectCommands()
     SetCommand(QStringLiteral("mnSQL"), [this] {
         TfrmSql console(this);
         console.exec();
+    });
+    // A year that changed asks for the login again, under the new year's users.
+    SetCommand(QStringLiteral("mnChangeYear"), [this] {
+        const auto previousYear = global::ExerciseYear;
+        {
+            TfrmChangeYear dialog(*DM, this);
+            dialog.exec();
+        }
+        if (global::ExerciseYear == previousYear || !RunLogin())
+            return;
+        ShowExercise();
+        PumpMessages();
+        lExer1->repaint();
     });
     SetCommand(QStringLiteral("mnAPropos"), [this] {
         TfrmSplashEx about(this);

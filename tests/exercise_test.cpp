@@ -1,0 +1,333 @@
+// The change of financial year: the warning before a new year outside January, the creation
+// and filling of a missing year from the open one, the opening of an existing one, the old year
+// put back when the switch fails, the dialog's ways of moving the year, and the login that
+// follows a change in the main window.
+
+#include "controls/Label3D.h"
+#include "core/UChangeYear.h"
+#include "core/UDM.h"
+#include "core/UInfos.h"
+#include "core/global.h"
+#include "support/Installation.h"
+#include "support/YearFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString NewYearWarning =
+    "Vous êtes sur le point d'initialiser un nouvel exercie !\r\rCette opération devrait se faire début janvier. "
+    "Si vous le faites maintenant, vous aurez des problèmes de manque d'informations dans l'exercice prochain."
+    "\r\rVoulez-vous continuer, malgré tout ?";
+
+const QDate March(2026, 3, 10);
+const QDate January(2027, 1, 4);
+
+// The messages of the progress windows shown while it lives.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* window = qobject_cast<TfrmInfos*>(watched))
+                shown << window->lInfos->text();
+        return false;
+    }
+};
+
+// The year 2026 open, as at start, with one family of its own.
+struct OpenYear
+{
+    explicit OpenYear(test::Engine engine = test::Engine::Embedded) : folder(engine)
+    {
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        Exec(dm->MAIN_DB, "INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (7, 'EPICERIE', 0)");
+        dm->MAIN_DB.commit();
+        folder.messages.clear();
+    }
+    ~OpenYear() { DM = nullptr; }
+
+    QVariant families() { return Scalar(dm->MAIN_DB, "SELECT COUNT(*) FROM T_FAM"); }
+
+    YearFolder folder;
+    std::unique_ptr<TDM> dm;
+};
+
+TEST(ChangeOfYear, AMissingYearOutsideJanuaryAsksFirstThenIsCreatedAndFilledFromTheOpenYear)
+{
+    OpenYear year;
+    const QString oldPath = global::DbPath;
+
+    year.folder.answer = mrNo;
+    ChangeExerciseYear(*year.dm, 2027, March);
+    ASSERT_EQ(year.folder.messages.size(), 1u);
+    EXPECT_EQ(year.folder.messages[0].text, NewYearWarning);
+    EXPECT_EQ(year.folder.messages[0].kind, MsgKind::Warning);
+    EXPECT_FALSE(QFile::exists(year.folder.pathOf(2027)));
+    EXPECT_EQ(global::ExerciseYear, 2026);
+    EXPECT_EQ(global::DbPath, oldPath);
+    EXPECT_EQ(year.dm->MAIN_DB.database(), oldPath);
+    EXPECT_TRUE(year.dm->MAIN_DB.connected());
+
+    year.folder.messages.clear();
+    year.folder.answer = mrYes;
+    ProgressWatch progress;
+    ChangeExerciseYear(*year.dm, 2027, March);
+    EXPECT_EQ(year.folder.texts(), QStringList{NewYearWarning});
+    EXPECT_EQ(global::ExerciseYear, 2027);
+    EXPECT_EQ(global::DbPath, year.folder.pathOf(2027));
+    EXPECT_EQ(global::DbFileName, "PELMORA_2027.DAT");
+    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2027));
+    EXPECT_EQ(year.families().toInt(), 1) << "the reference data of the year that was open";
+    EXPECT_TRUE(progress.shown.contains("Initialisation de l'exercice 2027 en cours ... Patientez"))
+        << progress.shown.join('\n').toStdString();
+    EXPECT_EQ(progress.shown.last(), "Vous êtes sur l'exercice 2027");
+}
+
+TEST(ChangeOfYear, InJanuaryTwoYearsAheadIsStartedWithoutAskingFromTheYearThatWasOpen)
+{
+    OpenYear year;
+    ProgressWatch progress;
+    ChangeExerciseYear(*year.dm, 2028, January);
+    EXPECT_TRUE(year.folder.messages.empty()) << year.folder.texts().join('\n').toStdString();
+    EXPECT_EQ(global::ExerciseYear, 2028);
+    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2028));
+    EXPECT_EQ(year.families().toInt(), 1);
+    EXPECT_TRUE(progress.shown.contains("Initialisation de l'exercice 2027 en cours ... Patientez"))
+        << "the copy names the year after the old one: " << progress.shown.join('\n').toStdString();
+    EXPECT_EQ(progress.shown.last(), "Vous êtes sur l'exercice 2028");
+}
+
+TEST(ChangeOfYear, AnExistingYearOpensWithItsOwnDataWithoutWarningOrCopy)
+{
+    OpenYear year;
+    TDM::CreateDatabase(year.folder.pathOf(2025));
+    year.folder.messages.clear();
+    ChangeExerciseYear(*year.dm, 2025, March);
+    EXPECT_TRUE(year.folder.messages.empty()) << year.folder.texts().join('\n').toStdString();
+    EXPECT_EQ(global::ExerciseYear, 2025);
+    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2025));
+    EXPECT_EQ(year.families().toInt(), 0);
+}
+
+TEST(ChangeOfYear, ACopyThatFailsPutsTheOldYearBackOpen)
+{
+    OpenYear year;
+    const QString oldPath = global::DbPath;
+    // A column the new year's schema lacks: the copy of the wilayas cannot insert.
+    Exec(year.dm->MAIN_DB, "ALTER TABLE T_WIL ADD EXTRA INTEGER");
+    year.dm->MAIN_DB.commit();
+
+    ChangeExerciseYear(*year.dm, 2027, January);
+    const QStringList texts = year.folder.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts[1], "Impossible de changer l'exercice ! Il n'est, peut être, pas initialisé.\r"
+                        "Vous êtes remis sur l'exercice 2026");
+    EXPECT_EQ(global::ExerciseYear, 2026);
+    EXPECT_EQ(global::DbPath, oldPath);
+    EXPECT_TRUE(year.dm->MAIN_DB.connected());
+    EXPECT_EQ(year.dm->MAIN_DB.database(), oldPath);
+    EXPECT_EQ(year.families().toInt(), 1);
+    EXPECT_FALSE(QFile::exists(year.folder.pathOf(2027)));
+}
+
+TEST(ChangeOfYear, OnAServerAnExistingYearIsOpenedAndAMissingOneGivesTheOldYearBack)
+{
+    OpenYear year(test::Engine::Server);
+    TDM::CreateDatabase(year.folder.pathOf(2027));
+    global::ServerAddress = "127.0.0.1";
+    year.folder.messages.clear();
+
+    ChangeExerciseYear(*year.dm, 2027, March);
+    EXPECT_TRUE(year.folder.messages.empty()) << year.folder.texts().join('\n').toStdString();
+    EXPECT_EQ(global::ExerciseYear, 2027);
+    EXPECT_EQ(global::DbPath, year.folder.pathOf(2027));
+    EXPECT_TRUE(year.dm->MAIN_DB.connected());
+    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2027));
+
+    ChangeExerciseYear(*year.dm, 2029, January);
+    EXPECT_EQ(year.folder.texts(), QStringList{"Impossible de changer l'exercice ! Il n'est, peut être, pas "
+                                               "initialisé.\rVous êtes remis sur l'exercice 2027"});
+    EXPECT_FALSE(QFile::exists(year.folder.pathOf(2029))) << "nothing is created on a server";
+    EXPECT_EQ(global::ExerciseYear, 2027);
+    EXPECT_EQ(global::DbPath, year.folder.pathOf(2027));
+    EXPECT_TRUE(year.dm->MAIN_DB.connected());
+    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2027));
+    global::ServerAddress.clear();
+}
+
+QColor yearColor(const TfrmChangeYear& dialog)
+{
+    return dialog.lYear->palette().color(QPalette::WindowText);
+}
+
+TEST(ChangeOfYear, TheDialogMovesTheYearByArrowsKeysAndClicksAndTellsAMissingFileBySilver)
+{
+    OpenYear year;
+    TDM::CreateDatabase(year.folder.pathOf(2025));
+    const QColor silver(192, 192, 192);
+    TfrmChangeYear dialog(*year.dm);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), "Changer l'Exercice");
+    EXPECT_EQ(dialog.pnlUser->text(), "SYSDBA");
+    EXPECT_EQ(dialog.pnlYear->text(), "2026");
+    EXPECT_EQ(dialog.lYear->text(), "2026");
+    EXPECT_EQ(yearColor(dialog), QColor(Qt::black));
+
+    struct Move
+    {
+        std::function<void()> act;
+        QString year;
+        QColor color;
+    };
+    const std::vector<Move> moves = {
+        {[&] { QTest::keyClick(&dialog, Qt::Key_Right); }, "2027", silver},
+        {[&] { QTest::mouseClick(dialog.lYear, Qt::LeftButton); }, "2028", silver},
+        {[&] { QTest::mouseClick(dialog.lYear, Qt::RightButton); }, "2027", silver},
+        {[&] { QTest::keyClick(&dialog, Qt::Key_Left); }, "2026", Qt::black},
+        {[&] { QTest::keyClick(&dialog, Qt::Key_Down); }, "2025", Qt::black},
+        {[&] { QTest::mouseClick(dialog.UpDown1->btnDown, Qt::LeftButton); }, "2024", silver},
+        {[&] { QTest::mouseClick(dialog.UpDown1->btnUp, Qt::LeftButton); }, "2025", Qt::black},
+        {[&] { QTest::keyClick(&dialog, Qt::Key_Up); }, "2026", Qt::black},
+        {[&] { dialog.UpDown1->setPosition(2999); QTest::keyClick(&dialog, Qt::Key_Up); QTest::keyClick(&dialog, Qt::Key_Up); }, "3000", silver},
+        {[&] { dialog.UpDown1->setPosition(1901); QTest::keyClick(&dialog, Qt::Key_Left); QTest::keyClick(&dialog, Qt::Key_Left); }, "1900", silver},
+    };
+    for (const Move& move : moves) {
+        move.act();
+        EXPECT_EQ(dialog.lYear->text(), move.year);
+        EXPECT_EQ(yearColor(dialog), move.color) << move.year.toStdString();
+    }
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(global::ExerciseYear, 2026);
+    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2026));
+}
+
+// Runs the steps on the change-of-year dialog once it is shown modally; they must close it.
+void WhenChangeYearShows(std::function<void(TfrmChangeYear&)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)]() mutable {
+        if (auto* dialog = qobject_cast<TfrmChangeYear*>(QApplication::activeModalWidget())) {
+            steps(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the change-of-year dialog is still open";
+                dialog->reject();
+            }
+        } else {
+            WhenChangeYearShows(std::move(steps));
+        }
+    });
+}
+
+// While it lives, any login dialog that comes up is noted and cancelled.
+class LoginCanceller
+{
+public:
+    LoginCanceller()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* login = qobject_cast<TfrmPassWord*>(QApplication::activeModalWidget())) {
+                shown = true;
+                login->reject();
+            }
+        });
+        timer_.start(5);
+    }
+
+    bool shown = false;
+
+private:
+    QTimer timer_;
+};
+
+struct StartedProgram
+{
+    StartedProgram()
+    {
+        installation.start();
+        WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
+        installation.main->show();
+        installation.messages.clear();
+    }
+    TfrmMain& main() { return *installation.main; }
+
+    Installation installation;
+};
+
+TEST(ChangeOfYear, TheYearAlreadyOpenAsksForNoLogin)
+{
+    StartedProgram program;
+    const auto year = global::ExerciseYear;
+    LoginCanceller login;
+    WhenChangeYearShows([](TfrmChangeYear& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); });
+    program.main().MenuItem("mnChangeYear")->trigger();
+    QTest::qWait(20);
+    EXPECT_FALSE(login.shown);
+    EXPECT_EQ(global::ExerciseYear, year);
+    EXPECT_TRUE(program.installation.messages.empty());
+    EXPECT_FALSE(ApplicationTerminated());
+}
+
+TEST(ChangeOfYear, AChangeIsFollowedByTheLoginAndTheMainWindowShowsTheNewYear)
+{
+    StartedProgram program;
+    const int next = global::ExerciseYear + 1;
+    program.installation.answer = mrYes;
+    WhenChangeYearShows([](TfrmChangeYear& d) {
+        QTest::mouseClick(d.UpDown1->btnUp, Qt::LeftButton);
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    });
+    bool loggedIn = false;
+    WhenLoginShows([&loggedIn](TfrmPassWord& d) {
+        loggedIn = true;
+        TypeLogin(d, "MANAGER", "");
+    });
+    program.main().MenuItem("mnChangeYear")->trigger();
+    EXPECT_TRUE(loggedIn);
+    EXPECT_EQ(global::ExerciseYear, next);
+    EXPECT_EQ(global::DbPath, global::DataDir + "PELMORA_" + QString::number(next) + ".DAT");
+    EXPECT_EQ(program.main().lExer1->text(), QString::number(next));
+    EXPECT_EQ(program.main().pnlYear->text(), QString::number(next));
+    EXPECT_EQ(program.main().pnlPath->text(), global::DbPath);
+    EXPECT_FALSE(ApplicationTerminated());
+}
+
+// Last of this program: the end it asks for stays asked.
+TEST(ChangeOfYear, ACancelledLoginAfterAChangeEndsTheProgram)
+{
+    StartedProgram program;
+    program.installation.answer = mrYes;
+    LoginCanceller login;
+    WhenChangeYearShows([](TfrmChangeYear& d) {
+        QTest::mouseClick(d.UpDown1->btnUp, Qt::LeftButton);
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    });
+    program.main().MenuItem("mnChangeYear")->trigger();
+    EXPECT_TRUE(login.shown);
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_FALSE(DM->MAIN_DB.connected());
+}
+
+} // namespace
