@@ -3,6 +3,8 @@
 #include "canteen/Captions.h"
 #include "canteen/ToolButton.h"
 #include "canteen/UExp_GrefCompta.h"
+#include "canteen/URptArtByQuart.h"
+#include "canteen/URptEtat_Solde.h"
 #include "canteen/UImp_Solde.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -243,17 +245,20 @@ const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
             const char* name;
             QString caption;
             Enabling rule;
+            void (TfrmCantine::*run)();
         };
         const PrintEntry prints[] = {
-            {"mnPrintBC_Det", QStringLiteral("B.C des détenus"), Enabling::OpenedOperation},
-            {"mnPrintBC_Det_Comp", QStringLiteral("B.C Complémentaires des détenus"), Enabling::Always},
-            {"mnPrintCmdByQuart", QStringLiteral("Etat des commandes par quartier"), Enabling::OpenedOperation},
-            {"mnPrintEtatDepSld", QStringLiteral("Etat des dépenses/soldes"), Enabling::OpenedOperation},
+            {"mnPrintBC_Det", QStringLiteral("B.C des détenus"), Enabling::OpenedOperation, nullptr},
+            {"mnPrintBC_Det_Comp", QStringLiteral("B.C Complémentaires des détenus"), Enabling::Always, nullptr},
+            {"mnPrintCmdByQuart", QStringLiteral("Etat des commandes par quartier"), Enabling::OpenedOperation,
+             &TfrmCantine::printArticlesByQuarter},
+            {"mnPrintEtatDepSld", QStringLiteral("Etat des dépenses/soldes"), Enabling::OpenedOperation,
+             &TfrmCantine::printSpendingBalances},
         };
         for (const PrintEntry& entry : prints) {
             const QString name = QString::fromLatin1(entry.name);
-            all.push_back({name + QStringLiteral("_1"), entry.caption, MenuPlace::PrintSubMenu, entry.rule, nullptr});
-            all.push_back({name, entry.caption, MenuPlace::PrintMenu, Enabling::Always, nullptr});
+            all.push_back({name + QStringLiteral("_1"), entry.caption, MenuPlace::PrintSubMenu, entry.rule, entry.run});
+            all.push_back({name, entry.caption, MenuPlace::PrintMenu, Enabling::Always, entry.run});
         }
         return all;
     }();
@@ -911,6 +916,22 @@ void TfrmCantine::exportSpending()
     window.MM = static_cast<std::uint8_t>(selection_.mm);
     window.NoOper = static_cast<std::uint8_t>(selection_.noOper);
     window.exec();
+}
+
+void TfrmCantine::printArticlesByQuarter()
+{
+    TfrmRptArtByQuart frm;
+    frm.MM = static_cast<std::uint8_t>(selection_.mm);
+    frm.NoOper = static_cast<std::uint8_t>(selection_.noOper);
+    frm.RptArtByQuart.preview();
+}
+
+void TfrmCantine::printSpendingBalances()
+{
+    TfrmRptEtat_Solde frm;
+    frm.MM = static_cast<std::uint8_t>(selection_.mm);
+    frm.NoOper = static_cast<std::uint8_t>(selection_.noOper);
+    frm.RptEtat_Solde.preview();
 }
 
 void TfrmCantine::reloadAfterImport(const TreeNode& imported)

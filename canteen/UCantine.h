@@ -125,6 +125,8 @@ private:
     void editOrder();
     void importBalances();
     void exportSpending();
+    void printArticlesByQuarter();
+    void printSpendingBalances();
     void reloadAfterImport(const cantine::TreeNode& imported);
     void popupMenuAt(const QPoint& globalPos);
 
