@@ -38,7 +38,7 @@ TfrmRptArtByQuart::TfrmRptArtByQuart() : qQuart(DM->MAIN_DB), qArt(DM->MAIN_DB),
     RptArtByQuart.setTitle(QStringLiteral("Listing des produits par Quartier "));
     RptArtByQuart.setOrientation(QPageLayout::Landscape);
 
-    pgHeader = &RptArtByQuart.addBand(BandKind::PageHeader, QStringLiteral("pgHeader"), TitlesTop + TitlesHeight + 4);
+    pgHeader = &RptArtByQuart.addBand(BandKind::PageHeader, QStringLiteral("pgHeader"), TitlesTop + TitlesHeight);
     const double width = pgHeader->width();
     lblStatut = &AddText(*pgHeader, QStringLiteral("lblStatut"), {}, {0, 0, 600, 18}, ReportFont(10, true));
     lblDate = &AddText(*pgHeader, QStringLiteral("lblDate"), {}, {width - 250, 0, 250, 18}, ReportFont(9), Qt::AlignRight);
