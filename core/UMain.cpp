@@ -9,11 +9,13 @@
 #include "core/StatusPanel.h"
 #include "core/UAbout.h"
 #include "core/UCalendar.h"
+#include "core/UChangePassWord.h"
 #include "core/UChangeYear.h"
 #include "core/UConnect.h"
 #include "core/UDM.h"
 #include "core/UPassWord.h"
 #include "core/USQL.h"
+#include "core/UUsers.h"
 #include "core/global.h"
 #include "db/Query.h"
 #include "platform/IniFile.h"
@@ -322,6 +324,14 @@ void TfrmMain::connectCommands()
     SetCommand(QStringLiteral("mnListDetenu"), [this] {
         TfrmListDet list(this);
         list.exec();
+    });
+    SetCommand(QStringLiteral("mnUsers"), [this] {
+        TfrmListUsers list(this);
+        list.exec();
+    });
+    SetCommand(QStringLiteral("mnChangePassWord"), [this] {
+        TfrmChangePassWord dialog(*DM, this);
+        dialog.exec();
     });
     SetCommand(QStringLiteral("actCalendar"), ShowDeskCalendar);
     SetCommand(QStringLiteral("mnConnexion"), [this] {

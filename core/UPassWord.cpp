@@ -1,6 +1,6 @@
 #include "core/UPassWord.h"
 
-#include "core/AsciiText.h"
+#include "core/PasswordEdits.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -11,10 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,31 +30,6 @@ struct WaitCursor
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// What is typed appears in upper case, folded to the ASCII that the accounts table holds.
-class AsciiUpperValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = AsciiUpper(input);
-        return Acceptable;
-    }
-};
-
-// Each character of the password shows as "°".
-class DegreeMaskStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return 0x00B0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
 };
 
 QLabel* statusPanel(QStatusBar* bar, int width)
@@ -181,24 +154,17 @@ TfrmPassWord::TfrmPassWord(TDM& dm, QWidget* parent) : QDialog(parent), login_(d
 
     edUserId = new QLineEdit(this);
     edUserId->setObjectName(QStringLiteral("edUserId"));
-    edUserId->setValidator(new AsciiUpperValidator(edUserId));
+    ForceAsciiUpper(edUserId);
     edPassword = new QLineEdit(this);
     edPassword->setObjectName(QStringLiteral("edPassword"));
-    edPassword->setValidator(new AsciiUpperValidator(edPassword));
+    ForceAsciiUpper(edPassword);
     edPassword->setMaxLength(10);
-    edPassword->setEchoMode(QLineEdit::Password);
-    auto* mask = new DegreeMaskStyle;
-    mask->setParent(edPassword);
-    edPassword->setStyle(mask);
+    MaskWithDegrees(edPassword);
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
+    const OkCancelButtons buttons = AddOkCancelButtons(this);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
     connect(btnOk, &QPushButton::clicked, this, &TfrmPassWord::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmPassWord::reject);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Utilisateur : "), this), 0, 0);
@@ -211,10 +177,6 @@ TfrmPassWord::TfrmPassWord(TDM& dm, QWidget* parent) : QDialog(parent), login_(d
     auto* body = new QHBoxLayout;
     body->addWidget(picture, 0, Qt::AlignTop);
     body->addLayout(side, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
 
     auto* bar = new QStatusBar(this);
     bar->setSizeGripEnabled(false);
@@ -226,7 +188,7 @@ TfrmPassWord::TfrmPassWord(TDM& dm, QWidget* parent) : QDialog(parent), login_(d
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(welcome);
     layout->addLayout(body);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->addWidget(bar);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     prepare();

@@ -38,9 +38,11 @@ bool DeleteRule::run(int key) const
     {
         WaitCursor wait;
         db::Query del(DM->MAIN_DB);
-        del.setSql(deleteSql);
-        del.setParam(QStringLiteral("KEY"), key);
-        del.execSql();
+        for (const QString& sql : dependentDeleteSql + QStringList{deleteSql}) {
+            del.setSql(sql);
+            del.setParam(QStringLiteral("KEY"), key);
+            del.execSql();
+        }
     }
     return DM->CommitWork();
 }

@@ -15,6 +15,9 @@ struct DeleteRule
     QStringList questions;
     QString deleteSql; // with the parameter :KEY
     std::function<bool(int key)> inUse = nullptr; // a check of the subject's own, asked before inUseSql
+    // The rows that belong to the deleted one, each deleted before it in the same commit, with
+    // the parameter :KEY.
+    QStringList dependentDeleteSql = {};
 
     bool isUsed(int key) const;
     // After the caller's write-right check. True when the row was deleted and committed; a

@@ -307,8 +307,7 @@ void TRecordBase::reject()
         return;
     }
     if (settings_.closeStyle == CloseStyle::SaveAndClose) {
-        switch (ShowMessageBox(QStringLiteral("Voulez-vous enregistrer les modifications apportées à cet élément ?"),
-                               MsgKind::Warning, mbYes | mbNo | mbCancel)) {
+        switch (ShowMessageBox(settings_.closeQuestion, MsgKind::Warning, mbYes | mbNo | mbCancel)) {
         case mrYes:
             if (saveRecord())
                 done(QDialog::Rejected);

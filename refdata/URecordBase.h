@@ -40,7 +40,7 @@ class QToolButton;
 class QWidget;
 
 enum class CloseStyle {
-    SaveAndClose, // "Voulez-vous enregistrer les modifications apportées à cet élément ?"
+    SaveAndClose, // closeQuestion
     SaveAndStay,  // "Les informations modifiées n'ont pas été enregistrées !..."
 };
 
@@ -54,6 +54,7 @@ struct RecordSettings
     QString rightsItem;  // main-menu item name given to CanWrite; empty: may always write
     bool rightDisablesButtons = false; // add, edit and delete disabled without the right
     CloseStyle closeStyle = CloseStyle::SaveAndClose;
+    QString closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à cet élément ?");
     bool lastRowWhenNotFound = false;  // else the first row
     bool rereadAfterRefusal = false;
     bool keepsPosition = false;        // else opened centred

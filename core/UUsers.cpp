@@ -1,0 +1,180 @@
+#include "core/UUsers.h"
+
+#include "core/UDM.h"
+#include "core/global.h"
+#include "refdata/TextEdits.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace users;
+
+namespace {
+
+const QString RightsItem = QStringLiteral("mnUsers");
+
+ListSettings listUsersSettings()
+{
+    ListSettings s;
+    s.name = QStringLiteral("frmListUsers");
+    s.caption = QStringLiteral("Utilisateurs");
+    s.gridName = QStringLiteral("grdUsers");
+    s.select = QStringLiteral("SELECT * FROM T_USERS");
+    s.order = QStringLiteral("NOM, PRENOM");
+    s.keyField = QStringLiteral("ID_USER");
+    // No sorting by a click on a column title.
+    s.columns = {ListColumn(QStringLiteral("NOM"), QStringLiteral("Nom"), 180).lookup(),
+                 ListColumn(QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 180).lookup(),
+                 ListColumn(QStringLiteral("USER_ID"), QString(), 110).lookup()};
+    s.showYear = false;
+    s.shading = true;
+    s.rightsItem = RightsItem;
+    s.openButtonName = QStringLiteral("btnModif");
+    s.deleteEnabled = DeleteEnabled::WithRightAndRows;
+    s.deletion = UserDeletion();
+    s.firstRowAfterDelete = true;
+    return s;
+}
+
+RecordSettings usersSettings()
+{
+    RecordSettings s;
+    s.name = QStringLiteral("frmUsers");
+    s.caption = QStringLiteral("Fiche Utilisateur");
+    s.rowsSql = QStringLiteral("SELECT * FROM T_USERS ORDER BY NOM, PRENOM");
+    s.keyField = QStringLiteral("ID_USER");
+    s.generator = QStringLiteral("GEN_ID_USERS");
+    s.rightsItem = RightsItem;
+    s.rightDisablesButtons = true;
+    s.closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à l'utilisateur ?");
+    s.deletion = UserDeletion();
+    return s;
+}
+
+void refuse(const QString& message, QWidget* field)
+{
+    ShowMessageBox(message, MsgKind::Warning, mbOK);
+    field->setFocus();
+}
+
+} // namespace
+
+TfrmListUsers::TfrmListUsers(QWidget* parent)
+    : TListBase(listUsersSettings(), parent)
+{
+    button(QStringLiteral("btnModif"))->setText(QStringLiteral("Ajouter/Modifier"));
+    button(QStringLiteral("btnMenu"))->setText(QStringLiteral("&Menu..."));
+}
+
+void TfrmListUsers::openRecord(int key)
+{
+    if (!writeRight())
+        DenyWrite();
+    TfrmUsers record(this);
+    record.IdUser = rowCount() > 0 ? key : -1;
+    record.exec();
+}
+
+QString TfrmListUsers::countText(int /*count*/) const
+{
+    return {};
+}
+
+TfrmUsers::TfrmUsers(QWidget* parent)
+    : TRecordBase(usersSettings(), parent)
+{
+    auto* form = new QFormLayout(mainPanel());
+    edNom = AddTextEdit(form, QStringLiteral("edNom"), QStringLiteral("Nom : "), 40, TextCase::Upper);
+    edPrenom = AddTextEdit(form, QStringLiteral("edPrenom"), QStringLiteral("Prénom : "), 40, TextCase::Upper);
+    edUser = AddTextEdit(form, QStringLiteral("edUser"), QStringLiteral("Code Utilisat. : "), CodeLength, TextCase::Upper);
+    edPW = AddTextEdit(form, QStringLiteral("edPW"), QStringLiteral("Mot de passe : "), PasswordLength, TextCase::Upper);
+    edPW->setToolTip(QStringLiteral("(Max. 10 car)"));
+    cmbTypeUser = new QComboBox;
+    cmbTypeUser->setObjectName(QStringLiteral("cmbTypeUser"));
+    cmbTypeUser->addItems({QStringLiteral("MANAGER"), QStringLiteral("SIMPLE USER")});
+    form->addRow(QStringLiteral("Type : "), cmbTypeUser);
+    chkBloqued = new QCheckBox(QStringLiteral("Bloquer"));
+    chkBloqued->setObjectName(QStringLiteral("chkBloqued"));
+    form->addRow(QString(), chkBloqued);
+}
+
+void TfrmUsers::showRecord()
+{
+    edNom->setText(value(QStringLiteral("NOM")).asString().trimmed());
+    edPrenom->setText(value(QStringLiteral("PRENOM")).asString().trimmed());
+    edUser->setText(value(QStringLiteral("USER_ID")).asString().trimmed());
+    edPW->setText(value(QStringLiteral("PW")).asString().trimmed());
+    cmbTypeUser->setCurrentIndex(static_cast<int>(value(QStringLiteral("TYPE_USER")).asInteger()));
+    chkBloqued->setChecked(value(QStringLiteral("IS_BLOQUED")).asInteger() == 1);
+}
+
+void TfrmUsers::clearEditors()
+{
+    for (QLineEdit* edit : {edNom, edPrenom, edUser, edPW})
+        edit->clear();
+    cmbTypeUser->setCurrentIndex(-1);
+    chkBloqued->setChecked(false);
+}
+
+void TfrmUsers::focusForNew()
+{
+    edNom->setFocus();
+}
+
+void TfrmUsers::focusForEdit()
+{
+    edNom->setFocus();
+}
+
+UserRecord TfrmUsers::editedRecord(int key) const
+{
+    UserRecord r;
+    r.idUser = key;
+    r.nom = edNom->text();
+    r.prenom = edPrenom->text();
+    r.userId = edUser->text();
+    r.pw = edPW->text();
+    r.typeUser = cmbTypeUser->currentIndex();
+    r.bloqued = chkBloqued->isChecked();
+    return r;
+}
+
+bool TfrmUsers::checkRecord()
+{
+    UserRecord r = editedRecord(IdUser);
+    const UserCheck check = NormaliseUser(DM->MAIN_DB, r, EditMode());
+    edNom->setText(r.nom);
+    edPrenom->setText(r.prenom);
+    edUser->setText(r.userId);
+    edPW->setText(r.pw);
+    switch (check) {
+    case UserCheck::MissingName:
+        refuse(QStringLiteral("Le Nom de l'utilisateur est manquant !"), edNom);
+        return false;
+    case UserCheck::MissingCode:
+        refuse(QStringLiteral("Le Code Utilisateur est manquant !"), edUser);
+        return false;
+    case UserCheck::CodeExists:
+        refuse(QStringLiteral("Ce Code Utilisateur existe déjà !"), edUser);
+        return false;
+    case UserCheck::MissingType:
+        refuse(QStringLiteral("Le type d'Utilisateur est manquant !"), cmbTypeUser);
+        return false;
+    case UserCheck::Ok:
+        return true;
+    }
+    return false;
+}
+
+void TfrmUsers::insertRecord(int key)
+{
+    InsertUser(DM->MAIN_DB, editedRecord(key));
+}
+
+void TfrmUsers::updateRecord(int key)
+{
+    UpdateUser(DM->MAIN_DB, editedRecord(key));
+}

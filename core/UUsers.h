@@ -1,0 +1,52 @@
+#pragma once
+// "Utilisateurs": the operators' accounts by name, and "Fiche Utilisateur", one account with its
+// login code, password, type and block.
+
+#include "core/Users.h"
+#include "refdata/UListBase.h"
+#include "refdata/URecordBase.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+class TfrmListUsers : public TListBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmListUsers(QWidget* parent = nullptr);
+
+protected:
+    // Adding or changing needs the write right, as deleting does.
+    void openRecord(int key) override;
+    QString countText(int count) const override;
+};
+
+class TfrmUsers : public TRecordBase
+{
+    Q_OBJECT
+public:
+    explicit TfrmUsers(QWidget* parent = nullptr);
+
+    // In: the account to show; afterwards the window's current account (-1 for none).
+    int& IdUser = recordKey();
+
+    QLineEdit* edNom;
+    QLineEdit* edPrenom;
+    QLineEdit* edUser;
+    QLineEdit* edPW;
+    QComboBox* cmbTypeUser;
+    QCheckBox* chkBloqued;
+
+protected:
+    void showRecord() override;
+    void clearEditors() override;
+    bool checkRecord() override;
+    void insertRecord(int key) override;
+    void updateRecord(int key) override;
+    void focusForNew() override;
+    void focusForEdit() override;
+
+private:
+    users::UserRecord editedRecord(int key) const;
+};

@@ -1,0 +1,145 @@
+#include "core/Users.h"
+
+#include "core/AsciiText.h"
+#include "core/UDM.h"
+#include "core/UInfos.h"
+#include "core/UPassWord.h"
+#include "core/global.h"
+#include "db/Query.h"
+#include "refdata/Action.h"
+
+namespace users {
+
+namespace {
+
+// The built-in password that the change dialog accepts for "MANAGER".
+const QString DialogSupervisorPassword = QStringLiteral("/GARTOK/");
+
+void bindUser(db::Query& q, const UserRecord& r)
+{
+    q.setParam(QStringLiteral("ID_USER"), r.idUser);
+    q.setParam(QStringLiteral("NOM"), r.nom.trimmed());
+    q.setParam(QStringLiteral("PRENOM"), r.prenom.trimmed());
+    q.setParam(QStringLiteral("USER_ID"), r.userId.trimmed());
+    q.setParam(QStringLiteral("PW"), r.pw.trimmed());
+    q.setParam(QStringLiteral("TYPE_USER"), r.typeUser);
+    q.setParam(QStringLiteral("IS_BLOQUED"), r.bloqued ? 1 : 0);
+}
+
+} // namespace
+
+bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode, int idUser)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT ID_USER, USER_ID FROM T_USERS WHERE USER_ID=:USER_ID"));
+    q.setParam(QStringLiteral("USER_ID"), code);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        if (mode != QLatin1Char('E') || q.field(QStringLiteral("ID_USER")).asInteger() != idUser)
+            return true;
+    }
+    return false;
+}
+
+UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)
+{
+    r.nom = AsciiUpper(r.nom).trimmed();
+    r.prenom = AsciiUpper(r.prenom).trimmed();
+    r.userId = AsciiUpper(r.userId).trimmed();
+    r.pw = AsciiUpper(r.pw).trimmed();
+    if (r.nom.isEmpty())
+        return UserCheck::MissingName;
+    if (r.userId.isEmpty())
+        return UserCheck::MissingCode;
+    if (UserCodeExists(connection, r.userId, mode, r.idUser))
+        return UserCheck::CodeExists;
+    if (r.typeUser < 0)
+        return UserCheck::MissingType;
+    return UserCheck::Ok;
+}
+
+void InsertUser(db::Connection& connection, const UserRecord& r)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        USER_ID, PW, TYPE_USER, ACCESS) "
+                            "VALUES(:ID_USER, :NOM, :PRENOM, :IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS)"));
+    bindUser(q, r);
+    q.setParam(QStringLiteral("ACCESS"), 0);
+    q.execSql();
+}
+
+void UpdateUser(db::Connection& connection, const UserRecord& r)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        USER_ID=:USER_ID,"
+                            "        TYPE_USER=:TYPE_USER,        PW=:PW, IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
+    bindUser(q, r);
+    q.execSql();
+}
+
+DeleteRule UserDeletion()
+{
+    DeleteRule rule;
+    rule.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")};
+    rule.dependentDeleteSql = {QStringLiteral("DELETE FROM T_SECUR WHERE ID_USER=:KEY")};
+    rule.deleteSql = QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=:KEY");
+    return rule;
+}
+
+bool CheckPassword(TDM& dm, const QString& login, const QString& password)
+{
+    const WaitCursor wait;
+    if (login == SupervisorLogin && password == DialogSupervisorPassword) {
+        global::IsSupervisor = true;
+        return true;
+    }
+    db::Query account(dm.MAIN_DB);
+    account.setSql(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
+    account.setParam(QStringLiteral("MyUser"), login);
+    account.setParam(QStringLiteral("MyPW"), password);
+    account.open();
+    if (account.eof())
+        return false;
+    global::CurrentUserId = static_cast<std::int32_t>(account.field(QStringLiteral("ID_USER")).asInteger());
+    global::CurrentUserNom = account.field(QStringLiteral("NOM")).asString();
+    global::CurrentUserPrenom = account.field(QStringLiteral("PRENOM")).asString();
+    // The database ignores trailing blanks; the check does not.
+    const bool result = login == account.field(QStringLiteral("USER_ID")).asString().trimmed()
+                        && password == account.field(QStringLiteral("PW")).asString().trimmed();
+    if (result) {
+        global::IsSupervisor = false;
+        if (login == SupervisorLogin)
+            global::IsAdmin = true;
+    }
+    return result;
+}
+
+PasswordChange::Outcome PasswordChange::Submit(const QString& oldPw, const QString& newPw, const QString& newPw1)
+{
+    if (newPw != newPw1) {
+        ShowInfo(QStringLiteral("Vous n'avez pas saisi le même mot de passe !"));
+        return Outcome::Mismatch;
+    }
+    if (!CheckPassword(dm_, global::CurrentLogin, oldPw)) {
+        ShowInfo(QStringLiteral("Mot de Passe incorrect !"));
+        return ++failures_ > 2 ? Outcome::Cancelled : Outcome::Refused;
+    }
+    // The built-in supervisor has no account row whose password could change.
+    if (oldPw == newPw || global::IsSupervisor)
+        return Outcome::Unchanged;
+    {
+        const WaitCursor wait;
+        db::Query update(dm_.MAIN_DB);
+        update.setSql(QStringLiteral("UPDATE T_USERS SET PW=:PW WHERE ID_USER=:ID_USER"));
+        update.setParam(QStringLiteral("PW"), newPw);
+        update.setParam(QStringLiteral("ID_USER"), global::CurrentUserId);
+        update.execSql();
+    }
+    if (!dm_.CommitWork())
+        return Outcome::NotSaved;
+    const auto progress = TfrmInfos::ShowProgress(QStringLiteral("Le mot de passe a été modifié."), -1);
+    Pause(1000);
+    return Outcome::Changed;
+}
+
+} // namespace users

@@ -1,0 +1,76 @@
+#pragma once
+// The operators' accounts (T_USERS) as their windows maintain them, and the change of the
+// logged-in operator's own password. Nothing here needs a window; every statement runs on the
+// main connection and throws db::Error, leaving the commit (or the rollback) to the caller's
+// action unless said otherwise.
+
+#include "refdata/DeleteRule.h"
+
+#include <QString>
+
+class TDM;
+namespace db {
+class Connection;
+}
+
+namespace users {
+
+constexpr int CodeLength = 15;
+constexpr int PasswordLength = 10;
+
+struct UserRecord
+{
+    int idUser = -1;
+    QString nom, prenom, userId, pw;
+    int typeUser = -1; // 0 administrator ("MANAGER"), 1 simple user; -1 none chosen
+    bool bloqued = false;
+};
+
+enum class UserCheck { Ok, MissingName, MissingCode, CodeExists, MissingType };
+
+// Whether another account already has that code: in mode "I" any account, in mode "E" one other
+// than the account idUser. The code is compared exactly.
+bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode, int idUser);
+
+// Folds the texts to trimmed upper-case ASCII in place, then runs the save checks in their
+// order: name, code, code already taken, type.
+UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode);
+
+// A new account (its key drawn by the caller) with ACCESS 0; the changes of an existing one.
+void InsertUser(db::Connection& connection, const UserRecord& r);
+void UpdateUser(db::Connection& connection, const UserRecord& r);
+
+// One confirmation, then the account's access rows and the account in one commit.
+DeleteRule UserDeletion();
+
+// The old password check of the change dialog: the built-in supervisor, or the account whose
+// code and password match exactly; a match sets the process-wide user. A refused password
+// leaves the logged-in operator's state as it was.
+bool CheckPassword(TDM& dm, const QString& login, const QString& password);
+
+// The OK button of the change dialog, given the three texts already trimmed. The failures are
+// counted in `failures`, which lives as long as the program: above two, every further failure
+// ends the dialog.
+class PasswordChange
+{
+public:
+    PasswordChange(TDM& dm, int& failures) : dm_(dm), failures_(failures) {}
+
+    enum class Outcome {
+        Mismatch,  // the new password and its repetition differ
+        Refused,   // wrong old password: try again
+        Cancelled, // wrong old password once too often
+        Unchanged, // nothing to write: the same password again, or the built-in supervisor's
+        Changed,   // written and committed
+        NotSaved,  // the commit failed and was reported
+    };
+
+    // Shows its messages; throws db::Error when the update is refused.
+    Outcome Submit(const QString& oldPw, const QString& newPw, const QString& newPw1);
+
+private:
+    TDM& dm_;
+    int& failures_;
+};
+
+} // namespace users

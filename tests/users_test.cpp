@@ -1,0 +1,325 @@
+// Operator accounts: the save rules, the account list and record window, the deletion with the
+// account's access rows, and the change of one's own password.
+
+#include "core/UChangePassWord.h"
+#include "core/UPassWord.h"
+#include "core/UUsers.h"
+#include "core/Users.h"
+
+#include "support/AccessRights.h"
+#include "support/YearFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace users;
+
+namespace {
+
+// Keys apart from those the generator hands out.
+constexpr int Ali = 11, Omar = 12;
+
+const QString DeleteQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?");
+
+class UsersTest : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        addUser(Ali, QStringLiteral("ALI"), QStringLiteral("BENALI"), QStringLiteral("SECRET"), 1);
+        addUser(Omar, QStringLiteral("OMAR"), QStringLiteral("ZERROUK"), QStringLiteral("X1"), 0);
+        ASSERT_TRUE(DM->CommitWork());
+        global::CurrentLogin = QStringLiteral("MANAGER");
+        global::CurrentUserId = 0;
+        global::IsSupervisor = true;
+        global::IsAdmin = false;
+    }
+    void addUser(int id, const QString& code, const QString& nom, const QString& pw, int type)
+    {
+        exec(QStringLiteral("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+                            "VALUES (%1, '%2', '%3', 0, 0, '%4', 'X', %5)")
+                 .arg(id)
+                 .arg(code, pw, nom)
+                 .arg(type));
+    }
+    void addRight(int idUser, const QString& item)
+    {
+        exec(QStringLiteral("INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, "
+                            "OBJECT_TYPE) VALUES (GEN_ID(GEN_ID_SECUR, 1), %1, '%2', 0, 0, 0, 0)")
+                 .arg(idUser)
+                 .arg(item));
+    }
+    int count(const QString& table, int idUser)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_USER=%2").arg(table).arg(idUser)).toInt();
+    }
+    QString text(const QString& column, int idUser)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM T_USERS WHERE ID_USER=%2").arg(column).arg(idUser)).toString();
+    }
+};
+
+TEST_F(UsersTest, SaveChecksComeInTheirOrderAndACodeBelongsToOneAccount)
+{
+    struct Case
+    {
+        const char* what;
+        UserRecord r;
+        QChar mode;
+        UserCheck expected;
+    };
+    const QChar I = QLatin1Char('I'), E = QLatin1Char('E');
+    const Case cases[] = {
+        {"no name, no code", {-1, QStringLiteral("  "), {}, {}, {}, -1, false}, I, UserCheck::MissingName},
+        {"no code", {-1, QStringLiteral("KARIM"), {}, QStringLiteral(" "), {}, -1, false}, I, UserCheck::MissingCode},
+        {"another's code, new", {-1, QStringLiteral("KARIM"), {}, QStringLiteral(" ali "), {}, -1, false}, I, UserCheck::CodeExists},
+        {"another's code, edited", {Omar, QStringLiteral("OMAR"), {}, QStringLiteral("ALI"), {}, 0, false}, E, UserCheck::CodeExists},
+        {"own code, edited", {Ali, QStringLiteral("ALI"), {}, QStringLiteral("ALI"), {}, 1, false}, E, UserCheck::Ok},
+        {"code is exact", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("ALIX"), {}, -1, false}, I, UserCheck::MissingType},
+        {"complete", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("KB"), {}, 1, false}, I, UserCheck::Ok},
+    };
+    for (const Case& c : cases) {
+        UserRecord r = c.r;
+        EXPECT_EQ(NormaliseUser(DM->MAIN_DB, r, c.mode), c.expected) << c.what;
+    }
+
+    UserRecord r{-1, QStringLiteral(" Hélène "), QStringLiteral(" çava "), QStringLiteral("  kb "), QStringLiteral(" pw "), 1, false};
+    EXPECT_EQ(NormaliseUser(DM->MAIN_DB, r, I), UserCheck::Ok);
+    EXPECT_EQ(r.nom, QStringLiteral("HELENE"));
+    EXPECT_EQ(r.prenom, QStringLiteral("CAVA"));
+    EXPECT_EQ(r.userId, QStringLiteral("KB"));
+    EXPECT_EQ(r.pw, QStringLiteral("PW"));
+}
+
+TEST_F(UsersTest, ANewAccountIsStoredTrimmedInUpperCaseAndLogsInWithAnEmptyPassword)
+{
+    TfrmUsers record;
+    record.IdUser = Ali;
+    record.show();
+    EXPECT_EQ(record.edUser->text(), QStringLiteral("ALI"));
+    EXPECT_EQ(record.cmbTypeUser->currentIndex(), 1);
+    EXPECT_EQ(record.statusText(0), QStringLiteral("MANAGER"));
+    EXPECT_EQ(record.statusText(3), QStringLiteral("Affichage"));
+
+    record.newRecord();
+    EXPECT_EQ(record.EditMode(), QLatin1Char('I'));
+    EXPECT_EQ(record.IdUser, -1);
+    EXPECT_EQ(record.cmbTypeUser->currentIndex(), -1);
+    EXPECT_EQ(record.statusText(3), QStringLiteral("Insertion"));
+    QTest::keyClicks(record.edNom, QStringLiteral("  bouzid "));
+    QTest::keyClicks(record.edUser, QStringLiteral(" kamel  "));
+    EXPECT_EQ(record.edUser->text(), QStringLiteral(" KAMEL  "));
+
+    folder->messages.clear();
+    EXPECT_FALSE(record.saveRecord());
+    EXPECT_EQ(folder->texts(), QStringList{"Le type d'Utilisateur est manquant !"});
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Warning);
+    EXPECT_EQ(record.edUser->text(), QStringLiteral("KAMEL"));
+    EXPECT_EQ(record.EditMode(), QLatin1Char('I'));
+
+    record.cmbTypeUser->setCurrentIndex(1);
+    record.chkBloqued->setChecked(true);
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_EQ(record.EditMode(), QLatin1Char('B'));
+    const int id = record.IdUser;
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(text(QStringLiteral("USER_ID"), id).trimmed(), QStringLiteral("KAMEL"));
+    EXPECT_EQ(text(QStringLiteral("NOM"), id).trimmed(), QStringLiteral("BOUZID"));
+    EXPECT_EQ(text(QStringLiteral("PW"), id).trimmed(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IS_BLOQUED * 10 + TYPE_USER + ACCESS FROM T_USERS WHERE ID_USER=%1").arg(id)).toInt(), 11);
+
+    TLogin login(*DM);
+    EXPECT_TRUE(login.CheckLogin(QStringLiteral("KAMEL"), QString()));
+    EXPECT_EQ(global::CurrentUserId, id);
+}
+
+TEST_F(UsersTest, AnEditedAccountKeepsItsOwnCodeButCannotTakeAnothers)
+{
+    TfrmUsers record;
+    record.IdUser = Omar;
+    record.show();
+    record.editRecord();
+    EXPECT_EQ(record.statusText(3), QStringLiteral("Edition"));
+    record.edUser->setText(QStringLiteral("ALI"));
+    folder->messages.clear();
+    EXPECT_FALSE(record.saveRecord());
+    EXPECT_EQ(folder->texts(), QStringList{"Ce Code Utilisateur existe déjà !"});
+    EXPECT_EQ(text(QStringLiteral("USER_ID"), Omar).trimmed(), QStringLiteral("OMAR"));
+
+    record.edUser->setText(QStringLiteral("OMAR"));
+    record.edPW->setText(QStringLiteral("neuf"));
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_EQ(record.IdUser, Omar);
+    EXPECT_EQ(text(QStringLiteral("PW"), Omar).trimmed(), QStringLiteral("NEUF"));
+
+    // Closing while editing asks the account's own question; No leaves the data as it was.
+    record.editRecord();
+    record.edNom->setText(QStringLiteral("AUTRE"));
+    folder->messages.clear();
+    folder->answer = mrNo;
+    QTest::keyClick(&record, Qt::Key_Escape); // cancels the edit first
+    EXPECT_EQ(record.EditMode(), QLatin1Char('B'));
+    record.editRecord();
+    record.reject();
+    EXPECT_EQ(folder->texts(), QStringList{"Voulez-vous enregistrer les modifications apportées à l'utilisateur ?"});
+    EXPECT_FALSE(record.isVisible());
+    EXPECT_EQ(text(QStringLiteral("NOM"), Omar).trimmed(), QStringLiteral("ZERROUK"));
+}
+
+TEST_F(UsersTest, DeletingAnAccountRemovesItsRightsInTheSameCommitAndNoKeepsEverything)
+{
+    addRight(Ali, QStringLiteral("MNUSERS"));
+    addRight(Ali, QStringLiteral("MNCANTINE"));
+    addRight(Omar, QStringLiteral("MNCANTINE"));
+    ASSERT_TRUE(DM->CommitWork());
+
+    TfrmListUsers list;
+    list.show();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Utilisateurs"));
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.currentKey(), Ali); // BENALI before ZERROUK
+    EXPECT_EQ(list.statusText(0), QStringLiteral("MANAGER"));
+    EXPECT_EQ(list.button(QStringLiteral("btnModif"))->text(), QStringLiteral("Ajouter/Modifier"));
+
+    folder->answer = mrNo;
+    list.action(QStringLiteral("actDelete"))->trigger();
+    EXPECT_EQ(folder->texts(), QStringList{DeleteQuestion});
+    EXPECT_EQ(count(QStringLiteral("T_SECUR"), Ali), 2);
+    EXPECT_EQ(count(QStringLiteral("T_USERS"), Ali), 1);
+
+    folder->answer = mrYes;
+    list.action(QStringLiteral("actDelete"))->trigger();
+    // Committed: a rollback now takes nothing back.
+    DM->MAIN_DB.rollback();
+    EXPECT_EQ(count(QStringLiteral("T_SECUR"), Ali), 0);
+    EXPECT_EQ(count(QStringLiteral("T_USERS"), Ali), 0);
+    EXPECT_EQ(count(QStringLiteral("T_SECUR"), Omar), 1);
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.currentKey(), Omar);
+
+    // The record window deletes the same way.
+    TfrmUsers record;
+    record.IdUser = Omar;
+    record.show();
+    record.deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("T_SECUR"), Omar), 0);
+    EXPECT_EQ(count(QStringLiteral("T_USERS"), Omar), 0);
+    EXPECT_EQ(record.IdUser, -1);
+    EXPECT_FALSE(record.action(QStringLiteral("actEdit"))->isEnabled());
+}
+
+TEST_F(UsersTest, WithoutTheWriteRightNothingOpensAndNothingIsDeleted)
+{
+    LogInReadOnly(DM->MAIN_DB, QStringLiteral("mnUsers"));
+    TfrmListUsers list;
+    list.show();
+    EXPECT_FALSE(list.action(QStringLiteral("actDelete"))->isEnabled());
+    folder->messages.clear();
+    list.action(QStringLiteral("actOpen"))->trigger();
+    EXPECT_EQ(folder->texts(), QStringList{DeniedText});
+
+    TfrmUsers record;
+    record.IdUser = Ali;
+    record.show();
+    for (const char* name : {"actAdd", "actEdit", "actDelete"})
+        EXPECT_FALSE(record.action(QLatin1String(name))->isEnabled()) << name;
+}
+
+class PasswordChangeTest : public UsersTest
+{
+protected:
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        global::CurrentLogin = QStringLiteral("ALI");
+        global::CurrentUserId = Ali;
+        global::IsSupervisor = false;
+    }
+    // A new change each time, as each dialog makes one; the failures are the run's.
+    PasswordChange::Outcome submit(const QString& oldPw, const QString& newPw, const QString& newPw1)
+    {
+        return PasswordChange(*DM, failures).Submit(oldPw, newPw, newPw1);
+    }
+    int failures = 0;
+};
+
+TEST_F(PasswordChangeTest, WrongOldPasswordsAreCountedAndTheThirdEndsTheDialogForGood)
+{
+    using O = PasswordChange::Outcome;
+    EXPECT_EQ(submit(QStringLiteral("SECRET"), QStringLiteral("A"), QStringLiteral("B")), O::Mismatch);
+    EXPECT_EQ(folder->texts(), QStringList{"Vous n'avez pas saisi le même mot de passe !"});
+    EXPECT_EQ(failures, 0);
+
+    folder->messages.clear();
+    EXPECT_EQ(submit(QStringLiteral("SECRE"), QStringLiteral("A"), QStringLiteral("A")), O::Refused);
+    EXPECT_EQ(submit(QStringLiteral("secret"), QStringLiteral("A"), QStringLiteral("A")), O::Refused);
+    EXPECT_EQ(submit(QStringLiteral("X1"), QStringLiteral("A"), QStringLiteral("A")), O::Cancelled);
+    EXPECT_EQ(folder->texts(), QStringList(3, QStringLiteral("Mot de Passe incorrect !")));
+    // Never counted afresh: another dialog of the same run ends at the next failure.
+    EXPECT_EQ(submit(QString(), QStringLiteral("A"), QStringLiteral("A")), O::Cancelled);
+    EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QStringLiteral("SECRET"));
+}
+
+TEST_F(PasswordChangeTest, TheSamePasswordWritesNothingAndAnEmptyOneIsWritten)
+{
+    using O = PasswordChange::Outcome;
+    EXPECT_EQ(submit(QStringLiteral("SECRET"), QStringLiteral("SECRET"), QStringLiteral("SECRET")), O::Unchanged);
+    EXPECT_TRUE(folder->messages.empty());
+
+    EXPECT_EQ(submit(QStringLiteral("SECRET"), QString(), QString()), O::Changed);
+    EXPECT_TRUE(folder->messages.empty());
+    DM->MAIN_DB.rollback();
+    EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QString());
+    TLogin login(*DM);
+    EXPECT_TRUE(login.CheckLogin(QStringLiteral("ALI"), QString()));
+}
+
+TEST_F(PasswordChangeTest, TheBuiltInSupervisorChangesNoAccountAndARefusalKeepsTheSession)
+{
+    // A supervisor after a simple user in the same run: CurrentUserId still names that user.
+    global::CurrentLogin = QStringLiteral("MANAGER");
+    global::IsSupervisor = true;
+    EXPECT_EQ(submit(QStringLiteral("WRONG"), QStringLiteral("A"), QStringLiteral("A")),
+              PasswordChange::Outcome::Refused);
+    EXPECT_TRUE(global::IsSupervisor);
+    EXPECT_EQ(submit(QStringLiteral("/GARTOK/"), QStringLiteral("A"), QStringLiteral("A")),
+              PasswordChange::Outcome::Unchanged);
+    EXPECT_TRUE(global::IsSupervisor);
+    EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QStringLiteral("SECRET"));
+}
+
+TEST_F(PasswordChangeTest, TheDialogTrimsItsTextsAndClosesWithOkOnceWritten)
+{
+    TfrmChangePassWord dialog(*DM);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Changement du Mot de passe"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edOldPW);
+    EXPECT_EQ(dialog.edNewPW->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.edOldPW->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(dialog.edNewPW1->maxLength(), 10);
+
+    QTest::keyClicks(dialog.edOldPW, QStringLiteral(" secret"));
+    QTest::keyClicks(dialog.edNewPW, QStringLiteral("neuf "));
+    QTest::keyClicks(dialog.edNewPW1, QStringLiteral("neu"));
+    dialog.btnOk->click();
+    EXPECT_EQ(dialog.edOldPW->text(), QStringLiteral("SECRET"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edNewPW);
+    EXPECT_TRUE(dialog.isVisible());
+
+    QTest::keyClicks(dialog.edNewPW1, QStringLiteral("f"));
+    QTest::keyClick(dialog.edNewPW1, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QStringLiteral("NEUF"));
+}
+
+} // namespace
