@@ -37,6 +37,7 @@ RecordSettings articleSettings()
     s.showYear = true;
     s.showModeText = false;
     s.editButtonName = QStringLiteral("btnModif");
+    s.menuCaption = QStringLiteral("&Menu...");
     s.newShortcut = QKeySequence(Qt::CTRL | Qt::Key_Insert);
     s.deletion = ArticleDeletion();
     return s;

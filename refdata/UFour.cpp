@@ -32,6 +32,7 @@ RecordSettings fourSettings()
     s.showModeText = false;
     s.userIsDbAccount = true;
     s.editButtonName = QStringLiteral("btnModif");
+    s.menuCaption = QStringLiteral("&Menu...");
     s.shortcuts = false;
     s.deletion = SupplierDeletion();
     return s;

@@ -119,7 +119,7 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
         addButton(QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), settings_.printHint, prt);
     }
     if (settings_.hasMenu) {
-        QToolButton* btnMenu = addButton(QStringLiteral("btnMenu"), QStringLiteral("Menu"),
+        QToolButton* btnMenu = addButton(QStringLiteral("btnMenu"), settings_.menuCaption,
                                          QStringLiteral("Afficher le menu contextuel"));
         connect(btnMenu, &QToolButton::clicked, this, [this, btnMenu] {
             global::MenuPoint = btnMenu->mapToGlobal(btnMenu->rect().bottomLeft());

@@ -146,6 +146,7 @@ struct ListSettings
     QString printEntry = QStringLiteral("Imprimer le listing");
 
     bool hasMenu = true;
+    QString menuCaption = QStringLiteral("Menu");
     bool canPick = false;
     // The button bar over a band of silver fading to white at its top and bottom edges.
     bool barGradient = false;

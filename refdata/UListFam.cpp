@@ -20,6 +20,7 @@ ListSettings listFamSettings()
                  ListColumn(QStringLiteral("NOM"), QStringLiteral("Fournisseur"), 220)};
     s.countSuffix = QStringLiteral(" Familles");
     s.showYear = false;
+    s.menuCaption = QStringLiteral("Menu...");
     s.barGradient = true;
     s.openButtonName = QStringLiteral("btnModif");
     s.openHint = QStringLiteral("Détails des informations");

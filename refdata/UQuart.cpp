@@ -41,6 +41,7 @@ ListSettings ListQuartSettings()
     s.showYear = false;
     s.barGradient = true;
     s.rightsItem = QStringLiteral("mnQuart");
+    s.menuCaption = QStringLiteral("Menu...");
     s.openButtonName = QStringLiteral("btnModif");
     s.openHint = QStringLiteral("Détails des informations");
     s.deleteEnabled = DeleteEnabled::WithRightAndRows;
@@ -68,7 +69,6 @@ RecordSettings QuartSettings()
 TfrmListQuart::TfrmListQuart(QWidget* parent)
     : TListBase(ListQuartSettings(), parent)
 {
-    button(QStringLiteral("btnMenu"))->setText(QStringLiteral("Menu..."));
     resize(520, 420);
 }
 

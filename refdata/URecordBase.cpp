@@ -70,7 +70,7 @@ TRecordBase::TRecordBase(RecordSettings settings, QWidget* parent)
 
     auto* btnMenu = new QToolButton(this);
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
-    btnMenu->setText(QStringLiteral("&Menu"));
+    btnMenu->setText(settings_.menuCaption);
     btnMenu->setFocusPolicy(Qt::NoFocus);
     connect(btnMenu, &QToolButton::clicked, this, [this, btnMenu] {
         global::MenuPoint = btnMenu->mapToGlobal(btnMenu->rect().bottomLeft());

@@ -66,6 +66,7 @@ struct RecordSettings
     bool userIsDbAccount = false;
 
     QString editButtonName = QStringLiteral("btnEdit");
+    QString menuCaption = QStringLiteral("&Menu");
     bool shortcuts = true;
     QKeySequence newShortcut = QKeySequence(Qt::Key_Insert);
 

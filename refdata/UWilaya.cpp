@@ -37,6 +37,7 @@ ListSettings ListWilayaSettings()
     s.showYear = false;
     s.barGradient = true;
     s.rightsItem = QStringLiteral("mnListWilayas");
+    s.menuCaption = QStringLiteral("Menu...");
     s.openButtonName = QStringLiteral("btnModif");
     s.openHint = QStringLiteral("Détails des informations");
     s.deleteEnabled = DeleteEnabled::WithRightAndRows;
@@ -64,7 +65,6 @@ RecordSettings WilayaSettings(const QString& rowsSql)
 TfrmListWilaya::TfrmListWilaya(QWidget* parent)
     : TListBase(ListWilayaSettings(), parent)
 {
-    button(QStringLiteral("btnMenu"))->setText(QStringLiteral("Menu..."));
     resize(420, 520);
 }
 
