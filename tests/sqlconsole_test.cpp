@@ -10,11 +10,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QInputDialog>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,6 +234,42 @@ TEST_F(SqlConsole, LoadReplacesTheTextOrRefusesAnUnreadableFile)
         EXPECT_EQ(folder->messages[0].kind, MsgKind::Information);
         EXPECT_EQ(console->Memo1->toPlainText(), QStringLiteral("SELECT NOM_AR FROM T_DETENU\n-- زبير\n"));
     }
+}
+
+TEST_F(SqlConsole, DoubleClickLoadsAFileChosenFromTheProgramFolderAndRightClickShowsTheMenu)
+{
+    QTemporaryDir programDir;
+    const auto keepAppDir = qScopeGuard([kept = global::AppDir] { global::AppDir = kept; });
+    global::AppDir = programDir.path() + "/";
+    {
+        QFile file(programDir.filePath("requete.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SELECT * FROM T_WIL");
+    }
+    QString startDir;
+    QStringList filters;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            startDir = dialog->directory().path();
+            filters = dialog->nameFilters();
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            dialog->selectFile(programDir.filePath("requete.txt"));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    chooser.start(10);
+    QTest::mouseDClick(console->Memo1->viewport(), Qt::LeftButton);
+    EXPECT_EQ(startDir, programDir.path());
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.first(), "Text files (*.txt)");
+    EXPECT_EQ(console->Memo1->toPlainText(), "SELECT * FROM T_WIL");
+    EXPECT_TRUE(console->btnOpen->isEnabled());
+
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), console->grdSQL->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(console->grdSQL->viewport(), &rightClick);
+    EXPECT_TRUE(console->PopMenu->isVisible());
+    console->PopMenu->close();
 }
 
 TEST_F(SqlConsole, PrintingAnEmptyResultPrintsTheTitlesOnly)
