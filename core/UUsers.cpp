@@ -6,8 +6,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace users;
@@ -21,6 +24,7 @@ ListSettings listUsersSettings()
     ListSettings s;
     s.name = QStringLiteral("frmListUsers");
     s.caption = QStringLiteral("Utilisateurs");
+    s.keepsPosition = false;
     s.gridName = QStringLiteral("grdUsers");
     s.select = QStringLiteral("SELECT * FROM T_USERS");
     s.order = QStringLiteral("NOM, PRENOM");
@@ -67,6 +71,10 @@ TfrmListUsers::TfrmListUsers(QWidget* parent)
 {
     button(QStringLiteral("btnModif"))->setText(QStringLiteral("Ajouter/Modifier"));
     button(QStringLiteral("btnMenu"))->setText(QStringLiteral("&Menu..."));
+    QPalette palette = grid()->palette();
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    grid()->setPalette(palette);
 }
 
 void TfrmListUsers::openRecord(int key)
@@ -99,6 +107,13 @@ TfrmUsers::TfrmUsers(QWidget* parent)
     chkBloqued = new QCheckBox(QStringLiteral("Bloquer"));
     chkBloqued->setObjectName(QStringLiteral("chkBloqued"));
     form->addRow(QString(), chkBloqued);
+    // Here the popup menu comes with the right mouse button, not with "Menu".
+    disconnect(button(QStringLiteral("btnMenu")), &QToolButton::clicked, nullptr, nullptr);
+}
+
+void TfrmUsers::contextMenuEvent(QContextMenuEvent* event)
+{
+    popupMenu()->popup(event->globalPos());
 }
 
 void TfrmUsers::showRecord()

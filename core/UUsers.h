@@ -46,6 +46,7 @@ protected:
     void updateRecord(int key) override;
     void focusForNew() override;
     void focusForEdit() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     users::UserRecord editedRecord(int key) const;

@@ -248,7 +248,8 @@ void TListBase::formShow()
     canWrite_ = settings_.rightsItem.isEmpty() || DM->CanWrite(settings_.rightsItem, global::CurrentUserId);
     if (QToolButton* ok = button(QStringLiteral("btnOk")))
         ok->setVisible(PickMode);
-    RestoreFormPosition(this);
+    if (settings_.keepsPosition)
+        RestoreFormPosition(this);
     prepareShow();
     reload(initialKey());
     grid_->setFocus();
@@ -414,7 +415,8 @@ void TListBase::pick()
 void TListBase::done(int result)
 {
     setOutputs(result == QDialog::Accepted);
-    SaveFormPosition(this);
+    if (settings_.keepsPosition)
+        SaveFormPosition(this);
     rows_->close();
     model_->refresh();
     QDialog::done(result);

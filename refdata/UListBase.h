@@ -118,6 +118,7 @@ enum class DeleteEnabled { Always, WithRows, WithRightAndRows };
 struct ListSettings
 {
     QString name; // the window's name, under which its place and size are kept
+    bool keepsPosition = true;
     QString caption;
     QString gridName = QStringLiteral("grdTable");
     QString select; // the statement up to its ORDER BY clause

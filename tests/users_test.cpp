@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -146,6 +148,14 @@ TEST_F(UsersTest, AnEditedAccountKeepsItsOwnCodeButCannotTakeAnothers)
     TfrmUsers record;
     record.IdUser = Omar;
     record.show();
+    // "Menu" opens nothing; the right mouse button opens the popup menu.
+    auto* menu = record.findChild<QMenu*>(QStringLiteral("PopMenu"));
+    record.button(QStringLiteral("btnMenu"))->click();
+    EXPECT_FALSE(menu->isVisible());
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), record.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&record, &rightClick);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
     record.editRecord();
     EXPECT_EQ(record.statusText(3), QStringLiteral("Edition"));
     record.edUser->setText(QStringLiteral("ALI"));
@@ -188,6 +198,7 @@ TEST_F(UsersTest, DeletingAnAccountRemovesItsRightsInTheSameCommitAndNoKeepsEver
     EXPECT_EQ(list.currentKey(), Ali); // BENALI before ZERROUK
     EXPECT_EQ(list.statusText(0), QStringLiteral("MANAGER"));
     EXPECT_EQ(list.button(QStringLiteral("btnModif"))->text(), QStringLiteral("Ajouter/Modifier"));
+    EXPECT_EQ(list.grid()->palette().color(QPalette::Highlight), QColor(0, 0, 128));
 
     folder->answer = mrNo;
     list.action(QStringLiteral("actDelete"))->trigger();
