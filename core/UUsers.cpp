@@ -37,6 +37,7 @@ ListSettings listUsersSettings()
     s.shading = true;
     s.rightsItem = RightsItem;
     s.openButtonName = QStringLiteral("btnModif");
+    s.menuCaption = QStringLiteral("&Menu...");
     s.deleteEnabled = DeleteEnabled::WithRightAndRows;
     s.deletion = UserDeletion();
     s.firstRowAfterDelete = true;
@@ -70,7 +71,6 @@ TfrmListUsers::TfrmListUsers(QWidget* parent)
     : TListBase(listUsersSettings(), parent)
 {
     button(QStringLiteral("btnModif"))->setText(QStringLiteral("Ajouter/Modifier"));
-    button(QStringLiteral("btnMenu"))->setText(QStringLiteral("&Menu..."));
     QPalette palette = grid()->palette();
     palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
     palette.setColor(QPalette::HighlightedText, Qt::white);

@@ -198,6 +198,7 @@ TEST_F(UsersTest, DeletingAnAccountRemovesItsRightsInTheSameCommitAndNoKeepsEver
     EXPECT_EQ(list.currentKey(), Ali); // BENALI before ZERROUK
     EXPECT_EQ(list.statusText(0), QStringLiteral("MANAGER"));
     EXPECT_EQ(list.button(QStringLiteral("btnModif"))->text(), QStringLiteral("Ajouter/Modifier"));
+    EXPECT_EQ(list.button(QStringLiteral("btnMenu"))->text(), QStringLiteral("&Menu..."));
     EXPECT_EQ(list.grid()->palette().color(QPalette::Highlight), QColor(0, 0, 128));
 
     folder->answer = mrNo;
