@@ -7,6 +7,7 @@
 #include "core/Users.h"
 
 #include "support/AccessRights.h"
+#include "support/Installation.h"
 #include "support/YearFolder.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -332,6 +334,30 @@ TEST_F(PasswordChangeTest, TheDialogTrimsItsTextsAndClosesWithOkOnceWritten)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QStringLiteral("NEUF"));
+}
+
+// The title of the modal window that the main-menu item opens; it is closed at once.
+QString openedBy(TfrmMain& main, const char* item)
+{
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    main.MenuItem(QLatin1String(item))->trigger();
+    return title;
+}
+
+TEST(UsersMenu, TheMainMenuOpensTheAccountListAndThePasswordDialog)
+{
+    Installation installation;
+    installation.start();
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
+    installation.main->show();
+    EXPECT_EQ(openedBy(*installation.main, "mnUsers"), QStringLiteral("Utilisateurs"));
+    EXPECT_EQ(openedBy(*installation.main, "mnChangePassWord"), QStringLiteral("Changement du Mot de passe"));
 }
 
 } // namespace
