@@ -84,11 +84,7 @@ DeleteRule ArticleDeletion()
 
 SqlCondition ArticleFilterCondition(const QString& filter)
 {
-    if (filter.isEmpty())
-        return {};
-    // STARTING WITH has no wildcards: a quote or a "%" in the text is an ordinary character.
-    return {QStringLiteral(" WHERE (DESIG STARTING WITH :TEXT) OR (UPPER(DESIG) STARTING WITH :UPPER_TEXT)"),
-            {{QStringLiteral("TEXT"), AsciiFold(filter)}, {QStringLiteral("UPPER_TEXT"), AsciiUpper(filter)}}};
+    return StartingWithCondition(QStringLiteral("DESIG"), QStringLiteral("UPPER(DESIG)"), filter);
 }
 
 } // namespace refdata

@@ -85,11 +85,7 @@ void UpdateSupplier(db::Connection& connection, const SupplierRecord& record)
 
 SqlCondition SupplierSearchCondition(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    // STARTING WITH has no wildcards: a quote or a "%" in the text is an ordinary character.
-    return {QStringLiteral(" WHERE (NOM STARTING WITH :TEXT) OR (NOM STARTING WITH :UPPER_TEXT)"),
-            {{QStringLiteral("TEXT"), AsciiFold(text)}, {QStringLiteral("UPPER_TEXT"), AsciiUpper(text)}}};
+    return StartingWithCondition(QStringLiteral("NOM"), QStringLiteral("NOM"), text);
 }
 
 } // namespace refdata

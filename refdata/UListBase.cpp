@@ -1,6 +1,7 @@
 #include "refdata/UListBase.h"
 
 #include "controls/Gradient.h"
+#include "core/AsciiText.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
@@ -34,6 +35,15 @@ bool typedCharacter(const QKeyEvent* event, char16_t lowest)
 }
 
 } // namespace
+
+SqlCondition StartingWithCondition(const QString& column, const QString& upperColumn, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return {QStringLiteral(" WHERE (") + column + QStringLiteral(" STARTING WITH :TEXT) OR (") + upperColumn
+                + QStringLiteral(" STARTING WITH :UPPER_TEXT)"),
+            {{QStringLiteral("TEXT"), AsciiFold(text)}, {QStringLiteral("UPPER_TEXT"), AsciiUpper(text)}}};
+}
 
 TListBase::TListBase(ListSettings settings, QWidget* parent)
     : QDialog(parent), settings_(std::move(settings)), sort_(settings_.order)

@@ -163,6 +163,11 @@ struct SqlCondition
     QVariantMap params;
 };
 
+// The rows whose column begins with the text as typed (accents folded) or whose upperColumn
+// begins with it in upper case; an empty text finds all. STARTING WITH has no wildcards: a
+// quote or a "%" in the text is an ordinary character.
+SqlCondition StartingWithCondition(const QString& column, const QString& upperColumn, const QString& text);
+
 class TListBase : public QDialog
 {
     Q_OBJECT
