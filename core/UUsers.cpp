@@ -56,6 +56,7 @@ RecordSettings usersSettings()
     s.rightDisablesButtons = true;
     s.closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à l'utilisateur ?");
     s.deletion = UserDeletion();
+    s.noRecordAfterDelete = true;
     return s;
 }
 

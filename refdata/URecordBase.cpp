@@ -293,6 +293,12 @@ void TRecordBase::deleteRecord()
     if (!allowed)
         return;
     RunAction([this] { settings_.deletion.run(key_); });
+    if (settings_.noRecordAfterDelete) {
+        key_ = -1;
+        row_ = -1;
+        setMode(QLatin1Char('B'));
+        return;
+    }
     // Whatever came of it, the window reads its rows again and shows the row it lands on.
     RunAction([this] {
         readRows();

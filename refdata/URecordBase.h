@@ -72,6 +72,9 @@ struct RecordSettings
 
     bool canDelete = true;
     DeleteRule deletion;
+    // After a delete, asked and confirmed or not: no current record any more, the editors keep
+    // their texts (else the rows are read again and the first one is shown).
+    bool noRecordAfterDelete = false;
 };
 
 class TRecordBase : public QDialog

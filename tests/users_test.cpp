@@ -219,15 +219,23 @@ TEST_F(UsersTest, DeletingAnAccountRemovesItsRightsInTheSameCommitAndNoKeepsEver
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.currentKey(), Omar);
 
-    // The record window deletes the same way.
-    TfrmUsers record;
-    record.IdUser = Omar;
-    record.show();
-    record.deleteRecord();
-    EXPECT_EQ(count(QStringLiteral("T_SECUR"), Omar), 0);
-    EXPECT_EQ(count(QStringLiteral("T_USERS"), Omar), 0);
-    EXPECT_EQ(record.IdUser, -1);
-    EXPECT_FALSE(record.action(QStringLiteral("actEdit"))->isEnabled());
+    // The record window deletes the same way; answered or not, it has no account any more and
+    // its editors keep their texts.
+    for (const int answer : {mrNo, mrYes}) {
+        folder->answer = answer;
+        TfrmUsers record;
+        record.IdUser = Omar;
+        record.show();
+        record.deleteRecord();
+        EXPECT_EQ(count(QStringLiteral("T_USERS"), Omar), answer == mrYes ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("T_SECUR"), Omar), answer == mrYes ? 0 : 1);
+        EXPECT_EQ(record.IdUser, -1);
+        EXPECT_EQ(record.edUser->text(), QStringLiteral("OMAR"));
+        EXPECT_EQ(record.EditMode(), QLatin1Char('B'));
+        for (const char* name : {"actEdit", "actDelete"})
+            EXPECT_FALSE(record.action(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_TRUE(record.action(QStringLiteral("actAdd"))->isEnabled());
+    }
 }
 
 TEST_F(UsersTest, WithoutTheWriteRightNothingOpensAndNothingIsDeleted)
