@@ -20,6 +20,7 @@
 #include "db/Query.h"
 #include "platform/IniFile.h"
 #include "platform/Network.h"
+#include "refdata/Action.h"
 #include "refdata/UFour.h"
 #include "refdata/UListArticle.h"
 #include "refdata/UListDet.h"
@@ -373,21 +374,7 @@ QAction* TfrmMain::MenuItem(const QString& name) const
 
 void TfrmMain::SetCommand(const QString& name, std::function<void()> run)
 {
-    const auto guarded = [run = std::move(run)] {
-        try {
-            run();
-        } catch (const AbortAction&) {
-            // The refusal has been shown.
-        } catch (const db::Error& error) {
-            try {
-                if (DM && DM->MAIN_DB.connected())
-                    DM->MAIN_DB.rollback();
-            } catch (const db::Error&) {
-                // The connection is gone; the first error is the one to show.
-            }
-            ShowMessageBox(error.text(), MsgKind::Error, mbOK);
-        }
-    };
+    const auto guarded = [run = std::move(run)] { RunAction(run); };
     if (auto* action = findChild<QAction*>(name)) {
         connect(action, &QAction::triggered, this, guarded);
         action->setEnabled(true);
