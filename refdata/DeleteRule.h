@@ -8,6 +8,10 @@
 
 #include <functional>
 
+// The refusal shared by the reference tables whose rows others name.
+inline const QString ElementInUseMessage =
+    QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
+
 struct DeleteRule
 {
     QStringList inUseSql; // each with the parameter :KEY; a row found means the row is in use

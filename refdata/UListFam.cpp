@@ -25,7 +25,7 @@ ListSettings listFamSettings()
     s.openButtonName = QStringLiteral("btnModif");
     s.openHint = QStringLiteral("Détails des informations");
     s.deleteEnabled = DeleteEnabled::WithRightAndRows;
-    s.deletion = {FamilyInUseSql(), QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible."),
+    s.deletion = {FamilyInUseSql(), ElementInUseMessage,
                   {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")}, DeleteFamilySql()};
     s.firstRowAfterDelete = true;
     return s;

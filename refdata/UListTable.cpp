@@ -24,7 +24,7 @@ ListSettings ListTableSettings(const refdata::OneLabelTable& t, const QString& t
     s.filterField = t.libField;
     s.rightsItem = rights;
     s.deletion.inUse = [isUsed = t.isUsed](int key) { return isUsed(DM->MAIN_DB, key); };
-    s.deletion.inUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
+    s.deletion.inUseMessage = ElementInUseMessage;
     s.deletion.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"),
                             QStringLiteral("Confirmez la suppression définitive de cet enregistrement ?")};
     s.deletion.deleteSql = refdata::OneLabelDeleteSql(t);

@@ -14,13 +14,11 @@
 
 namespace {
 
-const QString InUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
-
 DeleteRule QuarterDeletion()
 {
     DeleteRule rule;
     rule.inUse = [](int key) { return refdata::QuarterIsUsed(DM->MAIN_DB, key); };
-    rule.inUseMessage = InUseMessage;
+    rule.inUseMessage = ElementInUseMessage;
     rule.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer ce quartier ?")};
     rule.deleteSql = QStringLiteral("DELETE FROM T_QUART WHERE ID_QUART=:KEY");
     return rule;

@@ -17,7 +17,7 @@ DeleteRule WilayaDeletion()
 {
     DeleteRule rule;
     rule.inUse = [](int key) { return refdata::WilayaIsUsed(DM->MAIN_DB, key); };
-    rule.inUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
+    rule.inUseMessage = ElementInUseMessage;
     rule.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")};
     rule.deleteSql = QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=:KEY");
     return rule;
