@@ -32,6 +32,11 @@ QString LineTable(QChar kind)
     return kind == QLatin1Char('C') ? QStringLiteral("FDET_C") : QStringLiteral("FDET_C_COMP");
 }
 
+QString HeaderTable(QChar kind)
+{
+    return kind == QLatin1Char('C') ? QStringLiteral("FENT_C") : QStringLiteral("FENT_C_COMP");
+}
+
 Money LineAmount(Money quantity, Money unitPrice)
 {
     return Money::fromDouble(TruncateDecimals(2, quantity.toDouble() * unitPrice.toDouble()));
@@ -52,12 +57,19 @@ Money OrderNetTotal(db::Connection& connection, QChar kind, std::int32_t idFact)
     return q.eof() ? Money() : q.field(QStringLiteral("TOTAL")).asMoney();
 }
 
+LineRefusal CheckQuantities(Money quantity, Money returned)
+{
+    if (quantity <= Money())
+        return LineRefusal::Quantity;
+    if (returned > quantity)
+        return LineRefusal::Returned;
+    return LineRefusal::None;
+}
+
 LineRefusal CheckLine(const LineCheckInput& in)
 {
-    if (in.quantity <= Money())
-        return LineRefusal::Quantity;
-    if (in.returned > in.quantity)
-        return LineRefusal::Returned;
+    if (const LineRefusal refusal = CheckQuantities(in.quantity, in.returned); refusal != LineRefusal::None)
+        return refusal;
     if (IsOrderKind(in.kind)) {
         Money delta;
         try {
@@ -85,6 +97,8 @@ QString LineRefusalMessage(LineRefusal refusal)
         return QStringLiteral("Provision insuffisante !");
     case LineRefusal::Ceiling:
         return QStringLiteral("Ce détenu a dépassé le seuil maximum autorisé !");
+    case LineRefusal::NoOrder:
+        return QStringLiteral("Ce bon de commande n'existe plus !");
     case LineRefusal::None:
         break;
     }
@@ -120,6 +134,52 @@ void UpdateLine(db::Connection& connection, QChar kind, const OrderLineRecord& l
                               "WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (ID_ART=:ID_ART)"));
     bindLine(q, line);
     q.execSql();
+}
+
+bool LockOrder(db::Connection& connection, QChar kind, std::int32_t idFact)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT ID_FACT FROM ") + HeaderTable(kind) + QStringLiteral(" WHERE ID_FACT=:ID_FACT WITH LOCK"));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.open();
+    return !q.eof();
+}
+
+LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write)
+{
+    LineWriteResult result;
+    result.refusal = CheckQuantities(write.line.quantity, write.line.returned);
+    if (result.refusal != LineRefusal::None)
+        return result;
+    if (IsOrderKind(write.kind)) {
+        if (!LockOrder(connection, write.kind, write.line.idFact)) {
+            result.refusal = LineRefusal::NoOrder;
+            return result;
+        }
+        result.orderTotal = OrderNetTotal(connection, write.kind, write.line.idFact);
+        LineCheckInput in;
+        in.kind = write.kind;
+        in.quantity = write.line.quantity;
+        in.returned = write.line.returned;
+        in.oldQuantity = write.oldQuantity;
+        in.unitPrice = write.line.unitPrice;
+        in.balance = write.balance;
+        in.orderTotal = *result.orderTotal;
+        in.ceiling = write.ceiling;
+        result.refusal = CheckLine(in);
+        if (result.refusal != LineRefusal::None)
+            return result;
+        result.delta = LineDelta(write.line.quantity, write.oldQuantity, write.line.unitPrice);
+    }
+    OrderLineRecord line = write.line;
+    if (write.mode == QLatin1Char('I')) {
+        line.num = NextLineNumber(connection, write.lineTable, line.idFact);
+        InsertLine(connection, write.kind, line);
+    } else {
+        UpdateLine(connection, write.kind, line);
+    }
+    result.num = line.num;
+    return result;
 }
 
 } // namespace cantine

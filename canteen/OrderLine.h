@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -21,6 +22,8 @@ namespace cantine {
 bool IsOrderKind(QChar kind);
 // "FDET_C" for kind "C", "FDET_C_COMP" for any other.
 QString LineTable(QChar kind);
+// The table of the orders' headers: "FENT_C" for kind "C", "FENT_C_COMP" for any other.
+QString HeaderTable(QChar kind);
 
 // Quantity x unit price computed in double and cut (not rounded) after two decimals:
 // 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws std::range_error.
@@ -45,12 +48,15 @@ struct LineCheckInput
     Money ceiling;
 };
 
-// The refusals of a line, in the order they are checked.
-enum class LineRefusal { None, Quantity, Returned, Balance, Ceiling };
+// The refusals of a line, in the order they are checked; NoOrder when the order was deleted
+// meanwhile (by another workstation).
+enum class LineRefusal { None, Quantity, Returned, Balance, Ceiling, NoOrder };
 
-// Balance and ceiling are tested (kinds "C" and "M" only) with the order's net total plus the
-// change of the gross line amount: a new total equal to either is accepted. A quantity whose
-// amount cannot be held is refused as an incorrect quantity.
+// The quantity must be above 0 and the quantity given back not above it.
+LineRefusal CheckQuantities(Money quantity, Money returned);
+// The quantities, then balance and ceiling (kinds "C" and "M" only) with the order's net total
+// plus the change of the gross line amount: a new total equal to either is accepted. A quantity
+// whose amount cannot be held is refused as an incorrect quantity.
 LineRefusal CheckLine(const LineCheckInput& in);
 QString LineRefusalMessage(LineRefusal refusal);
 
@@ -72,5 +78,37 @@ void InsertLine(db::Connection& connection, QChar kind, const OrderLineRecord& l
 // Rewrites quantity, quantity given back and price of the line named by order, number and
 // article. Not committed; a failing statement throws db::Error.
 void UpdateLine(db::Connection& connection, QChar kind, const OrderLineRecord& line);
+
+// Locks the order's header row until the transaction ends. Whoever changes an order's lines or
+// totals takes this lock first, so two workstations on one order take turns and the second works
+// on what the first committed. False when the order does not exist (any more). Throws db::Error,
+// a wait that found no end among them.
+bool LockOrder(db::Connection& connection, QChar kind, std::int32_t idFact);
+
+struct LineWrite
+{
+    QChar mode = QLatin1Char('I'); // "I" a new line, "E" the line named by its number and article
+    QChar kind;
+    QString lineTable;     // where a new line's number is taken
+    OrderLineRecord line;  // its number is taken afresh for a new line
+    Money oldQuantity;
+    Money balance;
+    Money ceiling;
+};
+
+struct LineWriteResult
+{
+    LineRefusal refusal = LineRefusal::None;
+    std::optional<Money> orderTotal; // the order's net total read under the lock, before the line
+    Money delta;          // what the line adds to it
+    std::int32_t num = 0; // the number the line was written under
+};
+
+// One line checked and written as one unit on fresh figures. For kinds "C" and "M" the order is
+// locked and its net total read again before balance and ceiling are checked, so that a line
+// another workstation committed meanwhile counts; a new line is then numbered after the
+// greatest. Nothing is committed: the caller commits a written line and rolls a refused one
+// back, which frees the lock. A failing statement throws db::Error.
+LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write);
 
 } // namespace cantine

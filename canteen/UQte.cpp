@@ -194,52 +194,46 @@ void TfrmQte::recalculate()
 
 void TfrmQte::ok()
 {
-    LineCheckInput in;
-    in.kind = Kind;
-    in.quantity = amountOf(edQte);
-    in.returned = amountOf(edQte_R);
-    in.oldQuantity = OldQte;
-    in.unitPrice = amountOf(edPU);
-    in.balance = Balance;
-    in.orderTotal = OrderTotal;
-    in.ceiling = global::CurrentSpendingLimit;
-    const LineRefusal refusal = CheckLine(in);
-    if (refusal != LineRefusal::None) {
-        ShowInfo(LineRefusalMessage(refusal));
-        (refusal == LineRefusal::Returned ? edQte_R : edQte)->setFocus();
-        return;
-    }
-    write(IsOrderKind(Kind) ? LineDelta(in.quantity, in.oldQuantity, in.unitPrice) : Money());
-}
+    LineWrite request;
+    request.mode = Mode;
+    request.kind = Kind;
+    request.lineTable = TableDet;
+    request.line.idFact = IdFact;
+    request.line.idArt = IdArt;
+    request.line.num = Num;
+    request.line.quantity = amountOf(edQte);
+    request.line.returned = amountOf(edQte_R);
+    request.line.unitPrice = amountOf(edPU);
+    request.oldQuantity = OldQte;
+    request.balance = Balance;
+    request.ceiling = global::CurrentSpendingLimit;
 
-void TfrmQte::write(Money delta)
-{
     bool written = false;
+    bool refused = false;
     {
         WaitCursor wait;
         RunAction([&] {
-            OrderLineRecord line;
-            line.idFact = IdFact;
-            line.idArt = IdArt;
-            line.quantity = amountOf(edQte);
-            line.returned = amountOf(edQte_R);
-            line.unitPrice = amountOf(edPU);
-            if (Mode == QLatin1Char('I')) {
-                line.num = NextLineNumber(DM->MAIN_DB, TableDet, IdFact);
-                InsertLine(DM->MAIN_DB, Kind, line);
-            } else {
-                line.num = Num;
-                UpdateLine(DM->MAIN_DB, Kind, line);
+            // Checked and written under the order's lock on the figures committed by now, so a
+            // line another workstation added meanwhile counts.
+            const LineWriteResult result = WriteLine(DM->MAIN_DB, request);
+            if (result.orderTotal)
+                OrderTotal = *result.orderTotal;
+            if (result.refusal != LineRefusal::None) {
+                refused = true;
+                DM->MAIN_DB.rollback();
+                showTotals();
+                ShowInfo(LineRefusalMessage(result.refusal));
+                (result.refusal == LineRefusal::Returned ? edQte_R : edQte)->setFocus();
+                return;
             }
             PumpMessages();
             written = true;
             // A failed commit is reported and rolled back: the line is not in the order.
-            if (DM->CommitWork()) {
-                OrderTotal += delta;
-                showTotals();
-            }
+            if (DM->CommitWork())
+                OrderTotal += result.delta;
+            showTotals();
         });
-        if (Lines)
+        if (Lines && !refused)
             RunAction([this] { Lines->Refresh(); });
     }
     if (written)

@@ -69,7 +69,6 @@ private:
     void recalculate();
     void showTotals();
     void ok();
-    void write(Money delta);
     void calculate();
     void flashCalc();
 

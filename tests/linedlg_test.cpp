@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 using namespace cantine;
 
 namespace {
@@ -263,5 +266,75 @@ TEST_F(LineDialogTest, CalculatorShowsAnAmountOrError)
         EXPECT_EQ(dlg.lResult->text(), QString::fromLatin1(c.shown));
         EXPECT_TRUE(dlg.isVisible()); // Enter there is "=", not OK
     }
+    EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
+}
+
+// Two workstations adding lines to one order at the same moment, each on its own connection.
+class LineRaceTest : public OrderDataTest, public ::testing::WithParamInterface<test::Engine>
+{
+protected:
+    LineRaceTest() { engine = GetParam(); }
+
+    LineWrite newLine(int idArt, const char* qte, const char* price)
+    {
+        LineWrite w;
+        w.mode = QLatin1Char('I');
+        w.kind = QLatin1Char('C');
+        w.lineTable = QStringLiteral("FDET_C");
+        w.line.idFact = OrderId;
+        w.line.idArt = idArt;
+        w.line.quantity = m(qte);
+        w.line.unitPrice = m(price);
+        w.balance = Money::fromUnits(100);
+        w.ceiling = Money::fromUnits(2500);
+        return w;
+    }
+};
+
+TEST_P(LineRaceTest, NeitherOverspendsTheBalanceNorSharesANumber)
+{
+    using namespace std::chrono_literals;
+    const int soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("60"));
+    TDM elsewhere;
+    ASSERT_TRUE(elsewhere.MAIN_DB.connected());
+
+    // Both add 60.00 to an order of nothing, against a balance of 100.00.
+    ASSERT_EQ(WriteLine(DM->MAIN_DB, newLine(soap, "1", "60")).refusal, LineRefusal::None);
+    auto other = std::async(std::launch::async, [&] { return WriteLine(elsewhere.MAIN_DB, newLine(soap, "1", "60")); });
+    EXPECT_EQ(other.wait_for(400ms), std::future_status::timeout); // it waits for the order's lock
+    ASSERT_TRUE(DM->CommitWork());
+    const LineWriteResult refused = other.get();
+    EXPECT_EQ(refused.refusal, LineRefusal::Balance);
+    EXPECT_EQ(refused.orderTotal, Money::fromUnits(60)); // read afresh under the lock
+    elsewhere.MAIN_DB.rollback();
+
+    // Both add a line that fits: the second is numbered after the first's.
+    ASSERT_EQ(WriteLine(DM->MAIN_DB, newLine(soap, "0.5", "60")).num, 2);
+    other = std::async(std::launch::async, [&] { return WriteLine(elsewhere.MAIN_DB, newLine(soap, "1", "10")); });
+    EXPECT_EQ(other.wait_for(400ms), std::future_status::timeout);
+    ASSERT_TRUE(DM->CommitWork());
+    const LineWriteResult written = other.get();
+    EXPECT_EQ(written.refusal, LineRefusal::None);
+    EXPECT_EQ(written.num, 3);
+    EXPECT_EQ(written.orderTotal, Money::fromUnits(90));
+    elsewhere.MAIN_DB.commit();
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")),
+              (QStringList{QStringLiteral("1:%1:1.00:0.00:60.00").arg(soap), QStringLiteral("2:%1:0.50:0.00:60.00").arg(soap),
+                           QStringLiteral("3:%1:1.00:0.00:10.00").arg(soap)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LineRaceTest, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
+
+TEST_F(LineDialogTest, ALineOfAnOrderDeletedMeanwhileIsRefused)
+{
+    exec(QStringLiteral("DELETE FROM FENT_C WHERE ID_FACT=%1").arg(OrderId));
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmQte dlg;
+    prepareNew(dlg, "100");
+    dlg.show();
+    dlg.btnOk->click();
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Ce bon de commande n'existe plus !")});
+    EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
 }

@@ -1,13 +1,108 @@
 #include "support/OrderData.h"
 
+#include "canteen/OrderLogic.h"
 #include "db/Query.h"
+
+int OperationDataTest::addArticle(const QString& desig, const QString& price)
+{
+    const int id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
+    exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, UM, DESIG) VALUES (%1, 61, %2, 'U', '%3')")
+             .arg(id)
+             .arg(price, desig));
+    EXPECT_TRUE(DM->CommitWork());
+    return id;
+}
+
+int OperationDataTest::addQuarter(const QString& label, const QString& depMax, int noOrd)
+{
+    const int id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_TABLE"));
+    exec(QStringLiteral("INSERT INTO T_QUART (ID_QUART, LIBELLE, DEP_MAX, NO_ORD) VALUES (%1, '%2', %3, %4)")
+             .arg(id)
+             .arg(label, depMax.isEmpty() ? QStringLiteral("NULL") : depMax)
+             .arg(noOrd));
+    EXPECT_TRUE(DM->CommitWork());
+    return id;
+}
+
+int OperationDataTest::addDetainee(const QString& noEcrou, const QString& nomAr, const QString& balance)
+{
+    const int id = nextDetainee_++;
+    db::Query q(DM->MAIN_DB);
+    q.setSql(QStringLiteral("INSERT INTO T_DETENU (ID_DET, NO_ECROU, NOM, NOM_AR) VALUES (:ID, :NO, :NOM, :AR)"));
+    q.setParam(QStringLiteral("ID"), id);
+    q.setParam(QStringLiteral("NO"), noEcrou);
+    q.setParam(QStringLiteral("NOM"), QStringLiteral("DETENU ") + noEcrou);
+    q.setParam(QStringLiteral("AR"), nomAr);
+    q.execSql();
+    if (!balance.isEmpty())
+        exec(QStringLiteral("INSERT INTO F_SOLDE (ID_DET, MM, NO_OPER, MT_SOLDE) VALUES (%1, %2, %3, %4)")
+                 .arg(id)
+                 .arg(MM)
+                 .arg(NoOper)
+                 .arg(balance));
+    exec(QStringLiteral("UPDATE OR INSERT INTO F_OPER (MM, NO_OPER, NB_CANT) VALUES (%1, %2, 5) MATCHING (MM, NO_OPER)")
+             .arg(MM)
+             .arg(NoOper));
+    EXPECT_TRUE(DM->CommitWork());
+    return id;
+}
+
+int OperationDataTest::addOrder(const cantine::OrderTables& tables, int idDet, int quarter, const QString& balance)
+{
+    const int id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC"));
+    exec(QStringLiteral("INSERT INTO %1 (ID_FACT, MM, NO_OPER, ID_QUART, ID_DET, MT_SOLDE, TOTAL, TOT_R) "
+                        "VALUES (%2, %3, %4, %5, %6, %7, 0, 0)")
+             .arg(tables.header)
+             .arg(id)
+             .arg(MM)
+             .arg(NoOper)
+             .arg(quarter)
+             .arg(idDet)
+             .arg(balance));
+    EXPECT_TRUE(DM->CommitWork());
+    return id;
+}
+
+void OperationDataTest::addLineTo(const QString& table, int idFact, int num, int idArt, const QString& qte,
+                                  const QString& qteR, const QString& price)
+{
+    exec(QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, QTE_R, P_UNIT) VALUES (%2, %3, %4, %5, %6, %7)")
+             .arg(table)
+             .arg(idFact)
+             .arg(num)
+             .arg(idArt)
+             .arg(qte, qteR, price));
+    EXPECT_TRUE(DM->CommitWork());
+}
+
+QStringList OperationDataTest::committedLinesOf(const QString& table, int idFact)
+{
+    DM->MAIN_DB.rollback();
+    db::Query q(DM->MAIN_DB);
+    q.setSql(QStringLiteral("SELECT NUM, ID_ART, QTE, QTE_R, P_UNIT FROM ") + table
+             + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.open();
+    QStringList found;
+    for (; !q.eof(); q.next())
+        found << QStringLiteral("%1:%2:%3:%4:%5")
+                     .arg(q.field(QStringLiteral("NUM")).asInteger())
+                     .arg(q.field(QStringLiteral("ID_ART")).asInteger())
+                     .arg(q.field(QStringLiteral("QTE")).asMoney().toPlainString(),
+                          q.field(QStringLiteral("QTE_R")).asMoney().toPlainString(),
+                          q.field(QStringLiteral("P_UNIT")).asMoney().toPlainString());
+    return found;
+}
 
 void OrderDataTest::SetUp()
 {
-    DataModuleTest::SetUp();
-    exec(QStringLiteral("INSERT INTO FENT_C (ID_FACT, MM, NO_OPER, NO_FACT, ID_DET, MT_SOLDE, TOTAL, TOT_R) "
-                        "VALUES (%1, 1, 1, '1', 1, 0, 0, 0)")
-             .arg(OrderId));
+    OperationDataTest::SetUp();
+    // The same order number in both header tables, so that lines of either kind have an order.
+    for (const char* header : {"FENT_C", "FENT_C_COMP"})
+        exec(QStringLiteral("INSERT INTO %1 (ID_FACT, MM, NO_OPER, NO_FACT, ID_DET, MT_SOLDE, TOTAL, TOT_R) "
+                            "VALUES (%2, 1, 1, '1', 1, 0, 0, 0)")
+                 .arg(QString::fromLatin1(header))
+                 .arg(OrderId));
     ASSERT_TRUE(DM->CommitWork());
     lines = std::make_unique<db::Query>(DM->MAIN_DB);
     lines->setSql(QStringLiteral("SELECT * FROM FDET_C WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
@@ -20,46 +115,5 @@ void OrderDataTest::TearDown()
 {
     orderLines.reset();
     lines.reset();
-    DataModuleTest::TearDown();
-}
-
-int OrderDataTest::addArticle(const QString& desig, const QString& price)
-{
-    const int id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
-    exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, UM, DESIG) VALUES (%1, 61, %2, 'U', '%3')")
-             .arg(id)
-             .arg(price, desig));
-    EXPECT_TRUE(DM->CommitWork());
-    return id;
-}
-
-void OrderDataTest::addLine(const QString& table, int num, int idArt, const QString& qte, const QString& qteR,
-                            const QString& price)
-{
-    exec(QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, QTE_R, P_UNIT) VALUES (%2, %3, %4, %5, %6, %7)")
-             .arg(table)
-             .arg(OrderId)
-             .arg(num)
-             .arg(idArt)
-             .arg(qte, qteR, price));
-    EXPECT_TRUE(DM->CommitWork());
-}
-
-QStringList OrderDataTest::committedLines(const QString& table)
-{
-    DM->MAIN_DB.rollback();
-    db::Query q(DM->MAIN_DB);
-    q.setSql(QStringLiteral("SELECT NUM, ID_ART, QTE, QTE_R, P_UNIT FROM ") + table
-             + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
-    q.setParam(QStringLiteral("ID_FACT"), OrderId);
-    q.open();
-    QStringList found;
-    for (; !q.eof(); q.next())
-        found << QStringLiteral("%1:%2:%3:%4:%5")
-                     .arg(q.field(QStringLiteral("NUM")).asInteger())
-                     .arg(q.field(QStringLiteral("ID_ART")).asInteger())
-                     .arg(q.field(QStringLiteral("QTE")).asMoney().toPlainString(),
-                          q.field(QStringLiteral("QTE_R")).asMoney().toPlainString(),
-                          q.field(QStringLiteral("P_UNIT")).asMoney().toPlainString());
-    return found;
+    OperationDataTest::TearDown();
 }

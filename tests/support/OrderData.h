@@ -1,14 +1,46 @@
 #pragma once
-// A year database with articles and one detainee order to add lines to, for the tests of the
-// order line dialog and the article picker. The order's lines are read by `lines`, the query an
-// order window keeps, seen through `orderLines`.
+// Year databases with what orders need, for the tests of the order logic and windows, the line
+// dialog and the article picker.
+//
+// OperationDataTest: articles, quarters and detainees with a balance in operation 1 of March
+// (opened), and orders of either kind with their lines, each committed.
+// OrderDataTest: one order (OrderId) in both header tables to add lines to; its detainee order
+// lines are read by `lines`, the query an order window keeps, seen through `orderLines`.
 
 #include "canteen/OrderLines.h"
 #include "support/YearFolder.h"
 
 #include <memory>
 
-class OrderDataTest : public DataModuleTest
+namespace cantine {
+struct OrderTables;
+}
+
+class OperationDataTest : public DataModuleTest
+{
+protected:
+    static constexpr int MM = 3;
+    static constexpr int NoOper = 1;
+
+    // A committed article; its key.
+    int addArticle(const QString& desig, const QString& price);
+    // A quarter with its ceiling (empty: none); its key.
+    int addQuarter(const QString& label, const QString& depMax, int noOrd);
+    // A detainee with his balance in the operation (empty: no balance row), the operation opened;
+    // his key.
+    int addDetainee(const QString& noEcrou, const QString& nomAr, const QString& balance);
+    // The header of an order of the operation, with the balance written in it; its key.
+    int addOrder(const cantine::OrderTables& tables, int idDet, int quarter, const QString& balance);
+    void addLineTo(const QString& table, int idFact, int num, int idArt, const QString& qte, const QString& qteR,
+                   const QString& price);
+    // The order's lines as "NUM:ID_ART:QTE:QTE_R:P_UNIT", read after a rollback, so only what
+    // was committed shows.
+    QStringList committedLinesOf(const QString& table, int idFact);
+
+    int nextDetainee_ = 1;
+};
+
+class OrderDataTest : public OperationDataTest
 {
 protected:
     static constexpr int OrderId = 7;
@@ -16,13 +48,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A committed article; its key.
-    int addArticle(const QString& desig, const QString& price);
-    // A line of the order in table ("FDET_C" or "FDET_C_COMP"), committed.
-    void addLine(const QString& table, int num, int idArt, const QString& qte, const QString& qteR, const QString& price);
-    // The lines of the order as "NUM:ID_ART:QTE:QTE_R:P_UNIT", read after a rollback, so only
-    // what was committed shows.
-    QStringList committedLines(const QString& table);
+    void addLine(const QString& table, int num, int idArt, const QString& qte, const QString& qteR, const QString& price)
+    {
+        addLineTo(table, OrderId, num, idArt, qte, qteR, price);
+    }
+    QStringList committedLines(const QString& table) { return committedLinesOf(table, OrderId); }
 
     std::unique_ptr<db::Query> lines;
     std::unique_ptr<OrderLines> orderLines;

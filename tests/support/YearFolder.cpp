@@ -62,7 +62,7 @@ QStringList YearFolder::texts() const
 
 void DataModuleTest::SetUp()
 {
-    folder = std::make_unique<YearFolder>();
+    folder = std::make_unique<YearFolder>(engine);
     dm = std::make_unique<TDM>();
     ASSERT_TRUE(global::DbConnected) << folder->texts().join('\n').toStdString();
     DM = dm.get();

@@ -49,10 +49,13 @@ void Exec(db::Connection& connection, const QString& sql);
 // The first column of the first row of a select.
 QVariant Scalar(db::Connection& connection, const QString& sql);
 
-// A data module open on a new database of the year 2026 (embedded engine), installed as DM.
+// A data module open on a new database of the year 2026 (embedded engine, or the local server
+// when a derived fixture sets `engine` before SetUp), installed as DM.
 class DataModuleTest : public ::testing::Test
 {
 protected:
+    test::Engine engine = test::Engine::Embedded;
+
     void SetUp() override;
     void TearDown() override;
 
