@@ -43,16 +43,26 @@ fb_start() {
 
 # Stops the server whose process number the guardian wrote (fbguard.pid from fb_start,
 # firebird.pid from Debian's init script): a server ended that way takes its guardian with it.
-# False when the port is still open after five seconds.
+# Waits until both are gone, not only the port: a guardian that leaves late removes its pid
+# file, which may already be the next server's. False when they are still there after five
+# seconds.
 fb_stop() {
-  local pidfile
+  local pidfile server guard pids=()
   for pidfile in "$FB_RUNDIR/fbguard.pid" "$FB_RUNDIR/firebird.pid"; do
     [ -f "$pidfile" ] || continue
-    kill "$(cat "$pidfile")" 2>/dev/null || true
-    rm -f "$pidfile"
+    server=$(cat "$pidfile")
+    pids+=("$server")
+    guard=$(awk '{print $4}' "/proc/$server/stat" 2>/dev/null || true)
+    if [ -n "$guard" ] && [ "$(cat "/proc/$guard/comm" 2>/dev/null)" = fbguard ]; then
+      pids+=("$guard")
+    fi
+    kill "$server" 2>/dev/null || true
   done
   for _ in $(seq 1 50); do
-    fb_port_open || return 0
+    if ! fb_port_open && ! kill -0 "${pids[@]}" 2>/dev/null; then
+      rm -f "$FB_RUNDIR/fbguard.pid" "$FB_RUNDIR/firebird.pid"
+      return 0
+    fi
     sleep 0.1
   done
   return 1
