@@ -5,13 +5,11 @@
 // alone.
 
 #include "core/AsciiText.h"
-#include "db/Query.h"
 #include "support/Installation.h"
 #include "support/TextFiles.h"
 #include "support/YearFolder.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
