@@ -37,11 +37,6 @@ QString HeaderTable(QChar kind)
     return kind == QLatin1Char('C') ? QStringLiteral("FENT_C") : QStringLiteral("FENT_C_COMP");
 }
 
-Money LineAmount(Money quantity, Money unitPrice)
-{
-    return Money::fromDouble(TruncateDecimals(2, quantity.toDouble() * unitPrice.toDouble()));
-}
-
 Money LineDelta(Money quantity, Money oldQuantity, Money unitPrice)
 {
     return LineAmount(quantity - oldQuantity, unitPrice);

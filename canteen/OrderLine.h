@@ -25,9 +25,6 @@ QString LineTable(QChar kind);
 // The table of the orders' headers: "FENT_C" for kind "C", "FENT_C_COMP" for any other.
 QString HeaderTable(QChar kind);
 
-// Quantity x unit price computed in double and cut (not rounded) after two decimals:
-// 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws std::range_error.
-Money LineAmount(Money quantity, Money unitPrice);
 // The change of the gross line amount when the quantity goes from oldQuantity to quantity, cut
 // toward zero.
 Money LineDelta(Money quantity, Money oldQuantity, Money unitPrice);

@@ -217,6 +217,11 @@ double TruncateDecimals(std::int8_t n, double x)
     return parseDouble(text).value_or(x);
 }
 
+Money LineAmount(Money quantity, Money unitPrice)
+{
+    return Money::fromDouble(TruncateDecimals(2, quantity.toDouble() * unitPrice.toDouble()));
+}
+
 std::int16_t YearOfDate(const QDate& d)
 {
     return static_cast<std::int16_t>(d.year());

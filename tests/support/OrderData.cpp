@@ -66,32 +66,13 @@ int OperationDataTest::addOrder(const cantine::OrderTables& tables, int idDet, i
 void OperationDataTest::addLineTo(const QString& table, int idFact, int num, int idArt, const QString& qte,
                                   const QString& qteR, const QString& price)
 {
-    exec(QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, QTE_R, P_UNIT) VALUES (%2, %3, %4, %5, %6, %7)")
-             .arg(table)
-             .arg(idFact)
-             .arg(num)
-             .arg(idArt)
-             .arg(qte, qteR, price));
+    InsertLine(DM->MAIN_DB, table, idFact, num, idArt, qte, qteR, price);
     EXPECT_TRUE(DM->CommitWork());
 }
 
 QStringList OperationDataTest::committedLinesOf(const QString& table, int idFact)
 {
-    DM->MAIN_DB.rollback();
-    db::Query q(DM->MAIN_DB);
-    q.setSql(QStringLiteral("SELECT NUM, ID_ART, QTE, QTE_R, P_UNIT FROM ") + table
-             + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
-    q.setParam(QStringLiteral("ID_FACT"), idFact);
-    q.open();
-    QStringList found;
-    for (; !q.eof(); q.next())
-        found << QStringLiteral("%1:%2:%3:%4:%5")
-                     .arg(q.field(QStringLiteral("NUM")).asInteger())
-                     .arg(q.field(QStringLiteral("ID_ART")).asInteger())
-                     .arg(q.field(QStringLiteral("QTE")).asMoney().toPlainString(),
-                          q.field(QStringLiteral("QTE_R")).asMoney().toPlainString(),
-                          q.field(QStringLiteral("P_UNIT")).asMoney().toPlainString());
-    return found;
+    return CommittedLines(DM->MAIN_DB, table, idFact);
 }
 
 void OrderDataTest::SetUp()

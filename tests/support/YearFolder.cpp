@@ -100,3 +100,33 @@ QVariant Scalar(db::Connection& connection, const QString& sql)
     query.open();
     return query.field(0).value();
 }
+
+void InsertLine(db::Connection& connection, const QString& lineTable, int idFact, int num, int idArt, const QString& qte,
+                const QString& qteR, const QString& price)
+{
+    Exec(connection, QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, QTE_R, P_UNIT) VALUES (%2, %3, %4, %5, %6, %7)")
+                         .arg(lineTable)
+                         .arg(idFact)
+                         .arg(num)
+                         .arg(idArt)
+                         .arg(qte, qteR, price));
+}
+
+QStringList CommittedLines(db::Connection& connection, const QString& lineTable, int idFact)
+{
+    connection.rollback();
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT NUM, ID_ART, QTE, QTE_R, P_UNIT FROM ") + lineTable
+             + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.open();
+    QStringList found;
+    for (; !q.eof(); q.next())
+        found << QStringLiteral("%1:%2:%3:%4:%5")
+                     .arg(q.field(QStringLiteral("NUM")).asInteger())
+                     .arg(q.field(QStringLiteral("ID_ART")).asInteger())
+                     .arg(q.field(QStringLiteral("QTE")).asMoney().toPlainString(),
+                          q.field(QStringLiteral("QTE_R")).asMoney().toPlainString(),
+                          q.field(QStringLiteral("P_UNIT")).asMoney().toPlainString());
+    return found;
+}

@@ -48,6 +48,12 @@ private:
 void Exec(db::Connection& connection, const QString& sql);
 // The first column of the first row of a select.
 QVariant Scalar(db::Connection& connection, const QString& sql);
+// A line of an order in a line table ("FDET_C", "FDET_CG", ...), not committed.
+void InsertLine(db::Connection& connection, const QString& lineTable, int idFact, int num, int idArt, const QString& qte,
+                const QString& qteR, const QString& price);
+// The lines of an order in a line table as "NUM:ID_ART:QTE:QTE_R:P_UNIT", in NUM order, read
+// after a rollback, so only what was committed shows.
+QStringList CommittedLines(db::Connection& connection, const QString& lineTable, int idFact);
 
 // A data module open on a new database of the year 2026 (embedded engine, or the local server
 // when a derived fixture sets `engine` before SetUp), installed as DM.

@@ -1,0 +1,147 @@
+#pragma once
+// Supplier orders without a window: the sums of an operation's detainee lines, the generation of
+// a family's order from them, the rebuild of an order's lines, the proposed number and the
+// writes of the two supplier order windows.
+//
+// The two kinds differ only by their tables: a global order (FENT_CG / FDET_CG) is summed from
+// the detainee orders (FENT_C / FDET_C), a complementary one (FENT_C_COMP_G / FDET_C_COMP_G) from
+// the complementary orders (FENT_C_COMP / FDET_C_COMP). Both draw their keys from GEN_ID_CG and
+// share the supplier snapshots of FFR_BC.
+//
+// A generation and a rebuild are each one unit: a statement that fails rolls back everything
+// the routine wrote before its db::Error goes to the caller, and the routine ends with the data
+// module's CommitWork. The other writes are left uncommitted for the caller's one action.
+
+#include "db/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+class TDM;
+
+namespace db {
+class Connection;
+class Query;
+} // namespace db
+
+namespace purchasing {
+
+struct OrderTables
+{
+    QString header;       // the supplier order's headers
+    QString lines;        // its lines
+    QString sourceHeader; // the orders it is summed from
+    QString sourceLines;
+};
+const OrderTables& GlobalOrderTables();
+const OrderTables& ComplementaryOrderTables();
+
+// One article at one unit price over all the orders of an operation.
+struct SummedGroup
+{
+    std::int32_t idArt = 0;
+    Money price;
+    Money quantity; // ordered
+    Money returned; // given back
+};
+
+// The groups of the operation's orders, by article then price, so that the same orders always
+// give the same lines in the same order.
+std::vector<SummedGroup> SumOperation(db::Connection& connection, const OrderTables& tables, int mm, int noOper);
+
+// The articles of a family as the catalogue holds them now.
+std::set<std::int32_t> FamilyArticles(db::Connection& connection, int idFam);
+
+struct OrderTotals
+{
+    Money ordered;  // MT_G
+    Money returned; // MT_R
+    Money net() const { return ordered - returned; }
+};
+
+// The sums over the rows of a query holding QTE, QTE_R and P_UNIT of each line amount, cut after
+// two decimals: what a window shows and a rebuild writes into its header.
+OrderTotals LineTotals(const db::Query& lines);
+
+// How a generation or a rebuild shows that it goes on: start with the number of groups, then a
+// step after each group.
+struct Progress
+{
+    std::function<void(int groups)> start;
+    std::function<void()> step;
+};
+
+// Writes, under the key, a line for each group of one of the family's articles once the running
+// ordered total is no longer 0, numbered from 1; gives the running totals.
+OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std::int32_t idFact,
+                       const std::set<std::int32_t>& articles, const std::vector<SummedGroup>& groups,
+                       const Progress& progress);
+
+struct GenerationRequest
+{
+    int mm = 0;
+    int noOper = 0;
+    int idFam = 0;
+    QString noFact; // the number the window proposed
+    QDate date;     // today
+    QString login;
+};
+
+// The order of a family for an operation, committed: its key, or nothing when no article of the
+// family had an amount (nothing is written; the key drawn is lost) or when the commit failed.
+std::optional<std::int32_t> GenerateOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
+                                          const Progress& progress = {});
+
+// What a rebuild needs of the order shown.
+struct OrderHeader
+{
+    std::int32_t idFact = -1;
+    int mm = 0;
+    int noOper = 0;
+    int idFam = -1;
+};
+
+// The order's lines summed again from its operation for its family, its totals written from
+// them, committed; false when the commit failed. Number, date, supplier and note stay.
+bool RebuildOrder(TDM& dm, const OrderTables& tables, const OrderHeader& order, const Progress& progress = {});
+
+// The next DocumentNumber of the header table, zero-padded to four characters.
+QString ProposedNumber(TDM& dm, const QString& headerTable);
+
+// Another order of the header table bears that number.
+bool NumberTaken(db::Connection& connection, const QString& headerTable, std::int32_t idFact, const QString& noFact);
+
+struct HeaderChange
+{
+    std::int32_t idFact = -1;
+    QString noFact;
+    QDate date;
+    QVariant idFour; // written only when the kind's save writes the supplier
+    QString nb;
+    QString login;
+};
+
+// The number, date, note, login and change date of an order (and its supplier when asked);
+// not committed.
+void UpdateHeader(db::Connection& connection, const QString& headerTable, const HeaderChange& change,
+                  bool writesSupplier);
+
+// The order's lines, then its header; its supplier snapshot stays. Not committed.
+void DeleteOrder(db::Connection& connection, const OrderTables& tables, std::int32_t idFact);
+
+// Swaps line num with the one above (up) or below through a temporary number; nothing at either
+// end. Gives the number the line has afterwards. Not committed.
+int MoveLine(db::Connection& connection, const QString& lineTable, std::int32_t idFact, int num, int lineCount,
+             bool up);
+
+// The login as the header's 10-character USERID column holds it.
+QString LoginForHeader(const QString& login);
+
+} // namespace purchasing
