@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     global::NetworkMode = false;
     global::ServerAddress.clear();
     SetPauseScale(0);
+    SetControlsEnvironment();
     SetMessageResponder([](const ShownMessage&) { return mrYes; });
 
     const QString filePath = dir.path() + QStringLiteral("/cantine.dat");

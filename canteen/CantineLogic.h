@@ -3,9 +3,9 @@
 // of them are opened, the selection and the filters built from it, the lists of orders with
 // their totals, the enabling rules of the commands and the settings kept between two openings.
 
+#include "core/ListSort.h"
 #include "db/Money.h"
 #include "db/Query.h"
-#include "refdata/ListSort.h"
 
 #include <QHash>
 #include <QString>

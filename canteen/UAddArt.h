@@ -4,8 +4,8 @@
 // line dialog, one article after the other, and mark the articles already in the order; kind
 // "X" returns one article to its caller and writes nothing.
 
+#include "core/UListBase.h"
 #include "db/Money.h"
-#include "refdata/UListBase.h"
 
 #include <QChar>
 #include <QString>

@@ -1,16 +1,16 @@
 #include "canteen/UCantine.h"
 
 #include "canteen/Captions.h"
-#include "canteen/ToolButton.h"
 #include "canteen/UExp_GrefCompta.h"
+#include "canteen/UImp_Solde.h"
 #include "canteen/URptArtByQuart.h"
 #include "canteen/URptEtat_Solde.h"
-#include "canteen/UImp_Solde.h"
+#include "core/Action.h"
+#include "core/ListViewModel.h"
+#include "core/ToolButton.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
-#include "refdata/Action.h"
-#include "refdata/ListViewModel.h"
 
 #include <QAction>
 #include <QApplication>

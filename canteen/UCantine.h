@@ -10,7 +10,7 @@
 // settings file for the next opening.
 
 #include "canteen/CantineLogic.h"
-#include "refdata/UListBase.h"
+#include "core/UListBase.h"
 
 #include <QDialog>
 

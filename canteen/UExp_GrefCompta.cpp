@@ -2,10 +2,10 @@
 
 #include "canteen/Captions.h"
 #include "canteen/SpendingExport.h"
-#include "canteen/ToolButton.h"
+#include "core/Action.h"
+#include "core/ToolButton.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 
 #include <QAction>
 #include <QApplication>

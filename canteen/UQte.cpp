@@ -3,9 +3,9 @@
 #include "canteen/OrderLine.h"
 #include "canteen/OrderLines.h"
 #include "controls/NumEdit.h"
+#include "core/Action.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 
 #include <QApplication>
 #include <QFrame>

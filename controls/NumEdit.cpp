@@ -1,6 +1,6 @@
 #include "controls/NumEdit.h"
 
-#include "core/global.h"
+#include "controls/Environment.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +14,7 @@ namespace {
 
 void reportNotANumber(const NumberConversionError& error)
 {
-    ShowMessageBox(error.text(), MsgKind::Error, mbOK);
+    controls::ShowError(error.text());
 }
 
 bool isMovementKey(int key)

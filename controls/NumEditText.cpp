@@ -1,6 +1,6 @@
 #include "controls/NumEditText.h"
 
-#include "core/global.h"
+#include "controls/Environment.h"
 
 #include <algorithm>
 #include <charconv>
@@ -81,7 +81,7 @@ QString fractionText(const Digits& d, int first, int minDec, int maxDec)
         frac += digitAt(d, first + i);
     while (static_cast<int>(frac.size()) > minDec && frac.back() == '0')
         frac.pop_back();
-    return frac.empty() ? QString() : global::DecimalSeparator + QString::fromLatin1(frac.c_str());
+    return frac.empty() ? QString() : controls::DecimalSeparator() + QString::fromLatin1(frac.c_str());
 }
 
 QString signOf(const Digits& d)
@@ -101,7 +101,7 @@ QString formatFixed(long double v, bool thousands, int minDec, int maxDec)
     QString grouped;
     for (std::size_t i = 0; i < integer.size(); ++i) {
         if (thousands && i > 0 && (integer.size() - i) % 3 == 0)
-            grouped += global::ThousandSeparator;
+            grouped += controls::ThousandSeparator();
         grouped += QLatin1Char(integer[i]);
     }
     return signOf(d) + grouped + fractionText(d, d.point, minDec, maxDec);
@@ -161,7 +161,7 @@ NumberParts scanNumber(const QString& stripped)
         const QChar c = s[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             (seenDecimal ? parts.fracDigits : parts.intDigits) += static_cast<char>(c.unicode());
-        else if (c == global::DecimalSeparator && !seenDecimal)
+        else if (c == controls::DecimalSeparator() && !seenDecimal)
             seenDecimal = true;
         else
             break;
@@ -252,7 +252,7 @@ bool typeDigit(NumEditState& s, QChar ch, const NumEditSettings& settings)
 {
     const QString& t = s.text;
     const int caret = s.selStart;
-    const int p = positionOf(t, global::DecimalSeparator);
+    const int p = positionOf(t, controls::DecimalSeparator());
     const int e = positionOf(t, QLatin1Char('E'));
     const auto selectAt = [&s](int index) {
         s.selStart = index;
@@ -298,7 +298,7 @@ QString FormatNumber(long double v, TNumberFormat format, int decimals)
     if (scientific)
         return formatScientific(v, minDec, maxDec);
     const QString first = formatFixed(v, thousands, minDec, maxDec);
-    const int sep = static_cast<int>(first.indexOf(global::DecimalSeparator));
+    const int sep = static_cast<int>(first.indexOf(controls::DecimalSeparator()));
     if (sep < 0)
         return first;
     // No more than 15 significant digits; fixed decimals beyond them are zeros.
@@ -310,14 +310,14 @@ QString FormatNumber(long double v, TNumberFormat format, int decimals)
         return first;
     QString text = formatFixed(v, thousands, places, places);
     if (places == 0)
-        text += global::DecimalSeparator;
+        text += controls::DecimalSeparator();
     return text + QString(decimals - places, QLatin1Char('0'));
 }
 
 QString StripSeparators(const QString& s)
 {
     QString out = s;
-    out.remove(global::ThousandSeparator);
+    out.remove(controls::ThousandSeparator());
     if (out.isEmpty())
         return QStringLiteral("0");
     if (out == QLatin1String("-"))
@@ -392,7 +392,7 @@ bool TypeChar(NumEditState& s, QChar ch, const NumEditSettings& settings)
     // Backspace was carried out on key-down; the clipboard keys are handled as such.
     if (ch == QChar(8) || ch == QChar(3) || ch == QChar(22) || ch == QChar(24))
         return true;
-    const QChar dec = global::DecimalSeparator;
+    const QChar dec = controls::DecimalSeparator();
     const bool accepted = ch == QLatin1Char('-') || isDigit(ch) || ch == QLatin1Char('E') || ch == QLatin1Char('e')
         || (ch == dec && settings.decimals != 0);
     if (!accepted)
@@ -442,7 +442,7 @@ void DeleteChar(NumEditState& s, EditKey key, const NumEditSettings& settings)
     QString& t = s.text;
     s.selLength = 0;
     const int size = static_cast<int>(t.size());
-    const int p = positionOf(t, global::DecimalSeparator);
+    const int p = positionOf(t, controls::DecimalSeparator());
     const int ePos = positionOf(t, QLatin1Char('E'));
     const int e = ePos > 0 ? ePos : size + 1;
     const int step = key == EditKey::Delete ? 1 : -1;
@@ -450,7 +450,7 @@ void DeleteChar(NumEditState& s, EditKey key, const NumEditSettings& settings)
     if (target < 1 || target > size)
         return;
     const QChar at = t[target - 1];
-    if (at == QLatin1Char('E') || at == global::ThousandSeparator || at == global::DecimalSeparator)
+    if (at == QLatin1Char('E') || at == controls::ThousandSeparator() || at == controls::DecimalSeparator())
         target += step;
     if (target < 1 || target > size)
         return;
@@ -491,8 +491,8 @@ void DeleteSelection(NumEditState& s, const NumEditSettings& settings)
         return;
     }
     const QString selected = s.text.mid(s.selStart, s.selLength);
-    const auto count = selected.size() - selected.count(global::ThousandSeparator)
-        - (selected.contains(global::DecimalSeparator) ? 1 : 0);
+    const auto count = selected.size() - selected.count(controls::ThousandSeparator())
+        - (selected.contains(controls::DecimalSeparator()) ? 1 : 0);
     s.selStart += s.selLength;
     s.selLength = 0;
     for (qsizetype i = 0; i < count; ++i)
@@ -503,8 +503,8 @@ bool RegroupThousands(NumEditState& s, const NumEditSettings& settings, bool ent
 {
     if (s.selLength != 0 || settings.format != TNumberFormat::Thousands)
         return false;
-    const QChar sep = global::ThousandSeparator;
-    const QChar dec = global::DecimalSeparator;
+    const QChar sep = controls::ThousandSeparator();
+    const QChar dec = controls::DecimalSeparator();
     const bool hadDec = s.text.contains(dec);
     const QString f = FormatNumber(ParseNumber(s.text), settings.format, settings.decimals);
     const auto newSep = f.count(sep);

@@ -35,7 +35,7 @@ QLabel* label(QWidget* parent, const QString& text, bool bold = false)
 
 TfrmSplashEx::TfrmSplashEx(QWidget* parent) : QDialog(parent)
 {
-    Q_INIT_RESOURCE(UMain);
+    Q_INIT_RESOURCE(UPassWord);
     setObjectName(QStringLiteral("frmSplashEx"));
     setWindowTitle(QStringLiteral("A propos ..."));
 

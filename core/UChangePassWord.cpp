@@ -1,8 +1,8 @@
 #include "core/UChangePassWord.h"
 
+#include "core/Action.h"
 #include "core/PasswordEdits.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 
 #include <QGridLayout>
 #include <QLabel>

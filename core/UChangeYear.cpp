@@ -1,11 +1,11 @@
 #include "core/UChangeYear.h"
 
+#include "core/Action.h"
 #include "core/AppSettings.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
 #include "core/UInfos.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

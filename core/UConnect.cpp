@@ -1,5 +1,6 @@
 #include "core/UConnect.h"
 
+#include "core/Action.h"
 #include "core/Establishment.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
@@ -8,7 +9,6 @@
 #include "db/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/Network.h"
-#include "refdata/Action.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -138,7 +138,7 @@ void TLogin::Cancel()
 
 TfrmPassWord::TfrmPassWord(TDM& dm, QWidget* parent) : QDialog(parent), login_(dm)
 {
-    Q_INIT_RESOURCE(UMain);
+    Q_INIT_RESOURCE(UPassWord);
     setObjectName(QStringLiteral("frmPassWord"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);

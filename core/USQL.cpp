@@ -1,12 +1,12 @@
 #include "core/USQL.h"
 
-#include "canteen/ToolButton.h"
+#include "core/Action.h"
 #include "core/StatusPanel.h"
+#include "core/ToolButton.h"
 #include "core/UDM.h"
 #include "core/URptDyn_List.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
-#include "refdata/Action.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

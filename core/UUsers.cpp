@@ -1,8 +1,8 @@
 #include "core/UUsers.h"
 
+#include "core/TextEdits.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/TextEdits.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // "Utilisateurs": the operators' accounts by name, and "Fiche Utilisateur", one account with its
 // login code, password, type and block.
 
+#include "core/UListBase.h"
+#include "core/URecordBase.h"
 #include "core/Users.h"
-#include "refdata/UListBase.h"
-#include "refdata/URecordBase.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,12 +1,12 @@
 #include "core/Users.h"
 
+#include "core/Action.h"
 #include "core/AsciiText.h"
 #include "core/UDM.h"
 #include "core/UInfos.h"
 #include "core/UPassWord.h"
 #include "core/global.h"
 #include "db/Query.h"
-#include "refdata/Action.h"
 
 namespace users {
 

@@ -4,7 +4,7 @@
 // main connection and throws db::Error, leaving the commit (or the rollback) to the caller's
 // action unless said otherwise.
 
-#include "refdata/DeleteRule.h"
+#include "core/DeleteRule.h"
 
 #include <QString>
 

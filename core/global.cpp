@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QThread>
 
@@ -91,6 +94,16 @@ void DenyWrite()
 void SetMessageResponder(MessageResponder r)
 {
     responder() = std::move(r);
+}
+
+void SetControlsEnvironment()
+{
+    controls::Environment environment;
+    environment.decimalSeparator = [] { return global::DecimalSeparator; };
+    environment.thousandSeparator = [] { return global::ThousandSeparator; };
+    environment.dataFolder = [] { return global::DataDir; };
+    environment.showError = [](const QString& text) { ShowMessageBox(text, MsgKind::Error, mbOK); };
+    controls::SetEnvironment(std::move(environment));
 }
 
 void ColorEditors(QWidget* panel, bool editing)
@@ -449,6 +462,27 @@ QString EvalExpression(const QString& expr)
     return text;
 }
 
+void RunCalculator()
+{
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (program.isEmpty())
+            continue;
+        if (!QProcess::startDetached(program, {}))
+            ShowMessageBox(QStringLiteral("Ce programme ne peut pas être exécuté par Microsoft Windows."), MsgKind::Error,
+                           mbOK);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."), MsgKind::Error, mbOK);
+}
+
+QPrinter& SystemPrinter()
+{
+    // Kept for the whole run, past the application object: never destroyed.
+    static QPrinter* printer = new QPrinter;
+    return *printer;
+}
+
 void Pause(int milliseconds)
 {
     const long scaled = std::lround(milliseconds * pauseScale());
@@ -459,11 +493,6 @@ void Pause(int milliseconds)
 void SetPauseScale(double scale)
 {
     pauseScale() = scale;
-}
-
-void PumpMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TerminateApplication()

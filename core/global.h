@@ -2,6 +2,7 @@
 // Process-wide state of the running installation and of the logged-in operator, and the plain
 // routines that every window uses. Only the interface thread touches any of this.
 
+#include "controls/Environment.h"
 #include "db/Money.h"
 
 #include <QColor>
@@ -15,8 +16,9 @@
 #include <cstdint>
 #include <functional>
 
-class QWidget;
 class QFontMetrics;
+class QPrinter;
+class QWidget;
 
 // The operator's action goes no further; thrown by DenyWrite and caught silently by the
 // action's handler (no further message is shown).
@@ -63,7 +65,8 @@ inline QColor EditColor;
 inline QColor ReadOnlyColor{242, 242, 242};
 inline QPoint MenuPoint;
 
-// The forced number and date formats; windows and the numeric edit box read them at every use.
+// The forced number and date formats; windows, and the numeric edit box through
+// SetControlsEnvironment, read them at every use.
 inline QChar DecimalSeparator = QLatin1Char('.');
 inline QChar ThousandSeparator = QLatin1Char(' ');
 inline QChar DateSeparator = QLatin1Char('/');
@@ -105,6 +108,10 @@ struct ShownMessage
 using MessageResponder = std::function<int(const ShownMessage&)>;
 void SetMessageResponder(MessageResponder responder);
 
+// Gives the controls and the report previewer this program's number separators, data folder
+// and error box; the start-up does it first, and so does every test program.
+void SetControlsEnvironment();
+
 void ColorEditors(QWidget* panel, bool editing);
 // A window has the dialog border style when its size is fixed (setFixedSize, or the
 // fixed-size dialog hint): RestoreFormPosition gives it back its place, not its size.
@@ -125,11 +132,14 @@ QSize AverageCharSize(const QFontMetrics& metrics);
 // division by zero or an overflow gives the empty text.
 QString EvalExpression(const QString& expr);
 
+// F5, in the main window and in the order windows: the desktop's calculator.
+void RunCalculator();
+// The printer that "Configuration de l'imprimante" sets up, for the prints that follow.
+QPrinter& SystemPrinter();
+
 // Every fixed pause of the program goes through here; tests set the scale to zero.
 void Pause(int milliseconds);
 void SetPauseScale(double scale);
-// Repaints without letting a click start a second action in the middle of the first.
-void PumpMessages();
 
 // Ends the program: the event loop quits as soon as it runs (at once when it runs already);
 // the start-up does not enter it once this has been called.

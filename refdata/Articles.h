@@ -2,8 +2,8 @@
 // Articles (table FART) without a window: the type-ahead filter of the list, the checks of a
 // save, the duplicate designation look-up and the writes.
 
+#include "core/UListBase.h"
 #include "db/Money.h"
-#include "refdata/UListBase.h"
 
 #include <QString>
 

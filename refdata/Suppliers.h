@@ -2,7 +2,7 @@
 // Suppliers (table FFR) without a window: the search, the checks of a save, the writes and the
 // in-use rule that the supplier list and the supplier record window share.
 
-#include "refdata/UListBase.h"
+#include "core/UListBase.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #include "refdata/UArticle.h"
 
 #include "controls/NumEdit.h"
+#include "core/Action.h"
+#include "core/ComboKeys.h"
+#include "core/TextEdits.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 #include "refdata/Articles.h"
-#include "refdata/ComboKeys.h"
 #include "refdata/UFam.h"
-#include "refdata/TextEdits.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // The family window is a button away; a designation that another article has is saved only
 // after the operator confirms it.
 
-#include "refdata/URecordBase.h"
+#include "core/URecordBase.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,12 +1,12 @@
 #include "refdata/UFam.h"
 
+#include "core/Action.h"
+#include "core/ComboKeys.h"
+#include "core/TextEdits.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/Action.h"
-#include "refdata/ComboKeys.h"
 #include "refdata/Families.h"
 #include "refdata/UFour.h"
-#include "refdata/TextEdits.h"
 
 #include <QAction>
 #include <QComboBox>

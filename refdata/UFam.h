@@ -2,7 +2,7 @@
 // "Famille produit": one article family, its label and the supplier that receives its orders.
 // The supplier window is a button away, to look up or create a supplier.
 
-#include "refdata/URecordBase.h"
+#include "core/URecordBase.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,11 +1,11 @@
 #include "refdata/UFour.h"
 
+#include "core/Action.h"
+#include "core/ComboKeys.h"
+#include "core/TextEdits.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/Action.h"
-#include "refdata/ComboKeys.h"
 #include "refdata/Suppliers.h"
-#include "refdata/TextEdits.h"
 #include "refdata/UWilaya.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // and the wilaya list a button away. Opened with no supplier chosen (IdFour -1) it shows the
 // first supplier by name.
 
-#include "refdata/URecordBase.h"
+#include "core/URecordBase.h"
 
 class QComboBox;
 class QLineEdit;

@@ -2,7 +2,7 @@
 // "Listing des Articles": the catalogue, narrowed as the operator types the beginning of a
 // designation, printed as it is shown, deleted while no order line names the article.
 
-#include "refdata/UListBase.h"
+#include "core/UListBase.h"
 
 class TfrmListArticle : public TListBase
 {

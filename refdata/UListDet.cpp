@@ -1,9 +1,9 @@
 #include "refdata/UListDet.h"
 
+#include "core/Action.h"
 #include "core/UDM.h"
 #include "core/URptDyn_List.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 // balances show; a month of 0 or above 127 takes the current operation); exec(); after OK read
 // IdDet, NoEcrou, NomAr, MtSolde (any other close gives -1, empty texts and 0); free.
 
+#include "core/UListBase.h"
 #include "db/Money.h"
-#include "refdata/UListBase.h"
 
 #include <cstdint>
 

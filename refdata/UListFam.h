@@ -1,7 +1,7 @@
 #pragma once
 // "Listing des Familles": the article families by label, each with its supplier's name.
 
-#include "refdata/UListBase.h"
+#include "core/UListBase.h"
 
 class TfrmListFam : public TListBase
 {

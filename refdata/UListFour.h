@@ -2,7 +2,7 @@
 // "Fournisseurs": the suppliers by name, searched by the beginning of their name, printed,
 // deleted while nothing names them, opened in the supplier record window; a picker when asked.
 
-#include "refdata/UListBase.h"
+#include "core/UListBase.h"
 
 class QModelIndex;
 class QWidget;

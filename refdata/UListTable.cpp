@@ -1,8 +1,8 @@
 #include "refdata/UListTable.h"
 
+#include "core/TextEdits.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/TextEdits.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

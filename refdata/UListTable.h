@@ -10,9 +10,9 @@
 //       list.exec();
 //   }
 
+#include "core/UListBase.h"
+#include "core/URecordBase.h"
 #include "refdata/ListTableData.h"
-#include "refdata/UListBase.h"
-#include "refdata/URecordBase.h"
 
 class QLineEdit;
 

@@ -2,10 +2,10 @@
 
 #include "controls/NumEdit.h"
 #include "core/AsciiText.h"
+#include "core/TextEdits.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "refdata/QuartData.h"
-#include "refdata/TextEdits.h"
 
 #include <QAction>
 #include <QFormLayout>

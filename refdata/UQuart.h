@@ -3,9 +3,9 @@
 // window "Fiche Quartier". Both take the write right of the main-menu item "mnQuart"; without
 // it their add, edit and delete commands are disabled and refused.
 
+#include "core/UListBase.h"
+#include "core/URecordBase.h"
 #include "refdata/QuartData.h"
-#include "refdata/UListBase.h"
-#include "refdata/URecordBase.h"
 
 class QLineEdit;
 class TNumEdit;

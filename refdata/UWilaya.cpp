@@ -1,9 +1,9 @@
 #include "refdata/UWilaya.h"
 
 #include "core/AsciiText.h"
+#include "core/TextEdits.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/TextEdits.h"
 #include "refdata/WilayaData.h"
 
 #include <QAction>

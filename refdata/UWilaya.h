@@ -3,8 +3,8 @@
 // on the rows of the list that opened it. Both take the write right of the main-menu item
 // "mnListWilayas"; without it their add, edit and delete commands are disabled and refused.
 
-#include "refdata/UListBase.h"
-#include "refdata/URecordBase.h"
+#include "core/UListBase.h"
+#include "core/URecordBase.h"
 
 class QLineEdit;
 

@@ -1,6 +1,6 @@
 #include "report/Report.h"
 
-#include "core/UPreview.h"
+#include "report/UPreview.h"
 
 #include <QEventLoop>
 #include <QPagedPaintDevice>

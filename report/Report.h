@@ -26,7 +26,7 @@
 // Rows come from a DataSource: MemoryDataSource, QueryDataSource (a db::Query, moved row by row
 // so hooks read the printed row from the query) or ModelDataSource (a grid's model as shown).
 // PreparedReport holds the pages; PrintPages draws them on a printer or a PDF writer; PageView
-// shows one on screen; TfrmPreview (core/UPreview.h) is the previewer that preview() opens.
+// shows one on screen; TfrmPreview (UPreview.h) is the previewer that preview() opens.
 //
 // Use:
 //   report::Report rpt;                       rpt.setTitle("Listing des articles");

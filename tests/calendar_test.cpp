@@ -1,7 +1,7 @@
 // The calendar: the month moves, the modal date picker and the single desk calendar of F6.
 
+#include "app/UMain.h"
 #include "core/UCalendar.h"
-#include "core/UMain.h"
 #include "support/Installation.h"
 
 #include <QAction>

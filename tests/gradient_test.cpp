@@ -1,8 +1,8 @@
 // The gradient control: its colour table, the pattern of each style, and real controls drawn
 // into images, stretched over sizes other than the pattern's.
 
+#include "app/USplash.h"
 #include "controls/Gradient.h"
-#include "core/USplash.h"
 
 #include <QApplication>
 #include <QFrame>

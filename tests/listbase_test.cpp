@@ -1,7 +1,7 @@
 // The list and record window base, through a small quarter list and record window built on it.
 
-#include "refdata/UListBase.h"
-#include "refdata/URecordBase.h"
+#include "core/UListBase.h"
+#include "core/URecordBase.h"
 #include "support/YearFolder.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The detainee list and picker on a real database.
 
-#include "core/UPreview.h"
 #include "refdata/UListDet.h"
 #include "report/PageView.h"
 #include "report/PreparedReport.h"
+#include "report/UPreview.h"
 #include "support/YearFolder.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The main window: its menus and tool buttons with and without a connection and for each kind
 // of operator, what follows a login, its keys, its background and its commands.
 
+#include "app/UMain.h"
 #include "controls/Label3D.h"
 #include "core/MainMenu.h"
-#include "core/UMain.h"
 #include "core/USQL.h"
 #include "core/global.h"
 #include "platform/IniFile.h"

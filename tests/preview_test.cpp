@@ -1,4 +1,4 @@
-#include "core/UPreview.h"
+#include "report/UPreview.h"
 
 #include "core/global.h"
 #include "db/Connection.h"

@@ -1,9 +1,9 @@
 #include "core/URptDyn_List.h"
 
-#include "core/UPreview.h"
 #include "core/global.h"
 #include "db/Query.h"
 #include "db/QueryModel.h"
+#include "report/UPreview.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 

@@ -7,8 +7,8 @@
 // The login dialog that the main window's first showing opens is answered through
 // WhenLoginShows: the steps run as soon as the dialog is up, inside its modal loop.
 
+#include "app/UMain.h"
 #include "core/UDM.h"
-#include "core/UMain.h"
 #include "core/UPassWord.h"
 #include "core/global.h"
 

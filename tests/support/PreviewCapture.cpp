@@ -1,8 +1,8 @@
 #include "support/PreviewCapture.h"
 
-#include "core/UPreview.h"
 #include "report/PageView.h"
 #include "report/PreparedReport.h"
+#include "report/UPreview.h"
 
 #include <QApplication>
 #include <QThread>

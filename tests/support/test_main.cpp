@@ -1,7 +1,10 @@
+#include "core/global.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// The QApplication keeps a reference to argc: both must outlive every test.
+// The QApplication keeps a reference to argc: both must outlive every test. The controls see
+// the program's separators and message box, as in the running program.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -9,5 +12,6 @@ int main(int argc, char** argv)
     static char appName[] = "pelmora_tests";
     static char* appArgv[] = {appName, nullptr};
     QApplication app(appArgc, appArgv);
+    SetControlsEnvironment();
     return RUN_ALL_TESTS();
 }

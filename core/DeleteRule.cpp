@@ -1,8 +1,8 @@
-#include "refdata/DeleteRule.h"
+#include "core/DeleteRule.h"
 
+#include "core/Action.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 
 bool DeleteRule::isUsed(int key) const
 {

@@ -1,7 +1,7 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
+#include "app/USplash.h"
 #include "controls/Gradient.h"
-#include "core/USplash.h"
 #include "core/global.h"
 #include "platform/Version.h"
 
@@ -11,6 +11,7 @@
 
 std::optional<RunningProgram> StartPelmora(const QString& programFile)
 {
+    SetControlsEnvironment();
     SetLocaleFormats();
 
     auto splash = std::make_unique<TfrmSplash>();

@@ -1,8 +1,9 @@
-#include "core/UMain.h"
+#include "app/UMain.h"
 
 #include "canteen/UCantine.h"
 #include "controls/Gradient.h"
 #include "controls/Label3D.h"
+#include "core/Action.h"
 #include "core/AppSettings.h"
 #include "core/Establishment.h"
 #include "core/MainMenu.h"
@@ -20,7 +21,6 @@
 #include "db/Query.h"
 #include "platform/IniFile.h"
 #include "platform/Network.h"
-#include "refdata/Action.h"
 #include "refdata/UFour.h"
 #include "refdata/UListArticle.h"
 #include "refdata/UListDet.h"
@@ -41,10 +41,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -610,25 +608,4 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void RunCalculator()
-{
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (program.isEmpty())
-            continue;
-        if (!QProcess::startDetached(program, {}))
-            ShowMessageBox(QStringLiteral("Ce programme ne peut pas être exécuté par Microsoft Windows."), MsgKind::Error,
-                           mbOK);
-        return;
-    }
-    ShowMessageBox(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."), MsgKind::Error, mbOK);
-}
-
-QPrinter& SystemPrinter()
-{
-    // Kept for the whole run, past the application object: never destroyed.
-    static QPrinter* printer = new QPrinter;
-    return *printer;
 }

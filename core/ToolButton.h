@@ -1,5 +1,5 @@
 #pragma once
-// The text buttons of the canteen windows' button bars.
+// The text buttons of the button bars (the canteen windows, the SQL console).
 
 #include <QString>
 

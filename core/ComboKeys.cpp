@@ -1,11 +1,9 @@
-#include "refdata/ComboKeys.h"
+#include "core/ComboKeys.h"
 
 #include "core/UDM.h"
 #include "db/Query.h"
 
 #include <QComboBox>
-
-namespace refdata {
 
 void FillKeyedCombo(QComboBox& combo, const QString& sql, const QString& keyField, const QString& labelField)
 {
@@ -27,5 +25,3 @@ int SelectedKey(const QComboBox& combo)
 {
     return combo.currentIndex() < 0 ? -1 : combo.currentData().toInt();
 }
-
-} // namespace refdata

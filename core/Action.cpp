@@ -1,4 +1,4 @@
-#include "refdata/Action.h"
+#include "core/Action.h"
 
 #include "core/UDM.h"
 #include "core/global.h"

@@ -1,4 +1,4 @@
-#include "core/USplash.h"
+#include "app/USplash.h"
 
 #include "controls/Gradient.h"
 #include "controls/Label3D.h"

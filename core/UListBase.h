@@ -25,9 +25,9 @@
 // ListSort). Every action runs through RunAction: a DenyWrite or a database error ends it
 // without leaving the handler, and a database error rolls back what it wrote.
 
+#include "core/DeleteRule.h"
+#include "core/ListSort.h"
 #include "db/Query.h"
-#include "refdata/DeleteRule.h"
-#include "refdata/ListSort.h"
 
 #include <QColor>
 #include <QDialog>

@@ -23,8 +23,8 @@
 // by the database is rolled back and its text shown; the window stays in its mode (or, with
 // rereadAfterRefusal, shows the rows read again in "B"). A failed commit keeps the mode too.
 
+#include "core/DeleteRule.h"
 #include "db/Query.h"
-#include "refdata/DeleteRule.h"
 
 #include <QDialog>
 #include <QKeySequence>

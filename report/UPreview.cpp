@@ -1,6 +1,6 @@
-#include "core/UPreview.h"
+#include "report/UPreview.h"
 
-#include "core/global.h"
+#include "controls/Environment.h"
 #include "platform/IniFile.h"
 #include "report/PageView.h"
 #include "report/PreparedReport.h"
@@ -127,7 +127,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
             PrintClick();
     });
 
-    settingsFile_ = global::DataDir + QStringLiteral("PELMORA.INI");
+    settingsFile_ = controls::DataFolder() + QStringLiteral("PELMORA.INI");
     const int zoom = platform::IniFile(settingsFile_).ReadInteger(ZoomSection, ZoomKey, DefaultZoomIndex);
     {
         const QSignalBlocker noZoomYet(cmbZoom);
@@ -305,7 +305,7 @@ void TfrmPreview::PrintClick()
     try {
         Report->print(printer, first, last, printer.copyCount());
     } catch (const std::exception& e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), MsgKind::Error, mbOK);
+        controls::ShowError(QString::fromUtf8(e.what()));
     }
 }
 

@@ -3,7 +3,7 @@
 // their order, with their titles, alignment, bold type and background; rows and cell texts come
 // from the query model unchanged.
 
-#include "refdata/UListBase.h"
+#include "core/UListBase.h"
 
 #include <QAbstractTableModel>
 

@@ -1,4 +1,4 @@
-#include "canteen/ToolButton.h"
+#include "core/ToolButton.h"
 
 #include <QToolButton>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The start of the program, from the splash window to the main window ready to be shown.
 
+#include "app/UMain.h"
 #include "core/UDM.h"
-#include "core/UMain.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "refdata/TextEdits.h"
+#include "core/TextEdits.h"
 
 #include "core/AsciiText.h"
 

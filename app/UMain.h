@@ -13,7 +13,6 @@
 class QAction;
 class QLabel;
 class TLabel3D;
-class QPrinter;
 class QToolButton;
 class TClientArea;
 
@@ -99,11 +98,6 @@ private:
     TClientArea* clientArea_ = nullptr;
     bool shown_ = false;
 };
-
-// F5, here and in the order windows: the desktop's calculator.
-void RunCalculator();
-// The printer that "Configuration de l'imprimante" sets up, for the prints that follow.
-QPrinter& SystemPrinter();
 
 // The main window, set by the start-up for the whole run.
 inline TfrmMain* frmMain = nullptr;

@@ -1,8 +1,8 @@
-#include "refdata/URecordBase.h"
+#include "core/URecordBase.h"
 
+#include "core/Action.h"
 #include "core/UDM.h"
 #include "core/global.h"
-#include "refdata/Action.h"
 
 #include <QAction>
 #include <QHBoxLayout>

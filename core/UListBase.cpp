@@ -1,12 +1,12 @@
-#include "refdata/UListBase.h"
+#include "core/UListBase.h"
 
 #include "controls/Gradient.h"
+#include "core/Action.h"
 #include "core/AsciiText.h"
+#include "core/ListViewModel.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
-#include "refdata/Action.h"
-#include "refdata/ListViewModel.h"
 
 #include <QAction>
 #include <QHBoxLayout>

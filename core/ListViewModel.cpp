@@ -1,4 +1,4 @@
-#include "refdata/ListViewModel.h"
+#include "core/ListViewModel.h"
 
 #include "db/QueryModel.h"
 

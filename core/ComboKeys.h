@@ -6,13 +6,9 @@
 
 class QComboBox;
 
-namespace refdata {
-
 // Fills the list from a select on the main connection; the choice is cleared.
 void FillKeyedCombo(QComboBox& combo, const QString& sql, const QString& keyField, const QString& labelField);
 // Chooses the entry of that key; none when no entry has it.
 void SelectKey(QComboBox& combo, int key);
 // The chosen entry's key; -1 when none is chosen.
 int SelectedKey(const QComboBox& combo);
-
-} // namespace refdata
