@@ -509,7 +509,7 @@ void TfrmMain::LoadEstablishment()
         }
         ReadEstablishment(DM->MAIN_DB);
     } catch (const db::Error& error) {
-        ShowMessageBox(error.text(), MsgKind::Error, mbOK);
+        ShowMessageBox(DatabaseErrorMessage(error), MsgKind::Error, mbOK);
     }
 }
 

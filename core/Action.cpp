@@ -13,14 +13,10 @@ bool RunAction(const std::function<void()>& action)
     } catch (const AbortAction&) {
         return false;
     } catch (const db::Error& e) {
-        if (DM) {
-            try {
-                DM->MAIN_DB.rollback();
-            } catch (const db::Error&) {
-                // The connection is lost: the server's first text is the one to show.
-            }
-        }
-        ShowMessageBox(e.text(), MsgKind::Error, mbOK);
+        if (DM)
+            DM->AbandonWork(e);
+        else
+            ShowMessageBox(DatabaseErrorMessage(e), MsgKind::Error, mbOK);
         return false;
     }
 }

@@ -109,6 +109,27 @@ QString SqlName(const QString& name)
     return name;
 }
 
+QString ConnectionLostMessage(const QString& serverText)
+{
+    return QStringLiteral("La connexion à la base de données est perdue !\r"
+                          "Reconnectez-vous par Outils > Connexion ou redémarrez le programme.\r")
+           + serverText;
+}
+
+QString DatabaseErrorMessage(const db::Error& error)
+{
+    switch (error.kind()) {
+    case db::ErrorKind::Conflict:
+        return QStringLiteral("Un autre poste modifie les mêmes informations.\rRéessayez dans un instant.\r")
+               + error.text();
+    case db::ErrorKind::ConnectionLost:
+        return ConnectionLostMessage(error.text());
+    case db::ErrorKind::Other:
+        break;
+    }
+    return error.text();
+}
+
 GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames)
 {
     GridLayout layout{grid.objectName(), {}};
@@ -239,10 +260,9 @@ bool TDM::FailOpening(const QString& message, bool removeFile)
 
 void TDM::CloseDatabase()
 {
-    if (MAIN_DB.connected()) {
+    if (MAIN_DB.connected())
         MarkUserDisconnected(global::CurrentUserId);
-        MAIN_DB.disconnect();
-    }
+    MAIN_DB.disconnect();
     PumpMessages();
 }
 
@@ -369,14 +389,27 @@ bool TDM::CommitWork()
     bool committed = true;
     try {
         MAIN_DB.commit();
+        if (MAIN_DB.lost())
+            ShowMessageBox(ConnectionLostMessage(MAIN_DB.lossText()), MsgKind::Error, mbOK);
     } catch (const db::Error& e) {
         committed = false;
-        ShowMessageBox(e.text() + "\r" + "Les informations n'ont pas été enregistrées ! " + "Elles ont été restaurées.",
-                       MsgKind::Error, mbOK);
         RollBack();
+        const QString notSaved = QStringLiteral("Les informations n'ont pas été enregistrées !");
+        if (MAIN_DB.lost())
+            ShowMessageBox(notSaved + "\r" + ConnectionLostMessage(e.text()), MsgKind::Error, mbOK);
+        else
+            ShowMessageBox(DatabaseErrorMessage(e) + "\r" + notSaved + " " + "Elles ont été restaurées.", MsgKind::Error,
+                           mbOK);
     }
     PumpMessages();
     return committed;
+}
+
+void TDM::AbandonWork(const db::Error& error)
+{
+    RollBack();
+    ShowMessageBox(MAIN_DB.lost() ? ConnectionLostMessage(error.text()) : DatabaseErrorMessage(error), MsgKind::Error,
+                   mbOK);
 }
 
 std::int32_t TDM::NextGeneratorValue(const QString& generator)
@@ -508,7 +541,7 @@ void TDM::RollBack()
     try {
         MAIN_DB.rollback();
     } catch (const db::Error&) {
-        // A connection lost meanwhile has already dropped the transaction.
+        // The transaction is dropped with the connection, which is now lost.
     }
 }
 

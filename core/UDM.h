@@ -21,6 +21,13 @@
 // anything else throws db::Error before the statement is sent.
 QString SqlName(const QString& name);
 
+// What the operator reads when the connection to the database is lost: what happened and how
+// to get it back, with the server's text below.
+QString ConnectionLostMessage(const QString& serverText);
+// What the operator reads for a failed statement: the server's text, below what it means when
+// another workstation is changing the same rows or the connection is lost.
+QString DatabaseErrorMessage(const db::Error& error);
+
 // One column of a grid as the layout table keeps it.
 struct GridColumnLayout
 {
@@ -66,7 +73,7 @@ public:
     // failed connection is shown and ends the program (TerminateApplication).
     bool OpenDatabase();
     // Before the disconnection: MarkUserDisconnected, commit of what is pending (a failure of
-    // that commit ignored).
+    // that commit ignored). A lost connection has nothing left to commit.
     void CloseDatabase();
     // Creates an empty database at path on a connection of its own and runs the schema script
     // in it. Throws db::Error.
@@ -82,8 +89,15 @@ public:
     void ReactivateIndexes();
 
     // Commits MAIN_DB. A failure shows the server's text with "Les informations n'ont pas
-    // été enregistrées ! Elles ont été restaurées.", rolls back and gives false.
+    // été enregistrées ! Elles ont été restaurées.", rolls back and gives false; when the
+    // rollback cannot be made either, the connection is lost and the operator is told so.
+    // A commit that went through gives true even when the connection is lost right after it
+    // (the next transaction could not start): the operator is told of the loss only.
     bool CommitWork();
+    // Ends an operator action that a database error stopped: everything the action wrote on
+    // MAIN_DB is rolled back and the error shown (DatabaseErrorMessage); when the rollback
+    // cannot be made, the connection is lost and that is what the operator reads.
+    void AbandonWork(const db::Error& error);
     // Advances the generator by one and gives its new value, the key of the row to insert.
     std::int32_t NextGeneratorValue(const QString& generator);
     // The greatest NO_FACT of the table (in text order) plus one when it is a number, else 1

@@ -41,7 +41,7 @@ QLabel* statusPanel(QStatusBar* bar, int width)
 
 void showDatabaseError(const db::Error& error)
 {
-    ShowMessageBox(error.text(), MsgKind::Error, mbOK);
+    ShowMessageBox(DatabaseErrorMessage(error), MsgKind::Error, mbOK);
 }
 
 } // namespace

@@ -265,8 +265,7 @@ bool TRecordBase::saveRecord()
                 updateRecord(key);
             }
         } catch (const db::Error& e) {
-            DM->MAIN_DB.rollback();
-            ShowMessageBox(e.text(), MsgKind::Error, mbOK);
+            DM->AbandonWork(e);
             if (settings_.rereadAfterRefusal) {
                 readRows();
                 showRow(inserting || !locate(key_) ? 0 : row_);

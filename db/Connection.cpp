@@ -6,11 +6,6 @@ namespace db {
 
 namespace {
 
-// Read committed, record version, wait: a reader sees what others have committed and waits
-// for a row another transaction is changing.
-const unsigned char TransactionParameters[] = {
-    isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-
 // The pieces of a CREATE DATABASE statement that the engine takes as parameters.
 struct CreateRequest
 {
@@ -135,6 +130,8 @@ QByteArray providersFor(const QString& protocol)
 
 Firebird::IAttachment* Connection::Impl::attached()
 {
+    if (lost)
+        throw Error(lossText.toStdString(), ErrorKind::ConnectionLost);
     if (!attachment)
         throw Error("La connexion à la base de données n'est pas établie.");
     return attachment;
@@ -143,36 +140,81 @@ Firebird::IAttachment* Connection::Impl::attached()
 Firebird::ITransaction* Connection::Impl::current()
 {
     attached();
-    if (!transaction)
-        startTransaction();
     return transaction;
 }
 
+// Read committed, record version, wait: a reader sees what others have committed and waits
+// for a row another transaction is changing, but not for ever: two workstations on the same
+// rows get a conflict instead of a window frozen until the other one commits.
 void Connection::Impl::startTransaction()
 {
-    transaction = status.call([this](auto* s) {
-        return attached()->startTransaction(s, sizeof TransactionParameters, TransactionParameters);
+    // The builder begins the block with its version.
+    fb::Ref<Firebird::IXpbBuilder> tpb(status.call([](auto* s) {
+        return fb::util()->getXpbBuilder(s, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    }));
+    transaction = status.call([&](auto* s) {
+        tpb->insertTag(s, isc_tpb_write);
+        tpb->insertTag(s, isc_tpb_read_committed);
+        tpb->insertTag(s, isc_tpb_rec_version);
+        tpb->insertTag(s, isc_tpb_wait);
+        tpb->insertInt(s, isc_tpb_lock_timeout, lockTimeout);
+        return attached()->startTransaction(s, tpb->getBufferLength(s), tpb->getBuffer(s));
     });
+}
+
+void Connection::Impl::startNextTransaction()
+{
+    try {
+        startTransaction();
+    } catch (const Error& e) {
+        lose(e.text());
+    }
+}
+
+void Connection::Impl::drop()
+{
+    // A transaction released without commit or rollback is rolled back by the engine, or was
+    // already gone with the attachment; it is never committed.
+    if (transaction) {
+        transaction->release();
+        transaction = nullptr;
+    }
+    if (attachment) {
+        Firebird::IAttachment* detaching = attachment;
+        attachment = nullptr;
+        try {
+            status.call([&](auto* s) { detaching->detach(s); });
+        } catch (const Error&) {
+            // A broken attachment cannot detach: letting it go frees what is left of it.
+            detaching->release();
+        }
+    }
+}
+
+void Connection::Impl::lose(const QString& text)
+{
+    drop();
+    lost = true;
+    lossText = text;
 }
 
 Connection::Connection() : d_(std::make_unique<Impl>()) {}
 
 Connection::~Connection()
 {
-    try {
-        disconnect();
-    } catch (const Error&) {
-        // Nothing left to tell anyone about: the attachment is gone either way.
-    }
+    disconnect();
 }
 
 void Connection::setProtocol(const QString& protocol) { d_->protocol = protocol; }
 void Connection::setDatabase(const QString& database) { d_->database = database; }
 void Connection::setUser(const QString& user) { d_->user = user; }
 void Connection::setPassword(const QString& password) { d_->password = password; }
+void Connection::setLockTimeout(int seconds) { d_->lockTimeout = seconds; }
 QString Connection::protocol() const { return d_->protocol; }
 QString Connection::database() const { return d_->database; }
 bool Connection::connected() const { return d_->attachment != nullptr; }
+bool Connection::lost() const { return d_->lost; }
+QString Connection::lossText() const { return d_->lossText; }
 
 void Connection::connect()
 {
@@ -191,43 +233,36 @@ void Connection::connect()
         return fb::dispatcher()->attachDatabase(
             s, database.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
     });
+    d_->lost = false;
+    d_->lossText.clear();
     ++d_->generation;
     try {
         d_->startTransaction();
     } catch (const Error&) {
-        d_->attachment->release();
-        d_->attachment = nullptr;
+        d_->drop();
         throw;
     }
 }
 
 void Connection::disconnect()
 {
-    if (!d_->attachment)
-        return;
-    if (d_->transaction) {
+    if (d_->attachment) {
+        Firebird::ITransaction* transaction = d_->transaction;
         try {
-            commit();
+            d_->status.call([&](auto* s) { transaction->commit(s); });
+            d_->transaction = nullptr;
         } catch (const Error&) {
             try {
-                rollback();
+                d_->status.call([&](auto* s) { transaction->rollback(s); });
+                d_->transaction = nullptr;
             } catch (const Error&) {
-                // The detach below settles what is left of the transaction.
+                // Dropped below, uncommitted.
             }
         }
     }
-    if (d_->transaction) {
-        d_->transaction->release();
-        d_->transaction = nullptr;
-    }
-    Firebird::IAttachment* attachment = d_->attachment;
-    d_->attachment = nullptr;
-    try {
-        d_->status.call([&](auto* s) { attachment->detach(s); });
-    } catch (const Error&) {
-        attachment->release();
-        throw;
-    }
+    d_->drop();
+    d_->lost = false;
+    d_->lossText.clear();
 }
 
 void Connection::commit()
@@ -235,15 +270,22 @@ void Connection::commit()
     Firebird::ITransaction* transaction = d_->current();
     d_->status.call([&](auto* s) { transaction->commit(s); });
     d_->transaction = nullptr;
-    d_->startTransaction();
+    d_->startNextTransaction();
 }
 
 void Connection::rollback()
 {
     Firebird::ITransaction* transaction = d_->current();
-    d_->status.call([&](auto* s) { transaction->rollback(s); });
+    try {
+        d_->status.call([&](auto* s) { transaction->rollback(s); });
+    } catch (const Error& e) {
+        // Kept, the transaction would be committed by the next commit or by the disconnection,
+        // half an action with it.
+        d_->lose(e.text());
+        throw Error(e.what(), ErrorKind::ConnectionLost);
+    }
     d_->transaction = nullptr;
-    d_->startTransaction();
+    d_->startNextTransaction();
 }
 
 void Connection::createDatabase(const QString& protocol, const QString& createStatement)

@@ -1,7 +1,12 @@
 #pragma once
 // A connection to one Firebird database, through the client library or the embedded engine.
 // One read-committed (record version, wait) transaction is open at all times while connected;
-// nothing commits by itself: commit() and rollback() end it and start the next.
+// nothing commits by itself: commit() and rollback() end it and start the next. A transaction
+// waits a bounded time for a row that another one is changing.
+//
+// A transaction that cannot be ended by a rollback, or that cannot be started after a commit,
+// loses the connection: the transaction is released unended (the engine drops it, it is never
+// committed), the attachment goes, and every use fails as lost until connect() attaches anew.
 
 #include <QString>
 
@@ -10,18 +15,35 @@
 
 namespace db {
 
+enum class ErrorKind {
+    Other,
+    // Another transaction holds the rows: a lock wait that timed out, an update conflict, a
+    // deadlock. Nothing of the failed statement was written.
+    Conflict,
+    // The connection is lost (see Connection::lost); the text is the server's for the cause.
+    ConnectionLost,
+};
+
 // A failure of the database: what() is the server's own text (UTF-8).
 class Error : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& text, ErrorKind kind = ErrorKind::Other) : std::runtime_error(text), kind_(kind) {}
+    ErrorKind kind() const { return kind_; }
     QString text() const { return QString::fromUtf8(what()); }
+
+private:
+    ErrorKind kind_;
 };
 
 // "firebird-2.5": the client talks to a server (a path without an address goes to the server
 // on this machine). "firebirdd-2.5": the embedded engine opens the file in this process.
 inline constexpr const char* RemoteProtocol = "firebird-2.5";
 inline constexpr const char* EmbeddedProtocol = "firebirdd-2.5";
+
+// How long, in seconds, a transaction waits for a row another transaction is changing before
+// its statement fails as a conflict.
+inline constexpr int DefaultLockTimeout = 10;
 
 class Connection
 {
@@ -35,15 +57,28 @@ public:
     void setDatabase(const QString& database); // "path" or "address:path"
     void setUser(const QString& user);
     void setPassword(const QString& password);
+    // Applies to the transactions started after it.
+    void setLockTimeout(int seconds);
     QString protocol() const;
     QString database() const;
 
+    // Attaches (again after a loss).
     void connect();
-    // Commits what is pending (a failure of that commit is ignored), then detaches.
+    // Commits what is pending (a failure of that commit is ignored, the work is rolled back),
+    // then detaches; a lost connection has nothing left to commit. Never throws.
     void disconnect();
+    // Attached and usable: false before connect(), after disconnect() and once lost.
     bool connected() const;
+    // The transaction could not be ended and was dropped; lossText() is the server's text of
+    // that failure, which every use of the connection now fails with.
+    bool lost() const;
+    QString lossText() const;
 
+    // A failed commit leaves the transaction current (the caller rolls back). A commit that
+    // succeeded returns normally even when the next transaction cannot start: the connection
+    // is then lost.
     void commit();
+    // A rollback that fails loses the connection and throws ErrorKind::ConnectionLost.
     void rollback();
 
     // Runs a CREATE DATABASE statement with the engine the protocol names; the new database is

@@ -14,17 +14,25 @@ struct Connection::Impl
     QString database;
     QString user;
     QString password;
+    int lockTimeout = DefaultLockTimeout;
 
     fb::Status status;
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* transaction = nullptr;
     // Changes at every attachment: statements prepared on an earlier one are gone.
     std::uint64_t generation = 0;
+    bool lost = false;
+    QString lossText;
 
-    // The attachment and its open transaction; db::Error when not connected.
+    // The attachment and its open transaction; db::Error when not connected or lost.
     Firebird::IAttachment* attached();
     Firebird::ITransaction* current();
     void startTransaction();
+    // After a commit or a rollback: a transaction that cannot start loses the connection.
+    void startNextTransaction();
+    // The transaction is released without being ended, then the attachment is let go.
+    void drop();
+    void lose(const QString& text);
 };
 
 // "Providers=..." for the attachment's configuration entry of a protocol name.

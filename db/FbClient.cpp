@@ -36,6 +36,28 @@ std::string errorText(Firebird::IStatus* status)
     return text;
 }
 
+ErrorKind errorKind(Firebird::IStatus* status)
+{
+    const ISC_STATUS* item = status->getErrors();
+    while (*item != isc_arg_end) {
+        const ISC_STATUS type = *item++;
+        if (type == isc_arg_gds) {
+            switch (*item) {
+            case isc_lock_conflict:
+            case isc_lock_timeout:
+            case isc_update_conflict:
+            case isc_deadlock:
+                return ErrorKind::Conflict;
+            default:
+                break;
+            }
+        }
+        // A counted string takes two slots: its length and its address.
+        item += type == isc_arg_cstring ? 2 : 1;
+    }
+    return ErrorKind::Other;
+}
+
 Status::Status() : raw_(master()->getStatus()), wrapper_(raw_) {}
 
 Status::~Status()

@@ -18,6 +18,8 @@ Firebird::IProvider* dispatcher();
 
 // The full text of a failure, every line of the status vector.
 std::string errorText(Firebird::IStatus* status);
+// Conflict when one of the failure's codes says that another transaction holds the rows.
+ErrorKind errorKind(Firebird::IStatus* status);
 
 // A status that throws on failure; owned for its lifetime and reused call after call.
 class Status
@@ -37,7 +39,7 @@ public:
         try {
             return std::forward<F>(f)(&wrapper_);
         } catch (const Firebird::FbException& e) {
-            throw Error(errorText(e.getStatus()));
+            throw Error(errorText(e.getStatus()), errorKind(e.getStatus()));
         }
     }
 

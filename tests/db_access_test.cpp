@@ -2,11 +2,17 @@
 // local server.
 
 #include "db/Query.h"
+#include "support/DatabaseFaults.h"
 #include "support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -48,6 +54,13 @@ protected:
         q.setSql("INSERT INTO T (ID, MT) VALUES (:ID, :MT)");
         q.setParam("ID", id);
         q.setParam("MT", amount);
+        q.execSql();
+    }
+
+    static void exec(db::Connection& c, const QString& sql)
+    {
+        db::Query q(c);
+        q.setSql(sql);
         q.execSql();
     }
 
@@ -372,6 +385,135 @@ TEST_P(DbAccess, OpenAndExecSqlTakeEitherKindOfStatement)
     q.execSql(); // ends the connection's transaction, which starts the next
     auto other = database->connect();
     EXPECT_EQ(count(*other), 1);
+}
+
+// What the operator reads depends on the kind: a failure that is not the connection's own.
+db::ErrorKind kindOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const db::Error& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no error";
+    return db::ErrorKind::Other;
+}
+
+TEST_P(DbAccess, ACommitWhoseNextTransactionCannotStartIsCommittedAndTheConnectionLost)
+{
+    test::addStartRefusal(*connection);
+    insert(1);
+    test::refuseNextStarts(*connection);
+
+    connection->commit(); // does not throw: the row is saved
+    EXPECT_TRUE(connection->lost());
+    EXPECT_FALSE(connection->connected());
+    EXPECT_TRUE(connection->lossText().contains(test::StartRefusedText)) << connection->lossText().toStdString();
+    auto other = database->connect();
+    EXPECT_EQ(count(*other), 1);
+
+    try {
+        count(*connection);
+        ADD_FAILURE() << "a lost connection answered";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::ErrorKind::ConnectionLost);
+        EXPECT_EQ(e.text(), connection->lossText());
+    }
+    EXPECT_EQ(kindOf([&] { connection->rollback(); }), db::ErrorKind::ConnectionLost);
+
+    connection->connect(); // a new attachment, a new session
+    EXPECT_FALSE(connection->lost());
+    insert(2);
+    connection->commit();
+    EXPECT_EQ(count(*other), 2);
+}
+
+TEST_P(DbAccess, ARowChangedElsewhereIsAConflictAfterABoundedWait)
+{
+    insert(1);
+    connection->commit();
+    auto other = database->connect();
+    db::Query timeout(*other);
+    timeout.setSql("SELECT MON$LOCK_TIMEOUT AS T FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+    timeout.open();
+    EXPECT_EQ(timeout.field("T").asInteger(), db::DefaultLockTimeout);
+    EXPECT_EQ(db::DefaultLockTimeout, 10);
+    // The engine counts the wait in whole seconds: two make more than one.
+    other->setLockTimeout(2);
+    other->commit();
+
+    exec(*connection, "UPDATE T SET NOM = 'ICI' WHERE ID = 1");
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(kindOf([&] { exec(*other, "UPDATE T SET NOM = 'AILLEURS' WHERE ID = 1"); }), db::ErrorKind::Conflict);
+    EXPECT_GE(waited.elapsed(), 900);
+    EXPECT_LT(waited.elapsed(), 6000);
+
+    // The holder commits during the wait: the waiting update meets a row changed under it.
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        connection->commit();
+    });
+    EXPECT_EQ(kindOf([&] { exec(*other, "UPDATE T SET NOM = 'AILLEURS' WHERE ID = 1"); }), db::ErrorKind::Conflict);
+    holder.join();
+    other->commit();
+
+    db::Query q(*other);
+    q.setSql("SELECT NOM FROM T WHERE ID = 1");
+    q.open();
+    EXPECT_EQ(q.field("NOM").asString(), "ICI");
+    EXPECT_EQ(kindOf([&] { insert(1); }), db::ErrorKind::Other); // a duplicate key is no conflict
+}
+
+// A disk that fills during a long write makes the rollback of that write fail as well. What
+// the engine still holds of it must never be committed: not by the next commit, not by the
+// disconnection.
+TEST(DbEmbedded, AFailedRollbackLosesTheConnectionAndNeverCommitsTheHalfWrite)
+{
+    const test::TestDatabase database(Engine::Embedded);
+    auto connection = database.connect();
+    db::Query q(*connection);
+    q.setSql("CREATE TABLE T (ID INTEGER, NOM VARCHAR(150))");
+    q.execSql();
+    connection->commit();
+    q.setSql("INSERT INTO T (ID, NOM) VALUES (:ID, :NOM)");
+    q.setParam("ID", 0);
+    q.setParam("NOM", "AVANT");
+    q.execSql();
+    connection->commit();
+
+    {
+        // Room for some seventy thousand rows: a rollback of that many fails on a full disk.
+        const test::FullDisk full(QFileInfo(database.filePath()).size() + 1024 * 4096);
+        try {
+            for (int id = 1; id < 1000000; ++id) {
+                q.setParam("ID", id);
+                q.setParam("NOM", QString(150, QLatin1Char('X')));
+                q.execSql();
+            }
+            FAIL() << "the disk never filled";
+        } catch (const db::Error& e) {
+            ASSERT_NE(std::string(e.what()).find("I/O error"), std::string::npos) << e.what();
+        }
+        try {
+            connection->rollback();
+            FAIL() << "the rollback went through on a full disk";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::ConnectionLost);
+            EXPECT_NE(std::string(e.what()).find("I/O error"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(connection->lost());
+    EXPECT_FALSE(connection->connected());
+    EXPECT_EQ(kindOf([&] { connection->commit(); }), db::ErrorKind::ConnectionLost);
+    connection->disconnect();
+    EXPECT_FALSE(connection->lost());
+
+    connection->connect();
+    db::Query rows(*connection);
+    rows.setSql("SELECT COUNT(*) AS N FROM T");
+    rows.open();
+    EXPECT_EQ(rows.field("N").asInteger(), 1);
 }
 
 TEST(DbServer, APathWithoutAddressGoesToTheLocalServer)
