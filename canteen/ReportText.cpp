@@ -29,14 +29,4 @@ OperationCaptions AddOperationHeader(report::Band& band, const QString& title, c
             &AddText(band, numberName, {}, {cantineLeft + 70, 60, 60, 18}, ReportFont(10, true))};
 }
 
-QString ShortestText(Money value)
-{
-    QString text = value.toPlainString(4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
-
 } // namespace canteen

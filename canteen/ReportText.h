@@ -23,7 +23,5 @@ struct OperationCaptions
 };
 OperationCaptions AddOperationHeader(report::Band& band, const QString& title, const QString& monthCaption,
                                      double cantineLeft, const QString& monthName, const QString& numberName);
-// A quantity in its shortest decimal form, with a point: "3", "2.5", "0", "-1.25".
-QString ShortestText(Money value);
 
 } // namespace canteen

@@ -198,7 +198,7 @@ void TfrmRptArtByQuart::bdDetailBeforePrint(bool& print)
             continue;
         if (Label* cell = FindLabel(QStringLiteral("lQte_"), static_cast<int>(slot - quarters_.begin()) + 1)) {
             const Money quantity = qEnt.field(QStringLiteral("TOT_QTE")).asMoney();
-            cell->setCaption(canteen::ShortestText(quantity));
+            cell->setCaption(quantity.toShortestString());
             total += quantity;
         }
     }
@@ -206,7 +206,7 @@ void TfrmRptArtByQuart::bdDetailBeforePrint(bool& print)
     if (print) {
         lCpt->setCaption(QString::number(++rowCount_));
         lDesig->setCaption(qArt.field(QStringLiteral("DESIG")).asString());
-        dbTotal->setCaption(canteen::ShortestText(total));
+        dbTotal->setCaption(total.toShortestString());
     }
     PumpMessages();
 }

@@ -177,6 +177,16 @@ QString Money::format() const
     return parts.negative ? QLatin1Char('-') + text : text;
 }
 
+QString Money::toShortestString() const
+{
+    QString text = toPlainString(4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 QString Money::toPlainString(int decimals) const
 {
     const int kept = decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);

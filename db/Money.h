@@ -37,6 +37,8 @@ public:
     QString format() const;
     // Plain text with a point and the given number of decimals, no thousands separator.
     QString toPlainString(int decimals = 2) const;
+    // The shortest plain text: "3", "2.5", "0", "-1.25".
+    QString toShortestString() const;
 
     constexpr Money operator+(Money o) const { return fromRaw(raw_ + o.raw_); }
     constexpr Money operator-(Money o) const { return fromRaw(raw_ - o.raw_); }

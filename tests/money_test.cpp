@@ -98,6 +98,10 @@ TEST(Money, PlainTextAndDoubles)
     EXPECT_EQ(Money::fromRaw(-5000).toPlainString(0), "-1");
     EXPECT_EQ(Money::fromRaw(12345).toPlainString(4), "1.2345");
     EXPECT_EQ(Money::fromRaw(12345).toPlainString(6), "1.234500");
+    EXPECT_EQ(cents(300).toShortestString(), "3");
+    EXPECT_EQ(cents(250).toShortestString(), "2.5");
+    EXPECT_EQ(Money().toShortestString(), "0");
+    EXPECT_EQ(cents(-125).toShortestString(), "-1.25");
     EXPECT_EQ(Money::fromDouble(139.93), cents(13993));
     EXPECT_EQ(Money::fromDouble(-0.00005).raw(), -1);
     EXPECT_THROW(Money::fromDouble(1e300), std::range_error);
