@@ -66,13 +66,12 @@ LineRefusal CheckLine(const LineCheckInput& in)
     if (const LineRefusal refusal = CheckQuantities(in.quantity, in.returned); refusal != LineRefusal::None)
         return refusal;
     if (IsOrderKind(in.kind)) {
-        Money delta;
+        Money newTotal;
         try {
-            delta = LineDelta(in.quantity, in.oldQuantity, in.unitPrice);
-        } catch (const std::range_error&) {
+            newTotal = in.orderTotal + LineDelta(in.quantity, in.oldQuantity, in.unitPrice);
+        } catch (const MoneyOverflow&) {
             return LineRefusal::Quantity; // an amount no order can hold
         }
-        const Money newTotal = in.orderTotal + delta;
         if (in.balance < newTotal)
             return LineRefusal::Balance;
         if (newTotal > in.ceiling)

@@ -186,7 +186,7 @@ void TfrmQte::recalculate()
 {
     try {
         lTotTTC->setText(LineAmount(amountOf(edQte), amountOf(edPU)).format().trimmed());
-    } catch (const std::range_error&) {
+    } catch (const MoneyOverflow&) {
         lTotTTC->clear(); // OK refuses such a quantity
     }
     Recalculated = true;

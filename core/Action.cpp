@@ -5,6 +5,18 @@
 
 #include <QApplication>
 
+namespace {
+
+void abandon(const db::Error& error)
+{
+    if (DM)
+        DM->AbandonWork(error);
+    else
+        ShowMessageBox(DatabaseErrorMessage(error), MsgKind::Error, mbOK);
+}
+
+} // namespace
+
 bool RunAction(const std::function<void()>& action)
 {
     try {
@@ -13,10 +25,12 @@ bool RunAction(const std::function<void()>& action)
     } catch (const AbortAction&) {
         return false;
     } catch (const db::Error& e) {
-        if (DM)
-            DM->AbandonWork(e);
-        else
-            ShowMessageBox(DatabaseErrorMessage(e), MsgKind::Error, mbOK);
+        abandon(e);
+        return false;
+    } catch (const MoneyOverflow& e) {
+        // A total too large to hold ends the action as a failed statement does: its text is
+        // already the operator's message.
+        abandon(db::Error(e.what()));
         return false;
     }
 }

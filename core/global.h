@@ -123,7 +123,7 @@ bool IsNumber(const QString& s);
 QString PadLeft(const QString& s, const QString& fill, std::int16_t length);
 double TruncateDecimals(std::int8_t n, double x);
 // The amount of a line: quantity x unit price computed in double and cut (not rounded) after two
-// decimals: 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws std::range_error.
+// decimals: 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws MoneyOverflow.
 Money LineAmount(Money quantity, Money unitPrice);
 std::int16_t YearOfDate(const QDate& d);
 QSize AverageCharSize(const QFontMetrics& metrics);

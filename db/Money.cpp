@@ -26,14 +26,6 @@ std::int64_t divideRounded(std::int64_t value, std::int64_t divisor)
     return quotient;
 }
 
-std::int64_t multiplyChecked(std::int64_t value, std::int64_t factor)
-{
-    std::int64_t result = 0;
-    if (__builtin_mul_overflow(value, factor, &result))
-        throw std::range_error("amount out of range");
-    return result;
-}
-
 // The database's scales run from 0 to -18.
 void checkScale(int scale)
 {
@@ -89,11 +81,23 @@ bool isBlank(QChar c)
 
 } // namespace
 
+MoneyOverflow::MoneyOverflow()
+    : std::range_error("Montant hors limites : un montant ou un total dépasse ce que le programme peut calculer !")
+{
+}
+
+bool Money::fitsTwoDecimalColumn() const
+{
+    const std::int64_t largest = LargestTwoDecimalAmount.toScaled(-2);
+    const std::int64_t cents = toScaled(-2);
+    return cents >= -largest && cents <= largest;
+}
+
 Money Money::fromScaled(std::int64_t value, int scale)
 {
     checkScale(scale);
     if (scale >= -4)
-        return fromRaw(multiplyChecked(value, powerOfTen(4 + scale)));
+        return fromRaw(multiplied(value, powerOfTen(4 + scale)));
     return fromRaw(divideRounded(value, powerOfTen(-scale - 4)));
 }
 
@@ -102,7 +106,7 @@ std::int64_t Money::toScaled(int scale) const
     checkScale(scale);
     if (scale >= -4)
         return divideRounded(raw_, powerOfTen(4 + scale));
-    return multiplyChecked(raw_, powerOfTen(-scale - 4));
+    return multiplied(raw_, powerOfTen(-scale - 4));
 }
 
 std::optional<Money> Money::parse(const QString& text)
@@ -166,7 +170,7 @@ Money Money::fromDouble(double value)
 {
     const double scaled = std::round(value * Scale);
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
-        throw std::range_error("amount out of range");
+        throw MoneyOverflow();
     return fromRaw(static_cast<std::int64_t>(scaled));
 }
 

@@ -8,7 +8,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <cmath>
 
 namespace report {
 
@@ -147,10 +146,10 @@ std::optional<std::int64_t> TenThousandthsOf(const QVariant& value)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return value.toLongLong() * Money::Scale;
+        return Money::fromUnits(value.toLongLong()).raw();
     case QMetaType::Double:
     case QMetaType::Float:
-        return std::llround(value.toDouble() * Money::Scale);
+        return Money::fromDouble(value.toDouble()).raw();
     default:
         return std::nullopt;
     }

@@ -22,7 +22,7 @@ namespace report {
 QString FormatValue(const QVariant& value, const QString& mask = {});
 
 // A number as ten-thousandths: Money exactly, integers, doubles rounded; nothing for any other
-// value (texts, dates, null).
+// value (texts, dates, null). MoneyOverflow for a number beyond what Money holds.
 std::optional<std::int64_t> TenThousandthsOf(const QVariant& value);
 
 // A date mask of the "dd/mm/yyyy" kind as a Qt date-time format.

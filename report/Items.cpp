@@ -215,18 +215,18 @@ SumText::SumText(QString name, const Band& master, QString field)
 
 QVariant SumText::value() const
 {
-    return QVariant::fromValue(Money::fromRaw(tenThousandths_));
+    return QVariant::fromValue(sum_);
 }
 
 void SumText::add(const QVariant& value)
 {
     if (const auto amount = TenThousandthsOf(value))
-        tenThousandths_ += *amount;
+        sum_ += Money::fromRaw(*amount); // a sum too large to hold stops the report
 }
 
 void SumText::reset()
 {
-    tenThousandths_ = 0;
+    sum_ = Money();
 }
 
 QString SumText::text(const Report&) const

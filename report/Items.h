@@ -3,6 +3,7 @@
 // Geometry is in layout units (1/96 inch) relative to the band's top-left corner; items can be
 // moved, resized, shown and hidden at any time, before-print hooks included.
 
+#include "db/Money.h"
 #include "report/Page.h"
 
 #include <QFont>
@@ -201,7 +202,7 @@ private:
     QString field_;
     QString mask_;
     bool resetAfterPrint_ = true;
-    std::int64_t tenThousandths_ = 0;
+    Money sum_;
 };
 
 // Rectangles, rounded rectangles, ellipses and lines: rules, frames and shading.

@@ -358,6 +358,23 @@ TEST_F(ExportWindow, ADatabaseErrorStopsTheExportAndKeepsTheRecordsBeforeIt)
     EXPECT_TRUE(atRest());
 }
 
+// The program adds a detainee's two nets: a sum beyond what amounts hold stops the export with a
+// message in French instead of leaving him out.
+TEST_F(ExportWindow, ANetBeyondWhatAmountsHoldStopsTheExportWithAMessage)
+{
+    september();
+    detainee(8, "G8");
+    order("FENT_C", 40, 9, 2, 8, "600000000000000", "0");
+    order("FENT_C_COMP", 41, 9, 2, 8, "600000000000000", "0");
+    FolderPicker picker(target);
+    EXPECT_FALSE(window->runExport());
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
+    EXPECT_TRUE(folder->messages[0].text.startsWith(QStringLiteral("Montant hors limites"))) << folder->messages[0].text.toStdString();
+    EXPECT_EQ(readRecords(fileBytes(exported())), septemberRecords());
+    EXPECT_TRUE(atRest());
+}
+
 TEST_F(ExportWindow, TheWorkspaceOpensItOnTheSelectedOperation)
 {
     window.reset();

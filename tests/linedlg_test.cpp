@@ -48,6 +48,8 @@ const CheckCase checkCases[] = {
     {"return alone on an order within", 'C', "5", "3", "5", "10", "100", "90", "2500", LineRefusal::None},
     {"return alone on an order above", 'C', "5", "3", "5", "10", "9000", "2600", "2500", LineRefusal::Ceiling},
     {"amount beyond any order", 'C', "999999999999", "0", "0", "99999", "100", "0", "2500", LineRefusal::Quantity},
+    {"new total beyond any order", 'C', "1", "0", "0", "900000000000000", "900000000000000", "900000000000000",
+     "900000000000000", LineRefusal::Quantity},
     {"other kinds skip the money checks", 'X', "3", "0", "0", "5", "0", "90", "0", LineRefusal::None},
 };
 

@@ -107,6 +107,32 @@ TEST(Money, PlainTextAndDoubles)
     EXPECT_THROW(Money::fromDouble(1e300), std::range_error);
 }
 
+// A sum or difference too large to hold is an error the operator can read, never a wrapped
+// amount; the amount columns hold thirteen digits before the point.
+TEST(Money, ArithmeticBeyondTheRangeIsAnErrorAndTheColumnsHaveTheirOwnLimit)
+{
+    const Money largest = Money::fromRaw(INT64_MAX);
+    EXPECT_THROW(largest + Money::fromRaw(1), MoneyOverflow);
+    EXPECT_THROW(-largest - Money::fromRaw(2), MoneyOverflow);
+    EXPECT_THROW(-Money::fromRaw(INT64_MIN), MoneyOverflow);
+    EXPECT_THROW(Money::fromUnits(INT64_MAX / 1000), MoneyOverflow);
+    Money total = largest;
+    EXPECT_THROW(total += largest, MoneyOverflow);
+    EXPECT_EQ(total, largest);
+    try {
+        total -= -largest;
+        ADD_FAILURE() << "no overflow";
+    } catch (const MoneyOverflow& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Montant hors limites")));
+    }
+
+    EXPECT_TRUE(LargestTwoDecimalAmount.fitsTwoDecimalColumn());
+    EXPECT_TRUE((-LargestTwoDecimalAmount).fitsTwoDecimalColumn());
+    EXPECT_TRUE(Money::fromRaw(99999999999999949).fitsTwoDecimalColumn());  // rounds to .99
+    EXPECT_FALSE(Money::fromRaw(99999999999999950).fitsTwoDecimalColumn()); // rounds to 10^13
+    EXPECT_FALSE(Money::fromRaw(INT64_MIN).fitsTwoDecimalColumn());
+}
+
 // A French system locale writes "1 234,5": nothing of ours may follow it.
 TEST(Money, IgnoresAFrenchLocale)
 {

@@ -104,6 +104,19 @@ TEST(ReportLayout, GroupsOverManyRowsPrintTheirHeadersFootersAndSumsAcrossPages)
     }
 }
 
+// A sum that goes beyond what amounts hold stops the report instead of printing a wrapped total.
+TEST(ReportLayout, ASumBeyondWhatAmountsHoldStopsTheReport)
+{
+    MemoryDataSource rows{{"AMOUNT"}};
+    rows.addRow({QVariant::fromValue(Money::fromUnits(600'000'000'000'000))});
+    rows.addRow({QVariant::fromValue(Money::fromUnits(600'000'000'000'000))});
+    Report rpt;
+    rpt.setDataSource(&rows);
+    Band& detail = rpt.addBand(BandKind::Detail, "detail", 20);
+    rpt.addBand(BandKind::Summary, "summary", 20).addSum("sumAmount", detail, "AMOUNT", {0, 0, 200, 20});
+    EXPECT_THROW(rpt.prepare(), std::range_error);
+}
+
 TEST(ReportLayout, WithoutReprintThePageBreaksFallWhereTheBandsNoLongerFit)
 {
     GroupedRows data;
