@@ -30,13 +30,45 @@ constexpr std::array<char16_t, 128> Cp1256High = {
     0x0651, 0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2,
 };
 
-std::optional<QString> asUtf8(QByteArrayView bytes)
+std::optional<QString> strictUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+// Where the last character would start when the bytes end in the middle of a UTF-8 sequence
+// (a lead byte followed by fewer continuation bytes than it announces); nothing otherwise.
+std::optional<qsizetype> cutSequenceStart(QByteArrayView bytes)
+{
+    qsizetype start = bytes.size();
+    int continuations = 0;
+    while (start > 0 && continuations < 3 && (static_cast<std::uint8_t>(bytes[start - 1]) & 0xC0) == 0x80) {
+        --start;
+        ++continuations;
+    }
+    if (start == 0)
+        return std::nullopt;
+    const auto lead = static_cast<std::uint8_t>(bytes[start - 1]);
+    const int length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || continuations + 1 >= length)
+        return std::nullopt;
+    return start - 1;
+}
+
+// UTF-8 when the bytes are. A text that fills its field may have been cut by its producer in
+// the middle of its last character: that character is dropped and the rest kept as UTF-8.
+std::optional<QString> asUtf8(QByteArrayView bytes, bool fillsField)
+{
+    if (auto text = strictUtf8(bytes))
+        return text;
+    if (fillsField) {
+        if (const auto start = cutSequenceStart(bytes))
+            return strictUtf8(bytes.first(*start));
+    }
+    return std::nullopt;
 }
 
 struct TextField
@@ -62,11 +94,29 @@ QByteArrayView textBytes(QByteArrayView record, const TextField& field, int reco
     return record.sliced(field.offset + 1, length);
 }
 
+QString textField(QByteArrayView record, const TextField& field, int recordNo,
+                  QString (*decode)(QByteArrayView, bool))
+{
+    const QByteArrayView bytes = textBytes(record, field, recordNo);
+    return decode(bytes, bytes.size() == field.width);
+}
+
+// A balance the amount columns cannot hold would be stored, then break every sum over it.
+Money balanceOf(QByteArrayView record, int recordNo)
+{
+    const Money balance = Money::fromRaw(qFromLittleEndian<std::int64_t>(record.data() + 144));
+    if (!balance.fitsTwoDecimalColumn())
+        throw FileError(QStringLiteral("Enregistrement n° %1 : le solde (%2) dépasse le plus grand montant admis (%3).")
+                            .arg(recordNo)
+                            .arg(balance.format(), LargestTwoDecimalAmount.format()));
+    return balance;
+}
+
 } // namespace
 
-QString DecodeArabic(QByteArrayView bytes)
+QString DecodeArabic(QByteArrayView bytes, bool fillsField)
 {
-    if (auto text = asUtf8(bytes))
+    if (auto text = asUtf8(bytes, fillsField))
         return *text;
     QString text;
     text.reserve(bytes.size());
@@ -77,9 +127,9 @@ QString DecodeArabic(QByteArrayView bytes)
     return text;
 }
 
-QString DecodeLatin(QByteArrayView bytes)
+QString DecodeLatin(QByteArrayView bytes, bool fillsField)
 {
-    if (auto text = asUtf8(bytes))
+    if (auto text = asUtf8(bytes, fillsField))
         return *text;
     return QString::fromLatin1(bytes);
 }
@@ -108,10 +158,10 @@ File Parse(QByteArrayView bytes)
         }
         Detainee d;
         d.idDet = qFromLittleEndian<std::int32_t>(record.data() + 4);
-        d.noEcrou = DecodeLatin(textBytes(record, NoEcrouField, recordNo));
-        d.nom = DecodeLatin(textBytes(record, NomField, recordNo));
-        d.nomAr = DecodeArabic(textBytes(record, NomArField, recordNo));
-        d.mtSolde = Money::fromRaw(qFromLittleEndian<std::int64_t>(record.data() + 144));
+        d.noEcrou = textField(record, NoEcrouField, recordNo, DecodeLatin);
+        d.nom = textField(record, NomField, recordNo, DecodeLatin);
+        d.nomAr = textField(record, NomArField, recordNo, DecodeArabic);
+        d.mtSolde = balanceOf(record, recordNo);
         file.detainees.push_back(std::move(d));
     }
     return file;

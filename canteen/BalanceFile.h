@@ -55,8 +55,9 @@ public:
 };
 
 // Checks every record and decodes it. Refused: fewer bytes than one record, a length byte
-// larger than its field, a header month outside 1..12. Bytes after the last whole record are
-// ignored. A file without header is not refused here: it simply belongs to no operation.
+// larger than its field, a header month outside 1..12, a balance beyond what the amount
+// columns hold (LargestTwoDecimalAmount). Bytes after the last whole record are ignored. A file
+// without header is not refused here: it simply belongs to no operation.
 File Parse(QByteArrayView bytes);
 File Read(const QString& path);
 
@@ -64,9 +65,11 @@ File Read(const QString& path);
 bool BelongsTo(const File& file, std::uint8_t mm, std::uint8_t noOper);
 
 // The Arabic name as the producer wrote it: UTF-8 when the bytes are valid UTF-8, else the
-// Arabic Windows code page 1256.
-QString DecodeArabic(QByteArrayView bytes);
-// A Latin name: UTF-8 when valid, else the Western Windows code page (Latin-1 for our purpose).
-QString DecodeLatin(QByteArrayView bytes);
+// Arabic Windows code page 1256. A UTF-8 text that fills its field (fillsField) and ends in the
+// middle of a character was cut there by the producer: it stays UTF-8, without that character.
+QString DecodeArabic(QByteArrayView bytes, bool fillsField = false);
+// A Latin name: UTF-8 when valid (a cut last character dropped as above), else the Western
+// Windows code page (Latin-1 for our purpose).
+QString DecodeLatin(QByteArrayView bytes, bool fillsField = false);
 
 } // namespace balance

@@ -9,6 +9,16 @@ namespace balance {
 
 namespace {
 
+// The sizes of T_DETENU's ASCII columns.
+constexpr qsizetype NoEcrouLength = 10;
+constexpr qsizetype NomLength = 60;
+
+QString incompatibleFileMessage(const QString& path)
+{
+    return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est incompatible ")
+           + QStringLiteral("avec la cantine en cours !");
+}
+
 void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,
               const Progress& progress)
 {
@@ -43,9 +53,9 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
     for (const Detainee& d : file.detainees) {
         db::Query& det = known.contains(d.idDet) ? updDet : insDet;
         det.setParam(QStringLiteral("ID_DET"), d.idDet);
-        det.setParam(QStringLiteral("NO_ECROU"), AsciiFold(d.noEcrou));
+        det.setParam(QStringLiteral("NO_ECROU"), AsciiFold(d.noEcrou, NoEcrouLength));
         if (&det == &insDet)
-            det.setParam(QStringLiteral("NOM"), AsciiFold(d.nom));
+            det.setParam(QStringLiteral("NOM"), AsciiFold(d.nom, NomLength));
         det.setParam(QStringLiteral("NOM_AR"), d.nomAr);
         det.execSql();
         known.insert(d.idDet);
@@ -92,17 +102,22 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
 
 } // namespace
 
-QString IncompatibleFileMessage(const QString& path)
+QString ImportRefusal(const File& file, std::uint8_t mm, std::uint8_t noOper)
 {
-    return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est incompatible ")
-           + QStringLiteral("avec la cantine en cours !");
+    if (!BelongsTo(file, mm, noOper))
+        return incompatibleFileMessage(file.path);
+    // The import replaces every balance of the operation: a file without detainees would
+    // leave it with none.
+    if (file.detainees.empty())
+        return QStringLiteral("Le fichier ne contient aucun détenu !");
+    return {};
 }
 
 void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,
                    const Progress& progress)
 {
-    if (!BelongsTo(file, mm, noOper))
-        throw FileError(IncompatibleFileMessage(file.path));
+    if (const QString refusal = ImportRefusal(file, mm, noOper); !refusal.isEmpty())
+        throw FileError(refusal);
     try {
         writeAll(connection, file, mm, noOper, progress);
     } catch (...) {

@@ -19,12 +19,13 @@ using Progress = std::function<void(int done, int total)>;
 
 // All the writes of one import, on the connection's open transaction and without committing:
 // the caller commits. Any failure rolls back everything, the deleted old balances included,
-// and is rethrown (db::Error with the server's text). A file that does not belong to the
-// operation is refused before anything is written (FileError).
+// and is rethrown (db::Error with the server's text). A file that ImportRefusal refuses is
+// refused before anything is written (FileError with that text).
 void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,
                    const Progress& progress = {});
 
-// The refusal of a file whose first header names another operation (the path as shown).
-QString IncompatibleFileMessage(const QString& path);
+// Why the file cannot be imported into this operation: it belongs to another one (the message
+// names its path in upper case), or it holds no detainee. Empty when it can be.
+QString ImportRefusal(const File& file, std::uint8_t mm, std::uint8_t noOper);
 
 } // namespace balance

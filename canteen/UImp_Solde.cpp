@@ -135,21 +135,19 @@ void TfrmImp_Solde::chooseFile(const QString& path)
     Pause(1000);
     importFile_ = path;
     QString refusal;
-    bool compatible = false;
     try {
         const balance::File file = balance::Read(path);
-        compatible = balance::BelongsTo(file, MM, NoOper);
+        refusal = balance::ImportRefusal(file, MM, NoOper);
+        const QColor colour = refusal.isEmpty() ? Lime : Red;
         if (file.firstHeader)
-            setFileLabels(MonthName(file.firstHeader->mm), QString::number(file.firstHeader->noOper), compatible ? Lime : Red);
+            setFileLabels(MonthName(file.firstHeader->mm), QString::number(file.firstHeader->noOper), colour);
         else
-            setFileLabels(QString(), QStringLiteral("0"), Red);
-        if (!compatible)
-            refusal = balance::IncompatibleFileMessage(path);
+            setFileLabels(QString(), QStringLiteral("0"), colour);
     } catch (const balance::FileError& e) {
         setFileLabels(QString(), QString(), Red);
         refusal = unreadable(path, e.text());
     }
-    btnImport_->setEnabled(compatible);
+    btnImport_->setEnabled(refusal.isEmpty());
     setBusy(false);
     if (!refusal.isEmpty())
         ShowInfo(refusal);
@@ -167,15 +165,14 @@ bool TfrmImp_Solde::applyImport()
     btnImport_->setEnabled(false);
     QString refusal;
     bool committed = false;
-    bool compatible = false;
+    bool importable = false;
     try {
         // Read and checked again: the file may have changed since it was chosen. Nothing is
         // written unless the whole of it is sound.
         const balance::File file = balance::Read(importFile_);
-        compatible = balance::BelongsTo(file, MM, NoOper);
-        if (!compatible) {
-            refusal = balance::IncompatibleFileMessage(importFile_);
-        } else {
+        refusal = balance::ImportRefusal(file, MM, NoOper);
+        importable = refusal.isEmpty();
+        if (importable) {
             pBar_->setRange(0, std::max(0, file.recordCount - 1));
             pBar_->setValue(0);
             pBar_->show();
@@ -195,7 +192,7 @@ bool TfrmImp_Solde::applyImport()
         refusal = unreadable(importFile_, e.text());
     }
     pBar_->hide();
-    btnImport_->setEnabled(compatible);
+    btnImport_->setEnabled(importable);
     setBusy(false);
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);

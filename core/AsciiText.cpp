@@ -9,12 +9,12 @@ const std::pair<char16_t, const char*> Spellings[] = {
     {u'Æ', "AE"}, {u'æ', "ae"}, {u'Œ', "OE"}, {u'œ', "oe"}, {u'ß', "ss"}, {u'Ø', "O"},
     {u'ø', "o"},  {u'Đ', "D"},  {u'đ', "d"},  {u'Ł', "L"},  {u'ł', "l"},  {u'‘', "'"},
     {u'’', "'"},  {u'‚', ","},  {u'“', "\""}, {u'”', "\""}, {u'«', "\""}, {u'»', "\""},
-    {u'–', "-"},  {u'—', "-"},
+    {u'–', "-"},  {u'—', "-"},  {u'⁄', "/"},
 };
 
 } // namespace
 
-QString AsciiFold(const QString& text)
+QString AsciiFold(const QString& text, qsizetype columnSize)
 {
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
@@ -32,10 +32,12 @@ QString AsciiFold(const QString& text)
                 spelling = to;
         out += QLatin1String(spelling);
     }
+    if (columnSize >= 0)
+        out.truncate(columnSize);
     return out;
 }
 
-QString AsciiUpper(const QString& text)
+QString AsciiUpper(const QString& text, qsizetype columnSize)
 {
-    return AsciiFold(text.toUpper());
+    return AsciiFold(text.toUpper(), columnSize);
 }

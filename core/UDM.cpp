@@ -234,7 +234,7 @@ bool TDM::OpenDatabase()
         } else {
             write.setSql(QStringLiteral("UPDATE FDOS SET STATUT=:STATUT"));
         }
-        write.setParam(QStringLiteral("STATUT"), AsciiFold(EstablishmentTitle));
+        write.setParam(QStringLiteral("STATUT"), AsciiFold(EstablishmentTitle, 200));
         write.execSql();
     } catch (const db::Error& e) {
         return FailOpening(e.text(), newFile);
@@ -505,15 +505,15 @@ void WriteGridLayout(db::Connection& connection, const QString& user, const QStr
         write.setParam(QStringLiteral("USER_NAME"), user);
         write.setParam(QStringLiteral("GRID_NAME"), gridName);
         write.setParam(QStringLiteral("NUM"), static_cast<int>(num));
-        write.setParam(QStringLiteral("FLD_NAME"), AsciiUpper(column.fieldName).left(20));
+        write.setParam(QStringLiteral("FLD_NAME"), AsciiUpper(column.fieldName, 20));
         write.setParam(QStringLiteral("FLD_ALIGN"), AlignmentValue(column.alignment));
         write.setParam(QStringLiteral("FLD_WIDTH"), column.width);
         write.setParam(QStringLiteral("FLD_COLOR"), ColorValue(column.color));
-        write.setParam(QStringLiteral("FLD_TITLE"), AsciiFold(column.title).left(40));
+        write.setParam(QStringLiteral("FLD_TITLE"), AsciiFold(column.title, 40));
         // The font's character set as the layout table has always held it: the default one.
         write.setParam(QStringLiteral("FLD_FONT_CHARSET"), 1);
         write.setParam(QStringLiteral("FLD_FONT_COLOR"), ColorValue(column.fontColor));
-        write.setParam(QStringLiteral("FLD_FONT_NAME"), AsciiFold(column.font.family()).left(40));
+        write.setParam(QStringLiteral("FLD_FONT_NAME"), AsciiFold(column.font.family(), 40));
         write.setParam(QStringLiteral("FLD_FONT_SIZE"), FontPointSize(column.font));
         write.setParam(QStringLiteral("FLD_FONT_STYLE"), FontStyleValue(column.font));
         write.execSql();
@@ -524,8 +524,8 @@ void WriteGridLayout(db::Connection& connection, const QString& user, const QStr
 
 void TDM::SaveGridLayout(const QString& userName, const GridLayout& grid)
 {
-    const QString user = AsciiUpper(userName).left(20);
-    const QString gridName = AsciiUpper(grid.gridName).left(20);
+    const QString user = AsciiUpper(userName, 20);
+    const QString gridName = AsciiUpper(grid.gridName, 20);
     try {
         WriteGridLayout(MAIN_DB, user, gridName, grid);
     } catch (const db::Error&) {

@@ -31,7 +31,7 @@ const OneLabelTable* FindOneLabelTable(const QString& table, const QString& keyF
 
 QString OneLabelText(const QString& typed)
 {
-    return AsciiUpper(typed.trimmed()).left(MaxLabelLength);
+    return AsciiUpper(typed.trimmed(), MaxLabelLength);
 }
 
 void InsertOneLabel(db::Connection& db, const OneLabelTable& t, int key, const QString& label)

@@ -72,6 +72,25 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
              EXPECT_FALSE(f.firstHeader.has_value());
              EXPECT_FALSE(balance::BelongsTo(f, 0, 0));
          }},
+        {"balances up to what the amount columns hold",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 99999999999999900).detainee(2, "2", "Y", "", -99999999999999900),
+         [](const balance::File& f) {
+             EXPECT_EQ(f.detainees[0].mtSolde.format(), "9 999 999 999 999.99");
+             EXPECT_EQ(f.detainees[1].mtSolde.format(), "-9 999 999 999 999.99");
+         }},
+        {"a UTF-8 name its producer cut in the middle of its last letter keeps the letters before it",
+         BalanceFileBuilder()
+             .header(1, 1, 5)
+             .detainee(1, "1", QByteArray(59, 'A') + "\xc3\x89", " " + QByteArray("\xd8\xb9").repeated(30), 0)
+             .detainee(2, "2", "X", QByteArray(59, 'A') + "\xd8", 0)
+             .detainee(3, "3", "X", "ABC\xc7", 0),
+         [](const balance::File& f) {
+             EXPECT_EQ(f.detainees[0].nom, QString(59, QLatin1Char('A')));
+             EXPECT_EQ(f.detainees[0].nomAr, QLatin1Char(' ') + QString::fromUtf8("\xd8\xb9").repeated(29));
+             EXPECT_EQ(f.detainees[1].nomAr, QString(59, QLatin1Char('A')));
+             // A field it did not fill was not cut: its last byte is a letter of code page 1256.
+             EXPECT_EQ(f.detainees[2].nomAr, QStringLiteral("ABC") + QChar(0x0627));
+         }},
         {"the Arabic name as UTF-8 or as code page 1256, Latin names as UTF-8 or Latin-1",
          BalanceFileBuilder()
              .header(1, 1, 5)
@@ -111,6 +130,13 @@ TEST(BalanceFile, RefusesWhatBreaksTheFormat)
         {"header month 13 in a later header", BalanceFileBuilder().header(3, 2, 5).header(13, 1, 5).bytes(),
          "Enregistrement n° 2 : le mois de l'en-tête (13)"},
         {"header month 0", BalanceFileBuilder().header(0, 2, 5).bytes(), "(0) n'est pas compris entre 1 et 12"},
+        {"a balance beyond the amount columns",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).detainee(2, "2", "Y", "", 100000000000000000).bytes(),
+         "Enregistrement n° 3 : le solde (10 000 000 000 000.00) dépasse le plus grand montant admis (9 999 999 999 999.99)."},
+        {"a balance that rounds beyond them", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", -99999999999999950).bytes(),
+         "Enregistrement n° 2 : le solde (-10 000 000 000 000.00)"},
+        {"the lowest balance the file can hold", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", INT64_MIN).bytes(),
+         "Enregistrement n° 2 : le solde (-922 337 203 685 477.58)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -96,6 +96,41 @@ TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")), (std::map<qint64, QString>{{1, "ONE"}}));
 }
 
+// Names folded to ASCII may grow (ß, Æ, ½): what fits the file's field is folded, then cut to
+// the column. A UTF-8 Arabic name the producer cut inside a letter is stored as UTF-8.
+TEST_F(BalanceImport, NamesThatGrowWhenFoldedOrWereCutInALetterAreStored)
+{
+    const QByteArray latin1Nom = "WEI\xdf " + QByteArray(55, 'B'); // 60 characters of code page 1252
+    const QByteArray utf8Nom = "\xc2\xbd" + QByteArray(54, 'C') + "\xc2\xbd\xc3\x86"; // 57 characters, 60 bytes
+    const QByteArray nomAr = "\xd9\x85 " + QByteArray("\xd8\xb9\xd9\x84").repeated(15); // 63 bytes, cut at 60
+    import(BalanceFileBuilder()
+               .header(3, 2, 5)
+               .detainee(1, "\xc6" "123456789", latin1Nom, nomAr, 10000)
+               .detainee(2, "\xc2\xbd" "1234567", utf8Nom, "", 20000),
+           3, 2);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")),
+              (std::map<qint64, QString>{{1, "WEIss " + QString(54, QLatin1Char('B'))},
+                                         {2, "1/2" + QString(54, QLatin1Char('C')) + "1/2"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NO_ECROU FROM T_DETENU")),
+              (std::map<qint64, QString>{{1, "AE12345678"}, {2, "1/21234567"}}));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM_AR FROM T_DETENU WHERE ID_DET=1")),
+              (std::map<qint64, QString>{{1, QString::fromUtf8(nomAr.left(59))}}));
+}
+
+TEST_F(BalanceImport, AFileWithoutDetaineesIsRefusedAndKeepsTheBalances)
+{
+    import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), 3, 2);
+    try {
+        balance::WriteBalances(DM->MAIN_DB, balance::Parse(BalanceFileBuilder().header(3, 2, 5).bytes()), 3, 2);
+        ADD_FAILURE() << "accepted";
+    } catch (const balance::FileError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Le fichier ne contient aucun détenu !"));
+    }
+    ASSERT_TRUE(DM->CommitWork());
+    EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
+}
+
 TEST_F(BalanceImport, AFileOfAnotherOperationWritesNothing)
 {
     for (const BalanceFileBuilder& b : {BalanceFileBuilder().header(3, 1, 5).detainee(1, "A", "ONE", "", 1),

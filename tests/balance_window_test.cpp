@@ -76,6 +76,8 @@ TEST_F(BalanceWindow, ShowsTheChosenOperationAndRefusesOtherFiles)
         {"no header", BalanceFileBuilder().detainee(1, "A", "ONE", "", 1), "", "0", "est incompatible avec la cantine en cours !"},
         {"a length byte of 200", BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 1).poke(152 + 19, 200), "",
          "", "est illisible !\rEnregistrement n° 2 : la longueur du champ NOM (200)"},
+        {"a balance beyond the amount columns", BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 100000000000000000), "",
+         "", "est illisible !\rEnregistrement n° 2 : le solde (10 000 000 000 000.00) dépasse le plus grand montant admis"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +122,32 @@ TEST_F(BalanceWindow, AppliesACompatibleFileAgainAndAgain)
     save(BalanceFileBuilder().header(3, 2, 5).detainee(2, "B", "TWO", "", 30000), QStringLiteral("cantine_mars_2.dat"));
     EXPECT_TRUE(window->applyImport());
     EXPECT_EQ(balances(), QStringLiteral("2=3.00"));
+}
+
+// Applied, a file of the operation without any detainee would leave it without balances.
+TEST_F(BalanceWindow, AFileWithoutDetaineesIsRefusedWhenChosenAndWhenApplied)
+{
+    const QString noDetainee = QStringLiteral("Le fichier ne contient aucun détenu !");
+    const QString path = save(BalanceFileBuilder().header(3, 2, 5), QStringLiteral("vide.dat"));
+    window->chooseFile(path);
+    EXPECT_EQ(label("lMonth_1"), QStringLiteral("Mars"));
+    EXPECT_EQ(label("lNum_1"), QStringLiteral("2"));
+    EXPECT_EQ(labelColour("lNum_1"), QColor(255, 0, 0));
+    EXPECT_FALSE(canApply());
+    EXPECT_EQ(folder->texts(), QStringList{noDetainee});
+
+    // Chosen with a detainee, emptied on disk before it is applied.
+    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), QStringLiteral("vide.dat")));
+    folder->answer = mrYes;
+    ASSERT_TRUE(window->applyImport());
+    save(BalanceFileBuilder().header(3, 2, 5), QStringLiteral("vide.dat"));
+    folder->messages.clear();
+    EXPECT_FALSE(window->applyImport());
+    ASSERT_EQ(folder->messages.size(), 2u);
+    EXPECT_EQ(folder->messages[1].text, noDetainee);
+    EXPECT_FALSE(canApply());
+    ASSERT_TRUE(dm->CommitWork());
+    EXPECT_EQ(balances(), QStringLiteral("1=1.00"));
 }
 
 TEST_F(BalanceWindow, AFailedImportSaysSoAndKeepsTheOldBalances)

@@ -160,11 +160,16 @@ TEST(AsciiText, FoldsWhatTheOperatorTypesToAscii)
     const std::pair<QString, QString> upper[] = {
         {"Élève", "ELEVE"},   {"ça coûte", "CA COUTE"},  {"Œuvre naïve", "OEUVRE NAIVE"},
         {"l’été", "L'ETE"},   {"ABC 12-3", "ABC 12-3"},  {"straße", "STRASSE"},
-        {"حي", "??"},         {"", ""},
+        {"حي", "??"},         {"", ""},                  {"½ kg", "1/2 KG"},
     };
     for (const auto& [typed, saved] : upper)
         EXPECT_EQ(AsciiUpper(typed), saved) << typed.toStdString();
     EXPECT_EQ(AsciiFold("Désignation « prix »"), "Designation \" prix \"");
+
+    // Folding can lengthen a text: it is cut to the column after folding.
+    EXPECT_EQ(AsciiFold(QString(9, QLatin1Char('a')) + "æ", 10), QString(9, QLatin1Char('a')) + "a");
+    EXPECT_EQ(AsciiUpper("Œuf", 2), "OE");
+    EXPECT_EQ(AsciiUpper("Œuf", 60), "OEUF");
 }
 
 } // namespace
