@@ -4,6 +4,7 @@
 #include "core/global.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace cantine {
@@ -69,6 +70,15 @@ OperationCounts OperationCounts::Read(db::Connection& db)
         // reachable in the tree.
         if (validMonth(mm) && !count.isNull() && count.asInteger() >= 1)
             counts.set(mm, static_cast<int>(count.asInteger()));
+    }
+    // A file may give its month fewer operations than its own number: the month still shows
+    // every operation that was opened, or that one could never be selected again.
+    q.setSql(QStringLiteral("SELECT MM, MAX(NO_OPER) AS LAST_OPER FROM F_OPER GROUP BY MM"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const int mm = static_cast<int>(q.field(QStringLiteral("MM")).asInteger());
+        const int last = static_cast<int>(q.field(QStringLiteral("LAST_OPER")).asInteger());
+        counts.set(mm, std::max(counts.of(mm), last));
     }
     return counts;
 }

@@ -23,7 +23,8 @@ namespace cantine {
 inline constexpr int MonthCount = 12;
 
 // How many operations each month has: the NB_CANT of the month's F_OPER rows (the last one
-// read when they differ), the default for a month without any.
+// read when they differ), the default for a month without any; never fewer than the month's
+// highest opened operation.
 class OperationCounts
 {
 public:

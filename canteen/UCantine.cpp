@@ -939,8 +939,8 @@ void TfrmCantine::reloadAfterImport(const TreeNode& imported)
     DM->LoadLastOperation();
     counts_ = cantine::OperationCounts::Read(DM->MAIN_DB);
     buildTree();
-    // The operation just imported is selected again; when the file gave its month fewer
-    // operations than its number, the month is.
+    // The operation just imported is selected again; when its month no longer shows it (it was
+    // not imported, and another workstation gave the month fewer operations), the month is.
     int index = cantine::NodeIndex(counts_, imported);
     if (index < 0)
         index = cantine::NodeIndex(counts_, TreeNode{imported.mm, -1});

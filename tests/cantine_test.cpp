@@ -273,6 +273,42 @@ TEST_F(Cantine, TreeShowsTwelveMonthsTheirOperationsAndWhichAreOpened)
     EXPECT_EQ(cantine::NodeIndex(counts, TreeNode{5, 4}), -1);
 }
 
+// A file may give its month fewer operations than its own number (3/2 with NB_CANT 1): the
+// month still shows up to its highest opened operation, so that one can be selected.
+TEST_F(Cantine, AMonthShowsItsOpenedOperationsWhateverItsCount)
+{
+    openOperation(3, 2, 1);
+    openOperation(7, 8, 0);
+    openWindow();
+
+    ASSERT_EQ(window->myTV->topLevelItem(2)->childCount(), 2);
+    EXPECT_EQ(window->myTV->topLevelItem(6)->childCount(), 8);
+    window->myTV->setCurrentItem(node(indexOf(3, 2)));
+    EXPECT_EQ(window->lNum->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->myTV->currentItem()->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_TRUE(window->selectionOpened());
+}
+
+// Totals too large for the program's amounts stop the refresh with a message in French; the
+// window stays usable.
+TEST_F(Cantine, TotalsBeyondWhatAmountsHoldAreAnErrorMessage)
+{
+    openOperation(3, 2);
+    detainee(1, QStringLiteral("A1"));
+    detainee(2, QStringLiteral("A2"));
+    order("FENT_C", 1, 3, 2, 0, 1, "0", "600000000000000");
+    order("FENT_C", 2, 3, 2, 0, 2, "0", "600000000000000");
+    openWindow();
+    folder->messages.clear();
+    window->myTV->setCurrentItem(node(indexOf(3, 2)));
+
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
+    EXPECT_TRUE(folder->messages[0].text.startsWith(QStringLiteral("Montant hors limites"))) << folder->messages[0].text.toStdString();
+    EXPECT_EQ(window->statusText(2), QString());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(CantineOrders, StatusPanelsTotalsAndTheQuarterBox)
 {
     openOperation(3, 2);
