@@ -6,6 +6,7 @@
 #include "canteen/URptArtByQuart.h"
 #include "canteen/URptEtat_Solde.h"
 #include "core/Action.h"
+#include "core/ComboKeys.h"
 #include "core/ListViewModel.h"
 #include "core/ToolButton.h"
 #include "core/UDM.h"
@@ -69,10 +70,10 @@ private:
 };
 
 // The quarter box: opening its list clears the choice, closing it takes what was chosen.
-class QuarterBox : public QComboBox
+class QuarterBox : public PickAgainComboBox
 {
 public:
-    using QComboBox::QComboBox;
+    using PickAgainComboBox::PickAgainComboBox;
 
     std::function<void()> listClosed;
 
@@ -81,9 +82,8 @@ public:
 
     void showPopup() override
     {
-        setCurrentIndex(-1);
         listOpen_ = true;
-        QComboBox::showPopup();
+        PickAgainComboBox::showPopup();
     }
 
     void hidePopup() override

@@ -3,7 +3,6 @@
 #include "core/UDM.h"
 #include "db/Query.h"
 
-#include <QComboBox>
 
 void FillKeyedCombo(QComboBox& combo, const QString& sql, const QString& keyField, const QString& labelField)
 {
@@ -24,4 +23,10 @@ void SelectKey(QComboBox& combo, int key)
 int SelectedKey(const QComboBox& combo)
 {
     return combo.currentIndex() < 0 ? -1 : combo.currentData().toInt();
+}
+
+void PickAgainComboBox::showPopup()
+{
+    setCurrentIndex(-1);
+    QComboBox::showPopup();
 }

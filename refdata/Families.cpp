@@ -18,12 +18,7 @@ FamilyCheck NormaliseFamily(FamilyRecord& record)
 
 QStringList FamilyInUseSql()
 {
-    // The supplier orders were summed per family and keep its key: they count as well.
-    return {
-        QStringLiteral("SELECT FIRST 1 ID_FAM FROM FART WHERE ID_FAM=:KEY"),
-        QStringLiteral("SELECT FIRST 1 ID_FAM FROM FENT_CG WHERE ID_FAM=:KEY"),
-        QStringLiteral("SELECT FIRST 1 ID_FAM FROM FENT_C_COMP_G WHERE ID_FAM=:KEY"),
-    };
+    return {QStringLiteral("SELECT FIRST 1 ID_FAM FROM FART WHERE ID_FAM=:KEY")};
 }
 
 QString DeleteFamilySql()

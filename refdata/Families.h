@@ -31,8 +31,8 @@ enum class FamilyCheck { Ok, MissingLabel, MissingSupplier };
 // Trims the label, folds it to upper-case ASCII, then runs the checks.
 FamilyCheck NormaliseFamily(FamilyRecord& record);
 
-// The in-use look-ups, each finding a row (the family's key bound as :KEY) while an article or
-// a supplier order of either kind names the family.
+// The in-use look-up, finding a row (the family's key bound as :KEY) while an article names the
+// family; supplier orders do not count.
 QStringList FamilyInUseSql();
 QString DeleteFamilySql();
 

@@ -34,13 +34,8 @@ QString SupplierCheckMessage(SupplierCheck check)
 
 QStringList SupplierInUseSql()
 {
-    // Supplier orders keep their supplier's key: deleting him would leave them pointing at
-    // nobody, so they count as well as the families.
-    return {
-        QStringLiteral("SELECT FIRST 1 ID_FOUR FROM T_FAM WHERE ID_FOUR=:KEY"),
-        QStringLiteral("SELECT FIRST 1 ID_FOUR FROM FENT_CG WHERE ID_FOUR=:KEY"),
-        QStringLiteral("SELECT FIRST 1 ID_FOUR FROM FENT_C_COMP_G WHERE ID_FOUR=:KEY"),
-    };
+    // Supplier orders do not count: each keeps its own copy of the supplier (FFR_BC).
+    return {QStringLiteral("SELECT FIRST 1 ID_FOUR FROM T_FAM WHERE ID_FOUR=:KEY")};
 }
 
 DeleteRule SupplierDeletion()

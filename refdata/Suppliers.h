@@ -43,8 +43,8 @@ enum class SupplierCheck { Ok, MissingName, MissingWilaya };
 SupplierCheck NormaliseSupplier(SupplierRecord& record);
 QString SupplierCheckMessage(SupplierCheck check);
 
-// The in-use look-ups, each finding a row (the supplier's key bound as :KEY) while a family or
-// a supplier order of either kind names the supplier; the supplier snapshots do not count.
+// The in-use look-up, finding a row (the supplier's key bound as :KEY) while a family names the
+// supplier; supplier orders and their copies of the supplier do not count.
 QStringList SupplierInUseSql();
 // The in-use rule, the refusal, the question and the delete, as the list and the record window
 // share them.

@@ -40,7 +40,7 @@ TfrmFam::TfrmFam(QWidget* parent)
     auto* form = new QFormLayout(mainPanel());
     edLib = AddTextEdit(form, QStringLiteral("edLib"), QStringLiteral("Famille : "), tfam::LibelleLength, TextCase::Upper);
     auto* fourRow = new QHBoxLayout;
-    cmbFour = new QComboBox;
+    cmbFour = new PickAgainComboBox;
     cmbFour->setObjectName(QStringLiteral("cmbFour"));
     btnFindFour = new QToolButton;
     btnFindFour->setObjectName(QStringLiteral("btnFindFour"));
@@ -54,6 +54,7 @@ TfrmFam::TfrmFam(QWidget* parent)
     QAction* post = action(QStringLiteral("actPost"));
     btnFindFour->setEnabled(post->isEnabled());
     connect(post, &QAction::enabledChanged, btnFindFour, &QToolButton::setEnabled);
+    action(QStringLiteral("actAdd"))->setText(QStringLiteral("&Nouvelle"));
     RunAction([this] { readSuppliers(); });
 }
 

@@ -8,7 +8,9 @@
 #include "refdata/Suppliers.h"
 #include "refdata/UWilaya.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -76,6 +78,11 @@ TfrmFour::TfrmFour(QWidget* parent)
     connect(btnPrior, &QToolButton::clicked, this, &TfrmFour::btnPriorClick);
     connect(btnNext, &QToolButton::clicked, this, &TfrmFour::btnNextClick);
     button(QStringLiteral("btnAdd"))->setToolTip(QStringLiteral("Ajouter un nouveau fournisseur"));
+    // An entry without an action of its own: shown, but disabled.
+    auto* find = new QAction(QStringLiteral("Chercher"), this);
+    find->setObjectName(QStringLiteral("actFind"));
+    find->setEnabled(false);
+    popupMenu()->insertAction(action(QStringLiteral("actClose")), find);
     RunAction([this] { readWilayas(); });
 }
 

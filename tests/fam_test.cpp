@@ -10,9 +10,12 @@
 
 #include "db/Query.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -102,7 +105,7 @@ TEST_F(FamilyTest, WithoutASupplierTheSaveAsksAndYesSavesTheFirstFamilyAs61)
     EXPECT_EQ(list.statusText(1), QStringLiteral("1 Familles"));
 }
 
-TEST_F(FamilyTest, ArticlesAndSupplierOrdersKeepAFamilyInUseWithEachWindowsWording)
+TEST_F(FamilyTest, OnlyAnArticleKeepsAFamilyInUseAndEachWindowWordsItsRefusal)
 {
     addFamily(61, QStringLiteral("LIBRE"), 0);
     addFamily(62, QStringLiteral("PAR ARTICLE"), 0);
@@ -116,40 +119,49 @@ TEST_F(FamilyTest, ArticlesAndSupplierOrdersKeepAFamilyInUseWithEachWindowsWordi
 
     const QString listRefusal = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
     const QString recordRefusal = QStringLiteral("Cet famille est déjà utilisés !\rSuppression impossible.");
-    for (int used : {62, 63, 64}) {
-        {
+    const QString listQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?");
+    const QString recordQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cette famille ?");
+    struct Case
+    {
+        const char* what;
+        int key;
+        bool fromList;
+        QString message;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"named by an article, from the list", 62, true, listRefusal, false},
+        {"named by an article, from the record window", 62, false, recordRefusal, false},
+        {"named only by a supplier order", 63, true, listQuestion, true},
+        {"named only by a complementary supplier order", 64, false, recordQuestion, true},
+        {"named by nothing", 61, true, listQuestion, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder->messages.clear();
+        if (c.fromList) {
             TfrmListFam list;
             list.show();
-            folder->messages.clear();
-            // Stand on the family, then delete.
             for (int row = 0; row < list.rowCount(); ++row)
-                if (list.rows().value(row, list.rows().fieldIndex(QStringLiteral("ID_FAM"))).toInt() == used)
+                if (list.rows().value(row, list.rows().fieldIndex(QStringLiteral("ID_FAM"))).toInt() == c.key)
                     list.grid()->setCurrentIndex(list.grid()->model()->index(row, 0));
-            ASSERT_EQ(list.currentKey(), used);
+            ASSERT_EQ(list.currentKey(), c.key);
             list.button(QStringLiteral("btnDelete"))->click();
-            EXPECT_EQ(folder->texts(), QStringList{listRefusal}) << used;
+            // The count follows a deletion.
+            EXPECT_EQ(list.statusText(1), QStringLiteral("%1 Familles").arg(list.rowCount()));
+        } else {
+            TfrmFam record;
+            record.IdFam = c.key;
+            record.show();
+            ASSERT_EQ(record.IdFam, c.key);
+            record.deleteRecord();
         }
-        TfrmFam record;
-        record.IdFam = used;
-        record.show();
-        folder->messages.clear();
-        record.deleteRecord();
-        EXPECT_EQ(folder->texts(), QStringList{recordRefusal}) << used;
+        EXPECT_EQ(folder->texts(), QStringList{c.message});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAM WHERE ID_FAM=%1").arg(c.key)).toInt(), c.deleted ? 0 : 1);
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAM")).toInt(), 4);
-
-    // The free one goes after one question, and the list's count follows.
-    TfrmListFam list;
-    list.show();
-    ASSERT_EQ(list.currentKey(), 61);
-    folder->messages.clear();
-    list.button(QStringLiteral("btnDelete"))->click();
-    EXPECT_EQ(folder->texts(), QStringList{"Etes-vous sûr de vouloir supprimer cet enregistrement ?"});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_FAM")).toInt(), 3);
-    EXPECT_EQ(list.statusText(1), QStringLiteral("3 Familles"));
 }
 
-TEST_F(FamilyTest, OpeningTheSupplierListAndClosingItWithoutAChoiceKeepsTheSupplier)
+TEST_F(FamilyTest, OpeningTheSupplierListClearsTheChoiceSoTheOperatorPicksAgain)
 {
     addSupplier(61, QStringLiteral("DUPONT"));
     addSupplier(62, QStringLiteral("MARTIN"));
@@ -159,14 +171,32 @@ TEST_F(FamilyTest, OpeningTheSupplierListAndClosingItWithoutAChoiceKeepsTheSuppl
     record.IdFam = 63;
     record.show();
     EXPECT_EQ(record.cmbFour->currentText(), QStringLiteral("MARTIN"));
+    QStringList entries;
+    for (const QAction* entry : record.findChild<QMenu*>(QStringLiteral("PopMenu"))->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, (QStringList{"&Nouvelle", "Modifier", "&Supprimer", "&Enregistrer", "&Annuler", "&Fermer"}));
+
+    // Closed without a pick: no supplier, and the save asks.
     record.editRecord();
     record.cmbFour->showPopup();
+    EXPECT_EQ(record.cmbFour->currentIndex(), -1);
     record.cmbFour->hidePopup();
-    EXPECT_EQ(record.cmbFour->currentText(), QStringLiteral("MARTIN"));
+    EXPECT_EQ(record.cmbFour->currentIndex(), -1);
+    folder->messages.clear();
+    folder->answer = mrNo;
+    EXPECT_FALSE(record.saveRecord());
+    EXPECT_EQ(folder->texts(), QStringList{NoSupplier});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_FOUR FROM T_FAM WHERE ID_FAM=63")).toInt(), 62);
+
+    // Picked from the list: saved without a question.
+    record.cmbFour->showPopup();
+    QTest::keyClick(record.cmbFour->view(), Qt::Key_Down);
+    QTest::keyClick(record.cmbFour->view(), Qt::Key_Return);
+    EXPECT_EQ(record.cmbFour->currentText(), QStringLiteral("DUPONT"));
     folder->messages.clear();
     ASSERT_TRUE(record.saveRecord());
     EXPECT_TRUE(folder->messages.empty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_FOUR FROM T_FAM WHERE ID_FAM=63")).toInt(), 62);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_FOUR FROM T_FAM WHERE ID_FAM=63")).toInt(), 61);
 }
 
 TEST_F(FamilyTest, ASupplierCreatedFromTheFamilyCanBeChosenAndTheChoiceStays)

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -139,7 +140,7 @@ TEST_F(SupplierTest, SearchFindsNamesByTheirBeginningWhateverTheTextHolds)
         EXPECT_EQ(search(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
-TEST_F(SupplierTest, FamiliesAndSupplierOrdersKeepASupplierInUseButSnapshotsDoNot)
+TEST_F(SupplierTest, OnlyAFamilyKeepsASupplierInUse)
 {
     const int free = addSupplier(QStringLiteral("LIBRE"));
     const int byFamily = addSupplier(QStringLiteral("PAR FAMILLE"));
@@ -150,45 +151,51 @@ TEST_F(SupplierTest, FamiliesAndSupplierOrdersKeepASupplierInUseButSnapshotsDoNo
     exec(QStringLiteral("INSERT INTO FENT_CG (ID_FACT, MM, NO_OPER, ID_FOUR, ID_FAM) VALUES (1, 1, 1, %1, 70)").arg(byOrder));
     exec(QStringLiteral("INSERT INTO FENT_C_COMP_G (ID_FACT, MM, NO_OPER, ID_FOUR, ID_FAM) VALUES (2, 1, 1, %1, 70)")
              .arg(byComplementary));
-    exec(QStringLiteral("INSERT INTO FFR_BC (ID_FOUR, MM, NO_OPER, NOM) VALUES (%1, 1, 1, 'PAR COPIE')").arg(bySnapshot));
+    for (const int snapshotOf : {byOrder, byComplementary, bySnapshot})
+        exec(QStringLiteral("INSERT INTO FFR_BC (ID_FOUR, MM, NO_OPER, NOM) VALUES (%1, 1, 1, 'COPIE')").arg(snapshotOf));
     ASSERT_TRUE(DM->CommitWork());
 
-    // From the list: a used supplier is refused without a question; the others are asked for.
+    // A used supplier is refused without a question; the others are asked for and deleted.
     struct Case
     {
+        const char* what;
         int key;
+        bool fromList;
         QStringList messages;
         bool deleted;
     };
     const Case cases[] = {
-        {byFamily, {InUse}, false},
-        {byOrder, {InUse}, false},
-        {byComplementary, {InUse}, false},
-        {bySnapshot, {Question}, true},
-        {free, {Question}, true},
+        {"named by a family, from the list", byFamily, true, {InUse}, false},
+        {"named by a family, from the record window", byFamily, false, {InUse}, false},
+        {"named only by a supplier order", byOrder, true, {Question}, true},
+        {"named only by a complementary supplier order", byComplementary, false, {Question}, true},
+        {"named only by a copy of a supplier order", bySnapshot, true, {Question}, true},
+        {"named by nothing", free, false, {Question}, true},
     };
     for (const Case& c : cases) {
-        TfrmListFour list;
-        list.IdFour = c.key;
-        list.show();
-        ASSERT_EQ(list.currentKey(), c.key);
+        SCOPED_TRACE(c.what);
         folder->messages.clear();
         folder->answer = mrYes;
-        list.button(QStringLiteral("btnDelete"))->click();
-        EXPECT_EQ(folder->texts(), c.messages) << c.key;
+        if (c.fromList) {
+            TfrmListFour list;
+            list.IdFour = c.key;
+            list.show();
+            ASSERT_EQ(list.currentKey(), c.key);
+            list.button(QStringLiteral("btnDelete"))->click();
+            EXPECT_EQ(list.statusText(2), QStringLiteral("%1 Fournis.").arg(list.rowCount()));
+        } else {
+            TfrmFour record;
+            record.IdFour = c.key;
+            record.show();
+            ASSERT_EQ(record.IdFour, c.key);
+            record.deleteRecord();
+        }
+        EXPECT_EQ(folder->texts(), c.messages);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FFR WHERE ID_FOUR=%1").arg(c.key)).toInt(), c.deleted ? 0 : 1);
-        EXPECT_EQ(list.statusText(2), QStringLiteral("%1 Fournis.").arg(list.rowCount()));
     }
-
-    // The record window refuses the same way.
-    TfrmFour record;
-    record.IdFour = byOrder;
-    record.show();
-    folder->messages.clear();
-    record.deleteRecord();
-    EXPECT_EQ(folder->texts(), QStringList{InUse});
-    EXPECT_EQ(names(QStringLiteral("SELECT NOM FROM FFR ORDER BY NOM")),
-              (QStringList{"PAR COMMANDE", "PAR COMPLEMENT", "PAR FAMILLE"}));
+    EXPECT_EQ(names(QStringLiteral("SELECT NOM FROM FFR ORDER BY NOM")), QStringList{"PAR FAMILLE"});
+    // The orders keep their copy of the supplier.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FFR_BC")).toInt(), 3);
 }
 
 TEST_F(SupplierTest, WithoutTheWriteRightTheListDeletesNothing)
@@ -303,6 +310,14 @@ TEST_F(SupplierTest, EmptyTableDisablesDeleteAndPrintAndTheRecordWindowNeedsNouv
     EXPECT_FALSE(record.button(QStringLiteral("btnModif"))->isEnabled());
     EXPECT_FALSE(record.button(QStringLiteral("btnDelete"))->isEnabled());
     EXPECT_EQ(record.statusText(0), QStringLiteral("SYSDBA"));
+
+    // "Chercher" has no action of its own: shown, disabled.
+    QStringList entries;
+    for (const QAction* entry : record.findChild<QMenu*>(QStringLiteral("PopMenu"))->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries,
+              (QStringList{"&Nouveau", "Modifier", "&Supprimer", "&Enregistrer", "&Annuler", "Chercher", "&Fermer"}));
+    EXPECT_FALSE(record.action(QStringLiteral("actFind"))->isEnabled());
 }
 
 TEST_F(SupplierTest, RecordWindowSavesInItsOrderOfChecksAndMovesByName)
