@@ -3,6 +3,7 @@
 #include "core/PasswordEdits.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
+#include "core/Users.h"
 #include "core/global.h"
 #include "db/Query.h"
 
@@ -87,7 +88,7 @@ bool TLogin::CheckLogin(const QString& login, const QString& password)
     if (login == SupervisorLogin && password == SupervisorPassword) {
         global::IsSupervisor = true;
         result = true;
-    } else {
+    } else if (users::MayBeAnAccount(login, password)) {
         db::Query account(dm_.MAIN_DB);
         account.setSql(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
         account.setParam(QStringLiteral("MyUser"), login);

@@ -31,7 +31,8 @@ public:
     // the administrator "MANAGER" with an empty password. Throws db::Error.
     void Start();
     // Sets the process-wide user from the supervisor or the account of T_USERS; true when the
-    // code and the password match exactly. Throws db::Error.
+    // code and the password match exactly. A code that no account may have (see
+    // users::IsValidLoginCode) is refused without a look-up. Throws db::Error.
     bool CheckLogin(const QString& login, const QString& password);
     // The OK button: the check, then the refusals of a simple user already connected elsewhere
     // or blocked, each shown to the operator. Throws db::Error.

@@ -18,6 +18,8 @@ using namespace users;
 namespace {
 
 const QString RightsItem = QStringLiteral("mnUsers");
+// Stands for a stored password, whatever its length.
+const QString HiddenPassword = QStringLiteral("°°°°°°");
 
 ListSettings listUsersSettings()
 {
@@ -71,6 +73,7 @@ void refuse(const QString& message, QWidget* field)
 TfrmListUsers::TfrmListUsers(QWidget* parent)
     : TListBase(listUsersSettings(), parent)
 {
+    RequireAccountManager();
     button(QStringLiteral("btnModif"))->setText(QStringLiteral("Ajouter/Modifier"));
     QPalette palette = grid()->palette();
     palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
@@ -95,12 +98,14 @@ QString TfrmListUsers::countText(int /*count*/) const
 TfrmUsers::TfrmUsers(QWidget* parent)
     : TRecordBase(usersSettings(), parent)
 {
+    RequireAccountManager();
     auto* form = new QFormLayout(mainPanel());
     edNom = AddTextEdit(form, QStringLiteral("edNom"), QStringLiteral("Nom : "), 40, TextCase::Upper);
     edPrenom = AddTextEdit(form, QStringLiteral("edPrenom"), QStringLiteral("Prénom : "), 40, TextCase::Upper);
     edUser = AddTextEdit(form, QStringLiteral("edUser"), QStringLiteral("Code Utilisat. : "), CodeLength, TextCase::Upper);
     edPW = AddTextEdit(form, QStringLiteral("edPW"), QStringLiteral("Mot de passe : "), PasswordLength, TextCase::Upper);
     edPW->setToolTip(QStringLiteral("(Max. 10 car)"));
+    connect(edPW, &QLineEdit::textChanged, this, [this] { passwordTyped_ = true; });
     cmbTypeUser = new QComboBox;
     cmbTypeUser->setObjectName(QStringLiteral("cmbTypeUser"));
     cmbTypeUser->addItems({QStringLiteral("MANAGER"), QStringLiteral("SIMPLE USER")});
@@ -122,7 +127,11 @@ void TfrmUsers::showRecord()
     edNom->setText(value(QStringLiteral("NOM")).asString().trimmed());
     edPrenom->setText(value(QStringLiteral("PRENOM")).asString().trimmed());
     edUser->setText(value(QStringLiteral("USER_ID")).asString().trimmed());
-    edPW->setText(value(QStringLiteral("PW")).asString().trimmed());
+    // The stored password never reaches the screen: the editor stays empty, and tells only
+    // whether there is one.
+    edPW->clear();
+    edPW->setPlaceholderText(value(QStringLiteral("PW")).asString().trimmed().isEmpty() ? QString() : HiddenPassword);
+    passwordTyped_ = false;
     cmbTypeUser->setCurrentIndex(static_cast<int>(value(QStringLiteral("TYPE_USER")).asInteger()));
     chkBloqued->setChecked(value(QStringLiteral("IS_BLOQUED")).asInteger() == 1);
 }
@@ -131,6 +140,8 @@ void TfrmUsers::clearEditors()
 {
     for (QLineEdit* edit : {edNom, edPrenom, edUser, edPW})
         edit->clear();
+    edPW->setPlaceholderText(QString());
+    passwordTyped_ = false;
     cmbTypeUser->setCurrentIndex(-1);
     chkBloqued->setChecked(false);
 }
@@ -152,7 +163,10 @@ UserRecord TfrmUsers::editedRecord(int key) const
     r.nom = edNom->text();
     r.prenom = edPrenom->text();
     r.userId = edUser->text();
-    r.pw = edPW->text();
+    // A new account takes what was typed, even nothing; an existing one keeps its password
+    // unless a new one was typed.
+    if (passwordTyped_ || EditMode() == QLatin1Char('I'))
+        r.pw = edPW->text();
     r.typeUser = cmbTypeUser->currentIndex();
     r.bloqued = chkBloqued->isChecked();
     return r;
@@ -165,13 +179,19 @@ bool TfrmUsers::checkRecord()
     edNom->setText(r.nom);
     edPrenom->setText(r.prenom);
     edUser->setText(r.userId);
-    edPW->setText(r.pw);
+    if (r.pw) {
+        edPW->setText(*r.pw);
+        passwordTyped_ = true;
+    }
     switch (check) {
     case UserCheck::MissingName:
         refuse(QStringLiteral("Le Nom de l'utilisateur est manquant !"), edNom);
         return false;
     case UserCheck::MissingCode:
         refuse(QStringLiteral("Le Code Utilisateur est manquant !"), edUser);
+        return false;
+    case UserCheck::InvalidCode:
+        refuse(QStringLiteral("Le Code Utilisateur ne peut contenir que les lettres A à Z, les chiffres 0 à 9 et _ !"), edUser);
         return false;
     case UserCheck::CodeExists:
         refuse(QStringLiteral("Ce Code Utilisateur existe déjà !"), edUser);

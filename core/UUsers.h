@@ -1,6 +1,8 @@
 #pragma once
 // "Utilisateurs": the operators' accounts by name, and "Fiche Utilisateur", one account with its
-// login code, password, type and block.
+// login code, password, type and block. Both are made for the supervisor and the administrators
+// only: for anybody else their constructor refuses with DenyWrite, which stops the opener's
+// action. A stored password is never shown; typing one replaces it.
 
 #include "core/UListBase.h"
 #include "core/URecordBase.h"
@@ -50,4 +52,6 @@ protected:
 
 private:
     users::UserRecord editedRecord(int key) const;
+
+    bool passwordTyped_ = false; // since the account was shown
 };

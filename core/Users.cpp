@@ -8,6 +8,8 @@
 #include "core/global.h"
 #include "db/Query.h"
 
+#include <QRegularExpression>
+
 namespace users {
 
 namespace {
@@ -21,12 +23,28 @@ void bindUser(db::Query& q, const UserRecord& r)
     q.setParam(QStringLiteral("NOM"), r.nom.trimmed());
     q.setParam(QStringLiteral("PRENOM"), r.prenom.trimmed());
     q.setParam(QStringLiteral("USER_ID"), r.userId.trimmed());
-    q.setParam(QStringLiteral("PW"), r.pw.trimmed());
     q.setParam(QStringLiteral("TYPE_USER"), r.typeUser);
     q.setParam(QStringLiteral("IS_BLOQUED"), r.bloqued ? 1 : 0);
 }
 
 } // namespace
+
+bool IsValidLoginCode(const QString& code)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Z0-9_]{1,%1}$").arg(CodeLength));
+    return valid.match(code).hasMatch();
+}
+
+bool MayBeAnAccount(const QString& login, const QString& password)
+{
+    return IsValidLoginCode(login) && password.size() <= PasswordLength;
+}
+
+void RequireAccountManager()
+{
+    if (!global::IsSupervisor && !global::IsAdmin)
+        DenyWrite();
+}
 
 bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode, int idUser)
 {
@@ -46,11 +64,14 @@ UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)
     r.nom = AsciiUpper(r.nom).trimmed();
     r.prenom = AsciiUpper(r.prenom).trimmed();
     r.userId = AsciiUpper(r.userId).trimmed();
-    r.pw = AsciiUpper(r.pw).trimmed();
+    if (r.pw)
+        r.pw = AsciiUpper(*r.pw).trimmed();
     if (r.nom.isEmpty())
         return UserCheck::MissingName;
     if (r.userId.isEmpty())
         return UserCheck::MissingCode;
+    if (!IsValidLoginCode(r.userId))
+        return UserCheck::InvalidCode;
     if (UserCodeExists(connection, r.userId, mode, r.idUser))
         return UserCheck::CodeExists;
     if (r.typeUser < 0)
@@ -64,6 +85,7 @@ void InsertUser(db::Connection& connection, const UserRecord& r)
     q.setSql(QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        USER_ID, PW, TYPE_USER, ACCESS) "
                             "VALUES(:ID_USER, :NOM, :PRENOM, :IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS)"));
     bindUser(q, r);
+    q.setParam(QStringLiteral("PW"), r.pw.value_or(QString()).trimmed());
     q.setParam(QStringLiteral("ACCESS"), 0);
     q.execSql();
 }
@@ -71,8 +93,14 @@ void InsertUser(db::Connection& connection, const UserRecord& r)
 void UpdateUser(db::Connection& connection, const UserRecord& r)
 {
     db::Query q(connection);
-    q.setSql(QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        USER_ID=:USER_ID,"
-                            "        TYPE_USER=:TYPE_USER,        PW=:PW, IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
+    if (r.pw) {
+        q.setSql(QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        USER_ID=:USER_ID,"
+                                "        TYPE_USER=:TYPE_USER,        PW=:PW, IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
+        q.setParam(QStringLiteral("PW"), r.pw->trimmed());
+    } else {
+        q.setSql(QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        USER_ID=:USER_ID,"
+                                "        TYPE_USER=:TYPE_USER, IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
+    }
     bindUser(q, r);
     q.execSql();
 }
@@ -93,6 +121,8 @@ bool CheckPassword(TDM& dm, const QString& login, const QString& password)
         global::IsSupervisor = true;
         return true;
     }
+    if (!MayBeAnAccount(login, password))
+        return false;
     db::Query account(dm.MAIN_DB);
     account.setSql(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
     account.setParam(QStringLiteral("MyUser"), login);

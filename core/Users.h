@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class TDM;
 namespace db {
 class Connection;
@@ -18,25 +20,40 @@ namespace users {
 constexpr int CodeLength = 15;
 constexpr int PasswordLength = 10;
 
+// A login code also names the operator's own work tables ("SIT_DET_" + code): one to
+// CodeLength characters among A to Z, 0 to 9 and "_". No other code is saved or looked up.
+bool IsValidLoginCode(const QString& code);
+// Whether a code and a password could be those of an account: a valid code and a password that
+// fits its column. Anything else is a refused attempt without a look-up.
+bool MayBeAnAccount(const QString& login, const QString& password);
+
+// The account windows show every account and let their passwords be changed: they open for
+// the supervisor and the administrators only. DenyWrite (and the action stops) for anybody else.
+void RequireAccountManager();
+
 struct UserRecord
 {
     int idUser = -1;
-    QString nom, prenom, userId, pw;
+    QString nom, prenom, userId;
+    // The new password; none keeps the stored one (an account's password is never shown, so
+    // an untouched editor means no change).
+    std::optional<QString> pw;
     int typeUser = -1; // 0 administrator ("MANAGER"), 1 simple user; -1 none chosen
     bool bloqued = false;
 };
 
-enum class UserCheck { Ok, MissingName, MissingCode, CodeExists, MissingType };
+enum class UserCheck { Ok, MissingName, MissingCode, InvalidCode, CodeExists, MissingType };
 
 // Whether another account already has that code: in mode "I" any account, in mode "E" one other
 // than the account idUser. The code is compared exactly.
 bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode, int idUser);
 
 // Folds the texts to trimmed upper-case ASCII in place, then runs the save checks in their
-// order: name, code, code already taken, type.
+// order: name, code, code's characters and length, code already taken, type.
 UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode);
 
-// A new account (its key drawn by the caller) with ACCESS 0; the changes of an existing one.
+// A new account (its key drawn by the caller) with ACCESS 0 (no password: an empty one); the
+// changes of an existing one (no password: the stored one stays).
 void InsertUser(db::Connection& connection, const UserRecord& r);
 void UpdateUser(db::Connection& connection, const UserRecord& r);
 

@@ -71,7 +71,14 @@ TEST_F(Login, WhoGetsInAndWhatTheOperatorIsTold)
         {"that account with a wrong password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "SECRE", false, false,
          false, Untouched, Wrong},
         {"no password where the account has none", {{5, "ALI", "", 1, 0}}, "ALI", "", true, false, false, 5, {}},
-        {"a trailing blank in the code", {{5, "ALI", "A1", 1, 0}}, "ALI ", "A1", false, false, false, 5, Wrong},
+        // A code names work tables: only A to Z, 0 to 9 and "_", 15 at most; anything else is
+        // refused before any look-up, as a wrong code.
+        {"a trailing blank in the code", {{5, "ALI", "A1", 1, 0}}, "ALI ", "A1", false, false, false, Untouched, Wrong},
+        {"a blank inside the code", {{5, "ALI", "A1", 1, 0}}, "AL I", "A1", false, false, false, Untouched, Wrong},
+        {"a code longer than the column", {{5, "ALI", "A1", 1, 0}}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "A1", false, false,
+         false, Untouched, Wrong},
+        {"a code of 15", {{5, "K_B_2026_ABCDEF", "A1", 1, 0}}, "K_B_2026_ABCDEF", "A1", true, false, false, 5, {}},
+        {"a trailing blank in the password", {{5, "ALI", "A1", 1, 0}}, "ALI", "A1 ", false, false, false, 5, Wrong},
         {"a blocked administrator", {{6, "BOSS", "B", 0, 1}}, "BOSS", "B", true, false, true, 6, {}},
         {"a blocked simple user", {{5, "ALI", "A1", 1, 1}}, "ALI", "A1", false, false, false, 5,
          "DUPONT ALI : Utilisateur bloqué par l'administrateur !"},
@@ -148,7 +155,7 @@ TEST_F(Login, TheFailedAttemptsStartAgainAtEachShowing)
         TypeLogin(dialog, "ALI", "X");
         TypeLogin(dialog, "ALI", "Y");
         EXPECT_TRUE(dialog.isVisible());
-        TypeLogin(dialog, "ALI ", "A1");
+        TypeLogin(dialog, "ALI", "A1 ");
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(global::CurrentUserId, 5) << "the third failure keeps the last row read; it is no cancel";

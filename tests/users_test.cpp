@@ -5,6 +5,7 @@
 #include "core/UPassWord.h"
 #include "core/UUsers.h"
 #include "core/Users.h"
+#include "core/Action.h"
 
 #include "support/AccessRights.h"
 #include "support/Installation.h"
@@ -89,6 +90,14 @@ TEST_F(UsersTest, SaveChecksComeInTheirOrderAndACodeBelongsToOneAccount)
         {"own code, edited", {Ali, QStringLiteral("ALI"), {}, QStringLiteral("ALI"), {}, 1, false}, E, UserCheck::Ok},
         {"code is exact", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("ALIX"), {}, -1, false}, I, UserCheck::MissingType},
         {"complete", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("KB"), {}, 1, false}, I, UserCheck::Ok},
+        // A code names the operator's work tables: A to Z, 0 to 9 and "_", 15 at most.
+        {"every kind of character", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("K_B_2026_ABCDEF"), {}, 1, false}, I, UserCheck::Ok},
+        {"accents folded", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("élève"), {}, 1, false}, I, UserCheck::Ok},
+        {"a blank inside", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("K B"), {}, 1, false}, I, UserCheck::InvalidCode},
+        {"a dash", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("K-B"), {}, 1, false}, I, UserCheck::InvalidCode},
+        {"a quote", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("K'B"), {}, 1, false}, I, UserCheck::InvalidCode},
+        {"16 characters", {-1, QStringLiteral("KARIM"), {}, QStringLiteral("K_B_2026_ABCDEFG"), {}, 1, false}, I, UserCheck::InvalidCode},
+        {"renamed badly", {Ali, QStringLiteral("ALI"), {}, QStringLiteral("ALI.B"), {}, 1, false}, E, UserCheck::InvalidCode},
     };
     for (const Case& c : cases) {
         UserRecord r = c.r;
@@ -101,6 +110,19 @@ TEST_F(UsersTest, SaveChecksComeInTheirOrderAndACodeBelongsToOneAccount)
     EXPECT_EQ(r.prenom, QStringLiteral("CAVA"));
     EXPECT_EQ(r.userId, QStringLiteral("KB"));
     EXPECT_EQ(r.pw, QStringLiteral("PW"));
+
+    // Refused in the window before anything is written.
+    TfrmUsers record;
+    record.show();
+    record.newRecord();
+    record.edNom->setText(QStringLiteral("KARIM"));
+    record.edUser->setText(QStringLiteral("K.B"));
+    record.cmbTypeUser->setCurrentIndex(1);
+    folder->messages.clear();
+    EXPECT_FALSE(record.saveRecord());
+    EXPECT_EQ(folder->texts(), QStringList{"Le Code Utilisateur ne peut contenir que les lettres A à Z, les chiffres 0 à 9 et _ !"});
+    EXPECT_EQ(record.EditMode(), QLatin1Char('I'));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_USERS")).toInt(), 2);
 }
 
 TEST_F(UsersTest, ANewAccountIsStoredTrimmedInUpperCaseAndLogsInWithAnEmptyPassword)
@@ -240,7 +262,9 @@ TEST_F(UsersTest, DeletingAnAccountRemovesItsRightsInTheSameCommitAndNoKeepsEver
 
 TEST_F(UsersTest, WithoutTheWriteRightNothingOpensAndNothingIsDeleted)
 {
+    // An administrator whose access row forbids writing here.
     LogInReadOnly(DM->MAIN_DB, QStringLiteral("mnUsers"));
+    global::IsAdmin = true;
     TfrmListUsers list;
     list.show();
     EXPECT_FALSE(list.action(QStringLiteral("actDelete"))->isEnabled());
@@ -253,6 +277,80 @@ TEST_F(UsersTest, WithoutTheWriteRightNothingOpensAndNothingIsDeleted)
     record.show();
     for (const char* name : {"actAdd", "actEdit", "actDelete"})
         EXPECT_FALSE(record.action(QLatin1String(name))->isEnabled()) << name;
+}
+
+TEST_F(UsersTest, OnlyTheSupervisorAndAdministratorsOpenTheAccountWindows)
+{
+    // No access rows at all: every operator may write everywhere, but not see the accounts.
+    ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_SECUR")).toInt(), 0);
+    struct Case
+    {
+        const char* who;
+        bool supervisor, admin;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the supervisor", true, false, true},
+        {"an administrator", false, true, true},
+        {"a simple user", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        global::IsSupervisor = c.supervisor;
+        global::IsAdmin = c.admin;
+        global::CurrentUserId = c.supervisor ? 0 : c.admin ? Omar : Ali;
+        folder->messages.clear();
+        bool listShown = false;
+        EXPECT_EQ(RunAction([&] {
+                      TfrmListUsers list;
+                      list.show();
+                      listShown = list.isVisible();
+                  }),
+                  c.opens);
+        EXPECT_EQ(listShown, c.opens);
+        bool recordShown = false;
+        EXPECT_EQ(RunAction([&] {
+                      TfrmUsers record;
+                      record.IdUser = Ali;
+                      record.show();
+                      recordShown = record.isVisible();
+                  }),
+                  c.opens);
+        EXPECT_EQ(recordShown, c.opens);
+        EXPECT_EQ(folder->texts(), c.opens ? QStringList() : (QStringList{DeniedText, DeniedText}));
+    }
+}
+
+TEST_F(UsersTest, AStoredPasswordIsNeverShownAndStaysUnlessANewOneIsTyped)
+{
+    TfrmUsers record;
+    record.IdUser = Ali;
+    record.show();
+    EXPECT_EQ(record.edPW->text(), QString());
+    EXPECT_EQ(record.edPW->placeholderText(), QStringLiteral("°°°°°°"));
+    for (const QLineEdit* edit : record.findChildren<QLineEdit*>()) {
+        EXPECT_FALSE(edit->text().contains(QStringLiteral("SECRET"))) << edit->objectName().toStdString();
+    }
+
+    // Another change leaves the password as it was.
+    record.editRecord();
+    record.edPrenom->setText(QStringLiteral("KADER"));
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_EQ(text(QStringLiteral("PRENOM"), Ali).trimmed(), QStringLiteral("KADER"));
+    EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QStringLiteral("SECRET"));
+    EXPECT_EQ(record.edPW->text(), QString());
+
+    // Typed, it replaces the old one; typed away to nothing, the account has none.
+    record.editRecord();
+    QTest::keyClicks(record.edPW, QStringLiteral("neuf"));
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QStringLiteral("NEUF"));
+    record.editRecord();
+    QTest::keyClick(record.edPW, Qt::Key_A);
+    QTest::keyClick(record.edPW, Qt::Key_Backspace);
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QString());
+    EXPECT_EQ(record.edPW->placeholderText(), QString());
 }
 
 class PasswordChangeTest : public UsersTest
@@ -348,12 +446,15 @@ TEST_F(PasswordChangeTest, TheDialogTrimsItsTextsAndClosesWithOkOnceWritten)
 QString openedBy(TfrmMain& main, const char* item)
 {
     QString title;
-    QTimer::singleShot(0, [&title] {
+    QTimer closer; // dies with this call: when nothing opens, it answers no later window
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&title] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             title = dialog->windowTitle();
             dialog->reject();
         }
     });
+    closer.start(0);
     main.MenuItem(QLatin1String(item))->trigger();
     return title;
 }
@@ -365,6 +466,21 @@ TEST(UsersMenu, TheMainMenuOpensTheAccountListAndThePasswordDialog)
     WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
     installation.main->show();
     EXPECT_EQ(openedBy(*installation.main, "mnUsers"), QStringLiteral("Utilisateurs"));
+    EXPECT_EQ(openedBy(*installation.main, "mnChangePassWord"), QStringLiteral("Changement du Mot de passe"));
+}
+
+TEST(UsersMenu, ASimpleUserIsRefusedTheAccountListButChangesHisOwnPassword)
+{
+    Installation installation;
+    installation.start();
+    installation.exec(QStringLiteral("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, "
+                                     "TYPE_USER) VALUES (20, 'ALI', 'A1', 0, 0, 'BENALI', 'ALI', 1)"));
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "ALI", "A1"); });
+    installation.main->show();
+    ASSERT_EQ(global::CurrentUserId, 20);
+    installation.messages.clear();
+    EXPECT_EQ(openedBy(*installation.main, "mnUsers"), QString());
+    EXPECT_EQ(installation.texts(), QStringList{DeniedText});
     EXPECT_EQ(openedBy(*installation.main, "mnChangePassWord"), QStringLiteral("Changement du Mot de passe"));
 }
 
