@@ -12,11 +12,13 @@
 #include "refdata/URptListArt1.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 
 #include <functional>
 
@@ -186,6 +188,13 @@ void TfrmAddArt::keyPressEvent(QKeyEvent* event)
         return;
     }
     TListBase::keyPressEvent(event);
+}
+
+void TfrmAddArt::contextMenuEvent(QContextMenuEvent* /*event*/)
+{
+    // The right mouse button does what the menu button does: the menu under that button.
+    if (QToolButton* btnMenu = button(QStringLiteral("btnMenu")))
+        btnMenu->click();
 }
 
 bool TfrmAddArt::eventFilter(QObject* watched, QEvent* event)

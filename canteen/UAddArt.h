@@ -43,6 +43,7 @@ protected:
     void print() override;
     void setOutputs(bool ok) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -122,7 +122,7 @@ void QueryModel::setFilter(RowFilter filter)
 void QueryModel::setPrefixFilter(int column, const QString& prefix)
 {
     setFilter([column, prefix](const Query& query, int row) {
-        return displayText(query.value(row, column)).startsWith(prefix, Qt::CaseInsensitive);
+        return plainText(query.value(row, column)).startsWith(prefix, Qt::CaseInsensitive);
     });
 }
 

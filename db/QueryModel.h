@@ -41,7 +41,8 @@ public:
     // Shows only the rows the predicate accepts (given the query and the row's index in it).
     using RowFilter = std::function<bool(const Query& query, int row)>;
     void setFilter(RowFilter filter);
-    // Shows only the rows whose column's shown text starts with the prefix (case ignored).
+    // Shows only the rows whose column's value as plain text starts with the prefix (case
+    // ignored): an amount is matched as its plain number, "1234" finding 1 234.50.
     void setPrefixFilter(int column, const QString& prefix);
     void clearFilter();
     bool isFiltered() const { return static_cast<bool>(filter_); }

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -120,6 +122,53 @@ TEST_F(ArticlePickerTest, TypeAheadFilterOnTheSearchField)
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.IdArt, 0);
+}
+
+TEST_F(ArticlePickerTest, PriceSearchMatchesThePlainNumberAndTheRightButtonShowsTheMenu)
+{
+    addArticle(QStringLiteral("CAFE MOULU"), QStringLiteral("1234.5"));
+    addArticle(QStringLiteral("THE VERT"), QStringLiteral("12.34"));
+    TfrmAddArt picker;
+    picker.Kind = QLatin1Char('X');
+    picker.show();
+    QTableView* grid = picker.grid();
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("1 234.50")); // as the grid shows it
+
+    // The right mouse button brings the menu up under the menu button, as the button does.
+    auto* menu = picker.findChild<QMenu*>(QStringLiteral("PopMenu"));
+    const QPoint inGrid = grid->visualRect(grid->model()->index(1, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inGrid, grid->viewport()->mapToGlobal(inGrid));
+    QApplication::sendEvent(grid->viewport(), &rightClick);
+    ASSERT_TRUE(menu->isVisible());
+    const QToolButton* btnMenu = picker.button(QStringLiteral("btnMenu"));
+    EXPECT_EQ(global::MenuPoint, btnMenu->mapToGlobal(btnMenu->rect().bottomLeft()));
+
+    QAction* byPrice = nullptr;
+    for (QAction* entry : menu->findChildren<QAction*>())
+        if (entry->text() == QStringLiteral("Prix de vente"))
+            byPrice = entry;
+    ASSERT_NE(byPrice, nullptr);
+    byPrice->trigger();
+    menu->hide();
+    EXPECT_EQ(picker.SearchField(), QStringLiteral("P_VENTE"));
+
+    struct Case
+    {
+        const char* typed;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"1234", {"CAFE MOULU"}},
+        {"12345", {}},
+        {"123", {"CAFE MOULU"}},
+        {"12", {"CAFE MOULU", "THE VERT"}},
+        {"1 2", {"CAFE MOULU", "THE VERT"}}, // the blank is no filter character
+    };
+    for (const Case& c : cases) {
+        QTest::keyClicks(grid, QString::fromLatin1(c.typed));
+        EXPECT_EQ(shown(picker), c.found) << c.typed;
+        QTest::keyClick(grid, Qt::Key_Escape);
+    }
 }
 
 TEST_F(ArticlePickerTest, LinesAddedOneAfterTheOtherAndMarked)
