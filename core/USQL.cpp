@@ -7,6 +7,7 @@
 #include "core/URptDyn_List.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
+#include "platform/CodePage.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,10 +224,10 @@ void TfrmSql::LoadFile(const QString& path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8.decode(file.readAll());
-        if (file.error() == QFileDevice::NoError && !utf8.hasError()) {
-            Memo1->setPlainText(text);
+        // A script saved on Windows with accents is often in code page 1252, not UTF-8.
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError) {
+            Memo1->setPlainText(platform::DecodeUtf8OrCp1252(bytes));
             UpdateControls();
             return;
         }

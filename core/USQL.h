@@ -53,8 +53,9 @@ public:
     db::QueryModel* dsQuery1 = nullptr;
     TSqlHistory History;
 
-    // Replaces the statement text with the file's; a file that cannot be read as text shows
-    // "Mauvais format de fichier !" and leaves the text as it was.
+    // Replaces the statement text with the file's, read as UTF-8 when it is valid UTF-8, else
+    // as Windows code page 1252; a file that cannot be read shows "Mauvais format de fichier !"
+    // and leaves the text as it was.
     void LoadFile(const QString& path);
 
 protected:

@@ -211,7 +211,7 @@ TEST_F(SqlConsole, ARefusedRunShowsTheServerTextAndLeavesNothingWritten)
     EXPECT_EQ(detainees(), 2);
 }
 
-TEST_F(SqlConsole, LoadReplacesTheTextOrRefusesAnUnreadableFile)
+TEST_F(SqlConsole, LoadReadsUtf8OrElseWindowsTextAndRefusesAnUnreadableFile)
 {
     QTemporaryDir dir;
     const auto write = [&dir](const QString& name, const QByteArray& bytes) {
@@ -220,19 +220,37 @@ TEST_F(SqlConsole, LoadReplacesTheTextOrRefusesAnUnreadableFile)
         file.write(bytes);
         return file.fileName();
     };
-    type("SELECT 1 FROM RDB$DATABASE");
-    const QString script = write("script.txt", "SELECT NOM_AR FROM T_DETENU\n-- زبير\n");
-    console->LoadFile(script);
-    EXPECT_EQ(console->Memo1->toPlainText(), QStringLiteral("SELECT NOM_AR FROM T_DETENU\n-- زبير\n"));
-    EXPECT_TRUE(folder->messages.empty());
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"UTF-8 with Arabic", QByteArray("SELECT NOM_AR FROM T_DETENU\n-- \xd8\xb2\xd8\xa8\xd9\x8a\xd8\xb1\n"),
+         QStringLiteral("SELECT NOM_AR FROM T_DETENU\n-- زبير\n")},
+        {"UTF-8 with its byte order mark", QByteArray("\xef\xbb\xbfUPDATE FART SET DESIG='CAF\xc3\x89'"),
+         QStringLiteral("UPDATE FART SET DESIG='CAFÉ'")},
+        {"saved on Windows", QByteArray("UPDATE FART SET DESIG='CAF\xc9 CR\xc8ME' -- \x80 \x9c\r\n"),
+         QStringLiteral("UPDATE FART SET DESIG='CAFÉ CRÈME' -- € œ\n")},
+        {"every byte is a Windows character", QByteArray("\xff\xfe\x81\x9f", 4), QStringLiteral("ÿþ\u0081Ÿ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder->messages.clear();
+        console->LoadFile(write(QStringLiteral("script.txt"), c.bytes));
+        EXPECT_EQ(console->Memo1->toPlainText(), c.text);
+        EXPECT_TRUE(folder->messages.empty());
+        EXPECT_TRUE(console->btnExec->isEnabled());
+    }
 
-    for (const QString& bad : {dir.filePath("missing.txt"), write("binary.dat", QByteArray("\xff\xfe\x00\x9f", 4))}) {
+    for (const QString& bad : {dir.filePath("missing.txt"), dir.path()}) {
         SCOPED_TRACE(bad.toStdString());
         folder->messages.clear();
         console->LoadFile(bad);
         ASSERT_EQ(folder->texts(), QStringList({"Mauvais format de fichier !"}));
         EXPECT_EQ(folder->messages[0].kind, MsgKind::Information);
-        EXPECT_EQ(console->Memo1->toPlainText(), QStringLiteral("SELECT NOM_AR FROM T_DETENU\n-- زبير\n"));
+        EXPECT_EQ(console->Memo1->toPlainText(), cases[3].text);
     }
 }
 
