@@ -12,6 +12,8 @@
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
+#include "purchasing/UBC_Comp_G.h"
+#include "purchasing/UBC_G.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -222,9 +225,9 @@ const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
             {QStringLiteral("mnEditBC_C"), QStringLiteral("Bons de commandes complémentaires détenus"),
              MenuPlace::PopMenu, Enabling::OpenedOperation, nullptr},
             {QStringLiteral("mnBC_G"), QStringLiteral("Bon de commande Global"), MenuPlace::PopMenu, Enabling::Always,
-             nullptr},
+             &TfrmCantine::openGlobalOrder},
             {QStringLiteral("mnBC_Comp_G"), QStringLiteral("Bons de commandes complémentaires - Global"),
-             MenuPlace::PopMenu, Enabling::Always, nullptr},
+             MenuPlace::PopMenu, Enabling::Always, &TfrmCantine::openComplementaryGlobalOrder},
             {QStringLiteral("mnEditBR"), QStringLiteral("Bons de restitution"), MenuPlace::PopMenu,
              Enabling::OpenedOperationOrders, nullptr, true},
             {QStringLiteral("mnUpdatePrices"), QStringLiteral("Mettre à jour les prix"), MenuPlace::PopMenu,
@@ -908,6 +911,38 @@ void TfrmCantine::importBalances()
         window.exec();
     }
     reloadAfterImport(imported);
+}
+
+void TfrmCantine::openGlobalOrder()
+{
+    TfrmBC_G window(this);
+    openSupplierOrder(window, grdListBC_G, &cantine::OrderLists::reopenGlobal);
+}
+
+void TfrmCantine::openComplementaryGlobalOrder()
+{
+    TfrmBC_Comp_G window(this);
+    openSupplierOrder(window, grdListBC_Comp_G, &cantine::OrderLists::reopenComplementaryGlobal);
+}
+
+// The supplier order window opens on the list's current order; the list is read again afterwards
+// and, when the window changed anything, put back on that order.
+void TfrmCantine::openSupplierOrder(TSupplierOrderWindow& window, QTableView* view, void (cantine::OrderLists::*reopen)())
+{
+    Grid& grid = **std::find_if(grids_.begin(), grids_.end(), [view](const auto& g) { return g->view == view; });
+    const int keyField = grid.query.isOpen() ? grid.query.fieldIndex(QStringLiteral("ID_FACT")) : -1;
+    const QModelIndex current = view->currentIndex();
+    const int key =
+        current.isValid() && keyField >= 0 ? grid.query.value(grid.source->queryRow(current.row()), keyField).toInt() : -1;
+    window.IdFact = key;
+    window.exec();
+    if (!opened_)
+        return;
+    (lists_.get()->*reopen)();
+    showRows(grid);
+    for (int row = 0; window.Modified && row < grid.query.recordCount(); ++row)
+        if (grid.query.value(row, grid.query.fieldIndex(QStringLiteral("ID_FACT"))).toInt() == key)
+            standOnRow(grid, row);
 }
 
 void TfrmCantine::exportSpending()

@@ -30,6 +30,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
+class TSupplierOrderWindow;
 
 namespace cantine {
 class GridModel;
@@ -124,6 +125,9 @@ private:
     void runCommand(const CommandEntry& entry);
     void editOrder();
     void importBalances();
+    void openGlobalOrder();
+    void openComplementaryGlobalOrder();
+    void openSupplierOrder(TSupplierOrderWindow& window, QTableView* view, void (cantine::OrderLists::*reopen)());
     void exportSpending();
     void printArticlesByQuarter();
     void printSpendingBalances();

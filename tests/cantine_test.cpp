@@ -6,6 +6,7 @@
 #include "canteen/UCantine.h"
 #include "canteen/UImp_Solde.h"
 #include "platform/IniFile.h"
+#include "purchasing/SupplierOrderWindow.h"
 #include "refdata/QuartData.h"
 #include "support/BalanceFileBuilder.h"
 #include "support/YearFolder.h"
@@ -445,12 +446,50 @@ TEST_F(Cantine, CommandsFollowTheSelection)
     EXPECT_TRUE(folder->messages.empty());
     window->myTV->setCurrentItem(node(indexOf(3, 2)));
     EXPECT_TRUE(window->btnImpSolde->isEnabled());
-    for (const char* name : {"mnEditBC", "mnBC_G", "mnEditBR", "mnUpdatePrices", "mnSitDet", "mnPrintBC_Det"})
+    for (const char* name : {"mnEditBC", "mnEditBR", "mnUpdatePrices", "mnSitDet", "mnPrintBC_Det"})
         EXPECT_FALSE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"mnBC_G", "mnBC_Comp_G"})
+        EXPECT_TRUE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(window->btnEditBC->isEnabled());
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des Bons de commandes détenus"));
     window->pCtrl_BC->setCurrentWidget(window->pgBC_Comp);
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des B.C complémentaires"));
+}
+
+TEST_F(CantineOrders, TheSupplierOrderCommandsOpenTheListedOrderInItsWindow)
+{
+    openOperation(3, 2);
+    openWindow();
+    ASSERT_TRUE(window->selectNode(indexOf(3, 2)));
+    struct Seen
+    {
+        QString window;
+        int idFact = 0;
+        QString number;
+    };
+    std::vector<Seen> seen;
+    const auto closeNextOrderWindow = [&seen] {
+        QTimer::singleShot(0, [&seen] {
+            auto* order = qobject_cast<TSupplierOrderWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(order, nullptr);
+            seen.push_back({order->objectName(), order->IdFact, order->edNoFact->text()});
+            order->reject();
+        });
+    };
+    window->pCtrl_BC->setCurrentWidget(window->pgBC_G);
+    ASSERT_TRUE(window->btnEditBC->isEnabled());
+    closeNextOrderWindow();
+    QTest::mouseClick(window->btnEditBC, Qt::LeftButton);
+    window->pCtrl_BC->setCurrentWidget(window->pgBC_Comp_G);
+    closeNextOrderWindow();
+    window->command(QStringLiteral("mnBC_Comp_G"))->trigger();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].window, QStringLiteral("frmBC_G"));
+    EXPECT_EQ(seen[0].idFact, 32);
+    EXPECT_EQ(seen[0].number, QStringLiteral("0002"));
+    EXPECT_EQ(seen[1].window, QStringLiteral("frmBC_Comp_G"));
+    EXPECT_EQ(seen[1].idFact, 41);
+    EXPECT_EQ(ids(window->lists().globalOrders), QList<int>{32});
 }
 
 TEST_F(Cantine, SettingsAreReadAtOpeningAndWrittenAtClose)
