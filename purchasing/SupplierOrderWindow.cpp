@@ -359,6 +359,7 @@ void TSupplierOrderWindow::buildLayout()
     lBC->setObjectName(QStringLiteral("lBC"));
     lBC->SetTextStyle(TLabel3D::tsRecessed);
     lBC->SetLightTextStyle(true);
+    lBC->SetTransparent(true);
     QFont bannerFont(QStringLiteral("Arial"), 14);
     bannerFont.setBold(true);
     lBC->setFont(bannerFont);
@@ -1002,6 +1003,17 @@ void TSupplierOrderWindow::SortLines(int column)
     model_->refresh();
     if (qDet.recordCount() > 0)
         grdBC_G->setCurrentIndex(model_->index(0, 0));
+}
+
+// The designation takes the width the other columns leave.
+void TSupplierOrderWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    int others = 0;
+    for (int i = 0; i < model_->columnCount({}); ++i)
+        if (i != DesigColumn)
+            others += grdBC_G->columnWidth(i);
+    grdBC_G->setColumnWidth(DesigColumn, std::max(100, width() - others - 48));
 }
 
 void TSupplierOrderWindow::contextMenuEvent(QContextMenuEvent* event)

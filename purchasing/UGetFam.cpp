@@ -24,6 +24,7 @@ TfrmGetFam::TfrmGetFam(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGetFam"));
     setWindowTitle(QStringLiteral("Sélection d'une famille"));
+    setMinimumWidth(440); // the caption shows whole
 
     auto* grid = new QGridLayout;
     const auto row = [this, grid](int r, const QString& caption, QWidget* field) {

@@ -163,6 +163,12 @@ TEST_F(SupplierOrderWindows, NewGeneratesTheFamilysOrderAndShowsIt)
     EXPECT_EQ(window.grdBC_G->model()->index(2, 6).data().toString(), QStringLiteral("0.38"));
     EXPECT_TRUE(window.btnRefreshBC->isEnabled());
     EXPECT_TRUE(window.command(QStringLiteral("mnRefreshBC"))->isEnabled());
+    // The designation takes what the other columns leave, and every column shows.
+    int others = 0;
+    for (int column = 0; column < 9; ++column)
+        others += column == 1 ? 0 : window.grdBC_G->columnWidth(column);
+    EXPECT_EQ(window.grdBC_G->columnWidth(1), window.width() - others - 48);
+    EXPECT_LE(others + window.grdBC_G->columnWidth(1), window.grdBC_G->viewport()->width());
 
     // Nothing of a family ordered: the order shown before comes back.
     const int first = window.IdFact;
