@@ -7,56 +7,52 @@ namespace cantine {
 
 namespace {
 
-// Numbers no real line carries, through which two neighbouring lines swap.
-constexpr int TempNumUp = 3917;
-constexpr int TempNumDown = 23917;
+    // Numbers no real line carries, through which two neighbouring lines swap.
+    constexpr int TempNumUp = 3917;
+    constexpr int TempNumDown = 23917;
 
-void exec(db::Connection& connection, const QString& sql, std::int32_t idFact, std::optional<int> num = std::nullopt)
-{
-    db::Query q(connection);
-    q.setSql(sql);
-    q.setParam(QStringLiteral("ID_FACT"), idFact);
-    if (num)
-        q.setParam(QStringLiteral("NUM"), *num);
-    q.execSql();
-}
+    void exec(
+        db::Connection& connection, const QString& sql, std::int32_t idFact, std::optional<int> num = std::nullopt)
+    {
+        db::Query q(connection);
+        q.setSql(sql);
+        q.setParam(QStringLiteral("ID_FACT"), idFact);
+        if (num)
+            q.setParam(QStringLiteral("NUM"), *num);
+        q.execSql();
+    }
 
 } // namespace
 
 const OrderTables& DetaineeOrders()
 {
-    static const OrderTables tables{QLatin1Char('C'),          QStringLiteral("FENT_C"), QStringLiteral("FDET_C"),
-                                    QStringLiteral("B.DESIG"), QStringLiteral("NO_ORD"), true,
-                                    true};
+    static const OrderTables tables {QLatin1Char('C'), QStringLiteral("FENT_C"), QStringLiteral("FDET_C"),
+        QStringLiteral("B.DESIG"), QStringLiteral("NO_ORD"), true, true};
     return tables;
 }
 
 const OrderTables& ComplementaryOrders()
 {
-    static const OrderTables tables{QLatin1Char('M'),
-                                    QStringLiteral("FENT_C_COMP"),
-                                    QStringLiteral("FDET_C_COMP"),
-                                    QStringLiteral("NUM, ID_ART"),
-                                    QStringLiteral("LIBELLE"),
-                                    false,
-                                    false};
+    static const OrderTables tables {QLatin1Char('M'), QStringLiteral("FENT_C_COMP"), QStringLiteral("FDET_C_COMP"),
+        QStringLiteral("NUM, ID_ART"), QStringLiteral("LIBELLE"), false, false};
     return tables;
 }
 
 QString OrdersSql(const OrderTables& tables)
 {
-    return QStringLiteral("SELECT A.ID_DET, ID_FACT, MM, NO_OPER, MT_SOLDE, TOTAL, TOT_R, ID_QUART, NO_ECROU, NOM_AR FROM ")
-           + tables.header
-           + QStringLiteral(" A LEFT JOIN T_DETENU B ON A.ID_DET=B.ID_DET WHERE (MM=:MM) AND (NO_OPER=:NO_OPER) "
-                            "ORDER BY NO_ECROU");
+    return QStringLiteral(
+               "SELECT A.ID_DET, ID_FACT, MM, NO_OPER, MT_SOLDE, TOTAL, TOT_R, ID_QUART, NO_ECROU, NOM_AR FROM ")
+        + tables.header
+        + QStringLiteral(" A LEFT JOIN T_DETENU B ON A.ID_DET=B.ID_DET WHERE (MM=:MM) AND (NO_OPER=:NO_OPER) "
+                         "ORDER BY NO_ECROU");
 }
 
 QString LinesSql(const OrderTables& tables, const QString& orderTail)
 {
     return QStringLiteral("SELECT ID_FACT, A.ID_ART, NUM, QTE, B.DESIG, (QTE * P_UNIT) AS TOTAL, QTE_R, "
                           "(QTE_R * P_UNIT) AS TOT_R, P_UNIT, UM FROM ")
-           + tables.lines + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT ORDER BY ")
-           + orderTail;
+        + tables.lines + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT ORDER BY ")
+        + orderTail;
 }
 
 QString QuartersSql(const OrderTables& tables)
@@ -129,8 +125,8 @@ QString HeaderCheckMessage(HeaderCheck check, Money balance)
     case HeaderCheck::Spent:
         return QStringLiteral("Ce détenu ne dispose pas d'argent pour commander !");
     case HeaderCheck::LowBalance:
-        return QStringLiteral("Ce détenu ne dispose que de ") + balance.format() + QLatin1Char(' ') + global::CurrencyString
-               + QStringLiteral("\rVoulez-vous continuer ?");
+        return QStringLiteral("Ce détenu ne dispose que de ") + balance.format() + QLatin1Char(' ')
+            + global::CurrencyString + QStringLiteral("\rVoulez-vous continuer ?");
     case HeaderCheck::Ceiling:
         return QStringLiteral("Ce détenu a dépassé le seuil maximum !");
     case HeaderCheck::Month:
@@ -168,8 +164,8 @@ HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, Q
     {
         db::Query other(connection);
         other.setSql(QStringLiteral("SELECT ID_FACT, ID_DET FROM ") + tables.header
-                     + QStringLiteral(" WHERE (MM=:MM) AND (NO_OPER=:NO_OPER) AND (ID_FACT<>:ID_FACT) AND "
-                                      "(ID_DET=:ID_DET)"));
+            + QStringLiteral(" WHERE (MM=:MM) AND (NO_OPER=:NO_OPER) AND (ID_FACT<>:ID_FACT) AND "
+                             "(ID_DET=:ID_DET)"));
         bindOperation(other);
         other.setParam(QStringLiteral("ID_FACT"), header.idFact);
         other.open();
@@ -179,16 +175,16 @@ HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, Q
     db::Query write(connection);
     if (mode == QLatin1Char('I')) {
         write.setSql(QStringLiteral("INSERT INTO ") + tables.header
-                     + QStringLiteral(" (ID_FACT, MM, NO_OPER, ID_QUART, ID_DET, MT_SOLDE, TOTAL, TOT_R, DFACT, HFACT) "
-                                      "VALUES (:ID_FACT, :MM, :NO_OPER, :ID_QUART, :ID_DET, :MT_SOLDE, :TOTAL, :TOT_R, "
-                                      "CURRENT_DATE, CURRENT_TIME)"));
+            + QStringLiteral(" (ID_FACT, MM, NO_OPER, ID_QUART, ID_DET, MT_SOLDE, TOTAL, TOT_R, DFACT, HFACT) "
+                             "VALUES (:ID_FACT, :MM, :NO_OPER, :ID_QUART, :ID_DET, :MT_SOLDE, :TOTAL, :TOT_R, "
+                             "CURRENT_DATE, CURRENT_TIME)"));
         write.setParam(QStringLiteral("MT_SOLDE"), header.balance);
         write.setParam(QStringLiteral("TOTAL"), Money());
         write.setParam(QStringLiteral("TOT_R"), Money());
     } else {
         write.setSql(QStringLiteral("UPDATE ") + tables.header
-                     + QStringLiteral(" SET ID_DET=:ID_DET, ID_QUART=:ID_QUART, MM=:MM, NO_OPER=:NO_OPER "
-                                      "WHERE ID_FACT=:ID_FACT"));
+            + QStringLiteral(" SET ID_DET=:ID_DET, ID_QUART=:ID_QUART, MM=:MM, NO_OPER=:NO_OPER "
+                             "WHERE ID_FACT=:ID_FACT"));
     }
     bindOperation(write);
     write.setParam(QStringLiteral("ID_FACT"), header.idFact);
@@ -201,8 +197,9 @@ void WriteTotals(db::Connection& connection, const OrderTables& tables, std::int
 {
     db::Query q(connection);
     q.setSql(QStringLiteral("UPDATE ") + tables.header
-             + (tables.keepsReturned ? QStringLiteral(" SET TOTAL=:TOTAL, TOT_R=:TOT_R") : QStringLiteral(" SET TOTAL=:TOTAL"))
-             + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+        + (tables.keepsReturned ? QStringLiteral(" SET TOTAL=:TOTAL, TOT_R=:TOT_R")
+                                : QStringLiteral(" SET TOTAL=:TOTAL"))
+        + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("TOTAL"), totals.total);
     if (tables.keepsReturned)
         q.setParam(QStringLiteral("TOT_R"), totals.returned);
@@ -212,7 +209,8 @@ void WriteTotals(db::Connection& connection, const OrderTables& tables, std::int
 
 void DeleteOrder(db::Connection& connection, const OrderTables& tables, std::int32_t idFact)
 {
-    exec(connection, QStringLiteral("DELETE FROM ") + tables.header + QStringLiteral(" WHERE ID_FACT=:ID_FACT"), idFact);
+    exec(
+        connection, QStringLiteral("DELETE FROM ") + tables.header + QStringLiteral(" WHERE ID_FACT=:ID_FACT"), idFact);
     exec(connection, QStringLiteral("DELETE FROM ") + tables.lines + QStringLiteral(" WHERE ID_FACT=:ID_FACT"), idFact);
 }
 
@@ -220,16 +218,18 @@ bool DeleteLine(db::Connection& connection, const OrderTables& tables, std::int3
 {
     if (!LockOrder(connection, tables.kind, idFact))
         return false;
-    exec(connection, QStringLiteral("DELETE FROM ") + tables.lines + QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM=:NUM"),
-         idFact, num);
     exec(connection,
-         QStringLiteral("UPDATE ") + tables.lines + QStringLiteral(" SET NUM=NUM - 1 WHERE (ID_FACT=:ID_FACT) AND (NUM>:NUM)"),
-         idFact, num);
+        QStringLiteral("DELETE FROM ") + tables.lines + QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM=:NUM"), idFact,
+        num);
+    exec(connection,
+        QStringLiteral("UPDATE ") + tables.lines
+            + QStringLiteral(" SET NUM=NUM - 1 WHERE (ID_FACT=:ID_FACT) AND (NUM>:NUM)"),
+        idFact, num);
     return true;
 }
 
 bool MoveLine(db::Connection& connection, const OrderTables& tables, std::int32_t idFact, int num, int lineCount,
-              MoveDirection direction)
+    MoveDirection direction)
 {
     const bool up = direction == MoveDirection::Up;
     if (lineCount <= 1 || (up ? num <= 1 : num >= lineCount))
@@ -239,12 +239,13 @@ bool MoveLine(db::Connection& connection, const OrderTables& tables, std::int32_
     const int neighbour = up ? num - 1 : num + 1;
     const QString temp = QString::number(up ? TempNumUp : TempNumDown);
     const QString update = QStringLiteral("UPDATE ") + tables.lines;
-    exec(connection, update + QStringLiteral(" SET NUM=") + temp + QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM=:NUM"),
-         idFact, neighbour);
     exec(connection,
-         update + (up ? QStringLiteral(" SET NUM=NUM - 1") : QStringLiteral(" SET NUM=NUM + 1"))
-             + QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM=:NUM"),
-         idFact, num);
+        update + QStringLiteral(" SET NUM=") + temp + QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM=:NUM"), idFact,
+        neighbour);
+    exec(connection,
+        update + (up ? QStringLiteral(" SET NUM=NUM - 1") : QStringLiteral(" SET NUM=NUM + 1"))
+            + QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM=:NUM"),
+        idFact, num);
     exec(connection, update + QStringLiteral(" SET NUM=:NUM WHERE ID_FACT=:ID_FACT AND NUM=") + temp, idFact, num);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "canteen/UCantine.h"
 
 #include "canteen/Captions.h"
+#include "canteen/UBC.h"
+#include "canteen/UBC_Comp.h"
 #include "canteen/UExp_GrefCompta.h"
 #include "canteen/UImp_Solde.h"
 #include "canteen/URptArtByQuart.h"
@@ -125,13 +127,6 @@ const QString SelectOperation = QStringLiteral("Veuillez sélectionner une canti
 
 enum class MenuPlace { PopMenu, PrintSubMenu, PrintMenu };
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
-{
-    QToolButton* button = TextToolButton(parent, name, text, hint);
-    button->setFocusPolicy(Qt::NoFocus); // the focus stays in the tree or the lists
-    return button;
-}
-
 QLabel* caption(QWidget* parent, const QString& text)
 {
     auto* label = new QLabel(text, parent);
@@ -221,9 +216,9 @@ const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
     static const std::vector<CommandEntry> commands = [] {
         std::vector<CommandEntry> all = {
             {QStringLiteral("mnEditBC"), QStringLiteral("Bons de commandes détenus"), MenuPlace::PopMenu,
-             Enabling::OpenedOperation, nullptr},
+             Enabling::OpenedOperation, &TfrmCantine::editDetaineeOrders},
             {QStringLiteral("mnEditBC_C"), QStringLiteral("Bons de commandes complémentaires détenus"),
-             MenuPlace::PopMenu, Enabling::OpenedOperation, nullptr},
+             MenuPlace::PopMenu, Enabling::OpenedOperation, &TfrmCantine::editComplementaryOrders},
             {QStringLiteral("mnBC_G"), QStringLiteral("Bon de commande Global"), MenuPlace::PopMenu, Enabling::Always,
              &TfrmCantine::openGlobalOrder},
             {QStringLiteral("mnBC_Comp_G"), QStringLiteral("Bons de commandes complémentaires - Global"),
@@ -443,17 +438,17 @@ void TfrmCantine::buildLayout()
     rightLayout->addWidget(pnlVersion, 1, Qt::AlignCenter);
 
     auto* buttons = new QHBoxLayout;
-    btnEditBC = toolButton(this, QStringLiteral("btnEditBC"), QStringLiteral("Ouvrir"),
+    btnEditBC = BarToolButton(this, QStringLiteral("btnEditBC"), QStringLiteral("Ouvrir"),
                            QStringLiteral("Mise à jour des Bons de commandes détenus"));
     connect(btnEditBC, &QToolButton::clicked, this, [this] { RunAction([this] { editOrder(); }); });
-    btnEditBR = toolButton(this, QStringLiteral("btnEditBR"), QStringLiteral("Restitution"),
+    btnEditBR = BarToolButton(this, QStringLiteral("btnEditBR"), QStringLiteral("Restitution"),
                            QStringLiteral("Mise à jour des Bons de restitution"));
-    btnImpSolde = toolButton(this, QStringLiteral("btnImpSolde"), QStringLiteral("Importer"),
+    btnImpSolde = BarToolButton(this, QStringLiteral("btnImpSolde"), QStringLiteral("Importer"),
                              QStringLiteral("Importer les soldes des détenus"));
-    btnPrint = toolButton(this, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"),
+    btnPrint = BarToolButton(this, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"),
                           QStringLiteral("Imprimer des documents"));
-    btnMenu = toolButton(this, QStringLiteral("btnMenu"), QStringLiteral("&Menu"), QStringLiteral("Menu"));
-    btnClose = toolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
+    btnMenu = BarToolButton(this, QStringLiteral("btnMenu"), QStringLiteral("&Menu"), QStringLiteral("Menu"));
+    btnClose = BarToolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
     connect(btnClose, &QToolButton::clicked, this, &QDialog::reject);
     for (QToolButton* b : {btnEditBC, btnEditBR, btnImpSolde, btnPrint, btnMenu})
         buttons->addWidget(b);
@@ -567,7 +562,7 @@ void TfrmCantine::buildMenus()
         if (btnEditBC->isEnabled())
             btnEditBC->click();
     });
-    connect(grdListBC_Det_Neg, &QTableView::doubleClicked, command(QStringLiteral("mnEditBC")), &QAction::trigger);
+    connect(grdListBC_Det_Neg, &QTableView::doubleClicked, this, [this] { RunAction([this] { editOverLimitOrder(); }); });
     connect(grdListBC_Det_Comp, &QTableView::doubleClicked, command(QStringLiteral("mnEditBC_C")), &QAction::trigger);
     connect(grdListBC_G, &QTableView::doubleClicked, command(QStringLiteral("mnBC_G")), &QAction::trigger);
 }
@@ -607,12 +602,7 @@ void TfrmCantine::formShow()
 
     counts_ = cantine::OperationCounts::Read(DM->MAIN_DB);
     families_ = cantine::ReadFamilyLabels(DM->MAIN_DB);
-    {
-        const QSignalBlocker blocker(cmbQuart);
-        cmbQuart->clear();
-        for (const cantine::QuarterItem& quarter : cantine::ReadQuarters(DM->MAIN_DB))
-            cmbQuart->addItem(quarter.label, quarter.id);
-    }
+    fillQuarters();
     buildTree();
 
     const cantine::WorkspaceSettings settings = cantine::ReadWorkspaceSettings(cantine::WorkspaceSettingsPath());
@@ -629,6 +619,17 @@ void TfrmCantine::formShow()
 
     panels_[0]->setText(CurrentLogin);
     panels_[1]->setText(QString::number(ExerciseYear));
+}
+
+// The quarter box's items read again; the quarter chosen stays chosen while it exists.
+void TfrmCantine::fillQuarters()
+{
+    const QSignalBlocker blocker(cmbQuart);
+    const int chosen = quarterBox_->key();
+    cmbQuart->clear();
+    for (const cantine::QuarterItem& quarter : cantine::ReadQuarters(DM->MAIN_DB))
+        cmbQuart->addItem(quarter.label, quarter.id);
+    cmbQuart->setCurrentIndex(cmbQuart->findData(chosen));
 }
 
 void TfrmCantine::buildTree()
@@ -896,6 +897,67 @@ void TfrmCantine::editOrder()
     command(pageCommand())->trigger();
 }
 
+TfrmCantine::Grid& TfrmCantine::gridOf(const QTableView* view)
+{
+    for (const auto& grid : grids_)
+        if (grid->view == view)
+            return *grid;
+    return *grids_.front();
+}
+
+int TfrmCantine::orderIdAt(const Grid& grid, int modelRow) const
+{
+    const int row = modelRow < 0 ? -1 : grid.source->queryRow(modelRow);
+    return row < 0 ? -1 : grid.query.value(row, grid.query.fieldIndex(QStringLiteral("ID_FACT"))).toInt();
+}
+
+template <class Window>
+void TfrmCantine::openOrderWindow(Grid& grid, std::initializer_list<Grid*> following)
+{
+    Window window(this);
+    window.IdFact = orderIdAt(grid, grid.view->currentIndex().row());
+    window.MM = static_cast<std::int8_t>(selection_.mm);
+    window.NoOper = static_cast<std::int8_t>(selection_.noOper);
+    window.exec();
+    if (!window.Modified)
+        return;
+    refreshLists();
+    for (Grid* g : following)
+        for (int row = 0; row < g->model->rowCount(); ++row)
+            if (orderIdAt(*g, row) == window.IdFact)
+                g->view->setCurrentIndex(g->model->index(row, 0));
+}
+
+void TfrmCantine::editDetaineeOrders()
+{
+    Grid& detainee = gridOf(grdListBC_Det);
+    openOrderWindow<TfrmBC>(detainee, {&detainee});
+    fillQuarters();
+}
+
+void TfrmCantine::editOverLimitOrder()
+{
+    if (!node_ || node_->isMonth()) {
+        ShowInfo(ChooseOperation);
+        myTV->setFocus();
+        return;
+    }
+    Grid& overLimit = gridOf(grdListBC_Det_Neg);
+    openOrderWindow<TfrmBC>(overLimit, {&overLimit, &gridOf(grdListBC_Det)});
+    fillQuarters();
+}
+
+void TfrmCantine::editComplementaryOrders()
+{
+    if (selection_.noOper < 1) {
+        ShowInfo(ChooseOperation);
+        myTV->setFocus();
+        return;
+    }
+    Grid& complementary = gridOf(grdListBC_Det_Comp);
+    openOrderWindow<TfrmBC_Comp>(complementary, {&complementary});
+}
+
 void TfrmCantine::importBalances()
 {
     if (!node_ || node_->isMonth()) {
@@ -929,7 +991,7 @@ void TfrmCantine::openComplementaryGlobalOrder()
 // and, when the window changed anything, put back on that order.
 void TfrmCantine::openSupplierOrder(TSupplierOrderWindow& window, QTableView* view, void (cantine::OrderLists::*reopen)())
 {
-    Grid& grid = **std::find_if(grids_.begin(), grids_.end(), [view](const auto& g) { return g->view == view; });
+    Grid& grid = gridOf(view);
     const int keyField = grid.query.isOpen() ? grid.query.fieldIndex(QStringLiteral("ID_FACT")) : -1;
     const QModelIndex current = view->currentIndex();
     const int key =

@@ -124,6 +124,17 @@ private:
     void standOnRow(Grid& grid, int queryRow);
     void runCommand(const CommandEntry& entry);
     void editOrder();
+    void editDetaineeOrders();
+    void editOverLimitOrder();
+    void editComplementaryOrders();
+    // Opens the order window of that kind on the grid's current order; when it changed
+    // anything, the lists are read again and the grids stand on the order it closed on.
+    template <class Window>
+    void openOrderWindow(Grid& grid, std::initializer_list<Grid*> following);
+    // The order's key in a grid's row; -1 for no row.
+    int orderIdAt(const Grid& grid, int modelRow) const;
+    Grid& gridOf(const QTableView* view);
+    void fillQuarters();
     void importBalances();
     void openGlobalOrder();
     void openComplementaryGlobalOrder();

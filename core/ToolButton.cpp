@@ -11,3 +11,10 @@ QToolButton* TextToolButton(QWidget* parent, const QString& name, const QString&
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
+
+QToolButton* BarToolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    QToolButton* button = TextToolButton(parent, name, text, hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}

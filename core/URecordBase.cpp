@@ -325,9 +325,7 @@ void TRecordBase::reject()
             return;
         }
     }
-    switch (ShowMessageBox(QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\r"
-                                          "Voulez-vous les enregistrer maintenant ?"),
-                           MsgKind::Warning, mbYes | mbNo | mbCancel)) {
+    switch (AskToSaveChanges()) {
     case mrYes:
         saveRecord();
         return;
@@ -337,6 +335,13 @@ void TRecordBase::reject()
     default:
         return;
     }
+}
+
+int AskToSaveChanges()
+{
+    return ShowMessageBox(QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\r"
+                                         "Voulez-vous les enregistrer maintenant ?"),
+                          MsgKind::Warning, mbYes | mbNo | mbCancel);
 }
 
 void TRecordBase::done(int result)

@@ -39,6 +39,10 @@ class QMenu;
 class QToolButton;
 class QWidget;
 
+// The close question of a window whose changes are not saved yet ("Les informations modifiées
+// n'ont pas été enregistrées ! ..."): Yes saves and stays, No closes, Cancel stays.
+int AskToSaveChanges();
+
 enum class CloseStyle {
     SaveAndClose, // closeQuestion
     SaveAndStay,  // "Les informations modifiées n'ont pas été enregistrées !..."

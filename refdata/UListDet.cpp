@@ -14,13 +14,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+const QStringList& MonthItems()
+{
+    static const QStringList items = {
+        QStringLiteral("JANVIER"),   QStringLiteral("FEVRIER"), QStringLiteral("M A R S"),  QStringLiteral("A V R I L"),
+        QStringLiteral("M A I"),     QStringLiteral("J U I N"), QStringLiteral("JUILLET"),  QStringLiteral("A O U T"),
+        QStringLiteral("SEPTEMBRE"), QStringLiteral("OCTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DECEMBRE"),
+    };
+    return items;
+}
 
-const QStringList MonthItems = {
-    QStringLiteral("JANVIER"),  QStringLiteral("FEVRIER"),   QStringLiteral("M A R S"), QStringLiteral("A V R I L"),
-    QStringLiteral("M A I"),    QStringLiteral("J U I N"),   QStringLiteral("JUILLET"), QStringLiteral("A O U T"),
-    QStringLiteral("SEPTEMBRE"), QStringLiteral("OCTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DECEMBRE"),
-};
+namespace {
 
 QComboBox* labelledCombo(QWidget* parent, QHBoxLayout* row, const QString& comboName, const QString& labelName,
                          const QString& caption, QLabel*& label)
@@ -84,7 +88,7 @@ TfrmListDet::TfrmListDet(QWidget* parent) : TListBase(makeSettings(), parent)
     auto* row = new QHBoxLayout;
     topArea()->addLayout(row);
     cmbMonth_ = labelledCombo(this, row, QStringLiteral("cmbMonth"), QStringLiteral("lMois"), QStringLiteral("Mois"), lMois_);
-    cmbMonth_->addItems(MonthItems);
+    cmbMonth_->addItems(MonthItems());
     cmbNum_ = labelledCombo(this, row, QStringLiteral("cmbNum"), QStringLiteral("lCantine"), QStringLiteral("Cantine"), lCantine_);
     createSearchBox(QStringLiteral("Chercher "), row);
     // Only a choice made from the drop-down reads the balances again.

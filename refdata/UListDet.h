@@ -14,6 +14,9 @@
 class QComboBox;
 class QLabel;
 
+// The twelve months as the month lists show them: "JANVIER", "FEVRIER", "M A R S", ...
+const QStringList& MonthItems();
+
 // The search of the detainee list: a number lists the prisoner numbers that begin with it, any
 // other text lists everybody. The balances shown are those of month mm, operation noOper.
 SqlCondition DetaineeCondition(const QString& searchText, int mm, int noOper);

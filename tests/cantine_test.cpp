@@ -3,12 +3,15 @@
 // openings, the commands, and an import that opens an operation.
 
 #include "canteen/CantineLogic.h"
+#include "canteen/UBC.h"
+#include "canteen/UBC_Comp.h"
 #include "canteen/UCantine.h"
 #include "canteen/UImp_Solde.h"
 #include "platform/IniFile.h"
 #include "purchasing/SupplierOrderWindow.h"
 #include "refdata/QuartData.h"
 #include "support/BalanceFileBuilder.h"
+#include "support/ModalSteps.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
@@ -359,6 +362,48 @@ TEST_F(CantineOrders, StatusPanelsTotalsAndTheQuarterBox)
     EXPECT_TRUE(window->pnlInfos->isVisible());
 }
 
+TEST_F(CantineOrders, ADoubleClickOpensTheOrderWindowOnTheOrderAndItsChangesAreListed)
+{
+    openOperation(3, 2);
+    exec(QStringLiteral("INSERT INTO F_SOLDE (ID_DET, MM, NO_OPER, MT_SOLDE) VALUES (3, 3, 2, 500)"));
+    exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, UM, DESIG) VALUES (1, 61, 10, 'U', 'SAVON')"));
+    exec(QStringLiteral("INSERT INTO FDET_C (ID_FACT, NUM, ID_ART, QTE, QTE_R, P_UNIT) VALUES (13, 1, 1, 2, 0, 10)"));
+    ASSERT_TRUE(DM->CommitWork());
+    openWindow();
+    window->myTV->setCurrentItem(node(indexOf(3, 2)));
+    const auto doubleClickRow = [](QTableView* grid, int row) {
+        const QModelIndex index = grid->model()->index(row, 0);
+        grid->setCurrentIndex(index);
+        Q_EMIT grid->doubleClicked(index);
+    };
+
+    // The orders listed are 12, 13, 15, 16: the second is order 13. Its header saved again
+    // rewrites its total from its line.
+    WhenModalShows<TfrmBC>([](TfrmBC& order) {
+        EXPECT_EQ(order.IdFact, 13);
+        EXPECT_EQ(order.MM, 3);
+        EXPECT_EQ(order.NoOper, 2);
+        order.btnEdit->click();
+        EXPECT_EQ(order.EditMode(), QLatin1Char('E'));
+        order.btnSave->click();
+        EXPECT_TRUE(order.Modified);
+        EXPECT_EQ(order.Total(), Money::fromUnits(20));
+        order.btnClose->click();
+    });
+    doubleClickRow(window->grdListBC_Det, 1);
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(window->statusText(2), QStringLiteral("4 B.Cs - 620.00"));
+    EXPECT_EQ(window->grdListBC_Det->currentIndex().row(), 1);
+    EXPECT_EQ(window->grdListBC_Det->model()->index(1, 3).data().toString(), QStringLiteral("20.00"));
+
+    window->pCtrl_BC->setCurrentWidget(window->pgBC_Comp);
+    WhenModalShows<TfrmBC_Comp>([](TfrmBC_Comp& order) {
+        EXPECT_EQ(order.IdFact, 21);
+        order.btnClose->click();
+    });
+    doubleClickRow(window->grdListBC_Det_Comp, 0);
+}
+
 TEST_F(CantineOrders, TitleClicksSortAndTheSearchMovesToAPrisonerNumber)
 {
     openOperation(3, 2);
@@ -446,11 +491,11 @@ TEST_F(Cantine, CommandsFollowTheSelection)
     EXPECT_TRUE(folder->messages.empty());
     window->myTV->setCurrentItem(node(indexOf(3, 2)));
     EXPECT_TRUE(window->btnImpSolde->isEnabled());
-    for (const char* name : {"mnEditBC", "mnEditBR", "mnUpdatePrices", "mnSitDet", "mnPrintBC_Det"})
+    for (const char* name : {"mnEditBR", "mnUpdatePrices", "mnSitDet", "mnPrintBC_Det"})
         EXPECT_FALSE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"mnBC_G", "mnBC_Comp_G"})
+    for (const char* name : {"mnEditBC", "mnEditBC_C", "mnBC_G", "mnBC_Comp_G"})
         EXPECT_TRUE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_FALSE(window->btnEditBC->isEnabled());
+    EXPECT_TRUE(window->btnEditBC->isEnabled());
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des Bons de commandes détenus"));
     window->pCtrl_BC->setCurrentWidget(window->pgBC_Comp);
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des B.C complémentaires"));

@@ -19,8 +19,7 @@ Money m(const char* text)
     return Money::parse(QString::fromLatin1(text)).value();
 }
 
-struct SaveCase
-{
+struct SaveCase {
     const char* name;
     bool complementary;
     const char *balance, *total, *ceiling;
@@ -63,14 +62,13 @@ TEST(OrderSave, ChecksInTheirOrder)
         in.quarter = c.quarter;
         in.detainee = QString::fromLatin1(c.detainee);
         EXPECT_EQ(CheckHeader(c.complementary ? ComplementaryOrders() : DetaineeOrders(), in, c.lowBalanceAccepted),
-                  c.expected);
+            c.expected);
     }
     EXPECT_EQ(HeaderCheckMessage(HeaderCheck::LowBalance, m("50")),
-              QStringLiteral("Ce détenu ne dispose que de 50.00  \rVoulez-vous continuer ?"));
+        QStringLiteral("Ce détenu ne dispose que de 50.00  \rVoulez-vous continuer ?"));
 }
 
-class OrderLogicTest : public OperationDataTest
-{
+class OrderLogicTest : public OperationDataTest {
 protected:
     void SetUp() override
     {
@@ -132,7 +130,7 @@ TEST_F(OrderLogicTest, OneOrderOfEachKindPerDetaineeAndOperation)
                                     "WHERE ID_FACT=%1")
                          .arg(first.idFact))
                   .toString(),
-              QStringLiteral("%1:120.00:33.00:3.00").arg(other));
+        QStringLiteral("%1:120.00:33.00:3.00").arg(other));
 
     // The complementary order is independent of the detainee order, and as unique.
     ASSERT_EQ(WriteHeader(DM->MAIN_DB, ComplementaryOrders(), QLatin1Char('I'), header(ali)), HeaderCheck::Passed);
@@ -147,8 +145,7 @@ TEST_F(OrderLogicTest, OneOrderOfEachKindPerDetaineeAndOperation)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FENT_C WHERE ID_DET=%1").arg(omar)), 0);
 }
 
-class OrderLinesLogicTest : public OrderLogicTest
-{
+class OrderLinesLogicTest : public OrderLogicTest {
 protected:
     void SetUp() override
     {
@@ -166,7 +163,7 @@ protected:
         for (int article : articles) {
             ++num;
             addLineTo(QStringLiteral("FDET_C"), order, num, article, QString::number(num), QStringLiteral("0"),
-                      QStringLiteral("1"));
+                QStringLiteral("1"));
         }
     }
     // "NUM:ID_ART:QTE" of each committed line.
@@ -189,7 +186,7 @@ TEST_F(OrderLinesLogicTest, ADeletedLineClosesItsGap)
     addLines({soap, milk, milk, milk});
     ASSERT_TRUE(DeleteLine(DM->MAIN_DB, DetaineeOrders(), order, 2));
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(numbering(), (QStringList{line(1, soap, 1), line(2, milk, 3), line(3, milk, 4)}));
+    EXPECT_EQ(numbering(), (QStringList {line(1, soap, 1), line(2, milk, 3), line(3, milk, 4)}));
 
     // An order deleted meanwhile has no lines left to renumber.
     EXPECT_FALSE(DeleteLine(DM->MAIN_DB, DetaineeOrders(), order + 1000, 1));
@@ -198,8 +195,7 @@ TEST_F(OrderLinesLogicTest, ADeletedLineClosesItsGap)
 TEST_F(OrderLinesLogicTest, MovesSwapNeighboursAlsoOfOneArticle)
 {
     addLines({soap, milk, milk});
-    struct Move
-    {
+    struct Move {
         int num;
         MoveDirection direction;
         bool moved;
@@ -211,11 +207,14 @@ TEST_F(OrderLinesLogicTest, MovesSwapNeighboursAlsoOfOneArticle)
         {1, MoveDirection::Up, false, {milk, soap, milk}, {2, 1, 3}},   // the first line up
         {3, MoveDirection::Down, false, {milk, soap, milk}, {2, 1, 3}}, // the last line down
         {2, MoveDirection::Down, true, {milk, milk, soap}, {2, 3, 1}},
-        {1, MoveDirection::Down, true, {milk, milk, soap}, {3, 2, 1}},  // one article on both lines
+        {1, MoveDirection::Down, true, {milk, milk, soap}, {3, 2, 1}}, // one article on both lines
         {2, MoveDirection::Up, true, {milk, milk, soap}, {2, 3, 1}},
     };
     for (const Move& move : moves) {
-        SCOPED_TRACE(QStringLiteral("line %1 %2").arg(move.num).arg(move.direction == MoveDirection::Up ? "up" : "down").toStdString());
+        SCOPED_TRACE(QStringLiteral("line %1 %2")
+                         .arg(move.num)
+                         .arg(move.direction == MoveDirection::Up ? "up" : "down")
+                         .toStdString());
         EXPECT_EQ(MoveLine(DM->MAIN_DB, DetaineeOrders(), order, move.num, 3, move.direction), move.moved);
         ASSERT_TRUE(DM->CommitWork());
         QStringList expected;
@@ -232,7 +231,7 @@ TEST_F(OrderLinesLogicTest, TotalsAreTheExactProductsRoundedOnceWhenWritten)
     // line rounded first).
     for (int num = 1; num <= 3; ++num)
         addLineTo(QStringLiteral("FDET_C"), order, num, soap, QStringLiteral("0.05"), QStringLiteral("0.05"),
-                  QStringLiteral("0.25"));
+            QStringLiteral("0.25"));
     db::Query lines(DM->MAIN_DB);
     lines.setSql(LinesSql(DetaineeOrders(), DetaineeOrders().linesOrder));
     lines.setParam(QStringLiteral("ID_FACT"), order);
@@ -243,19 +242,19 @@ TEST_F(OrderLinesLogicTest, TotalsAreTheExactProductsRoundedOnceWhenWritten)
     WriteTotals(DM->MAIN_DB, DetaineeOrders(), order, totals);
     ASSERT_TRUE(DM->CommitWork());
     EXPECT_EQ(scalar(QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM FENT_C WHERE ID_FACT=%1").arg(order)).toString(),
-              QStringLiteral("0.04:0.04"));
+        QStringLiteral("0.04:0.04"));
 
     // The complementary header keeps its TOT_R as it was written at its creation.
     const int comp = addOrder(ComplementaryOrders(), 1, quarter, QStringLiteral("500"));
     WriteTotals(DM->MAIN_DB, ComplementaryOrders(), comp, {m("12.345"), m("7")});
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM FENT_C_COMP WHERE ID_FACT=%1").arg(comp)).toString(),
-              QStringLiteral("12.35:0.00"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM FENT_C_COMP WHERE ID_FACT=%1").arg(comp)).toString(),
+        QStringLiteral("12.35:0.00"));
 }
 
 // Two workstations on one database, each with its own connection.
-class OrderRaceTest : public OperationDataTest, public ::testing::WithParamInterface<test::Engine>
-{
+class OrderRaceTest : public OperationDataTest, public ::testing::WithParamInterface<test::Engine> {
 protected:
     OrderRaceTest() { engine = GetParam(); }
 };
@@ -269,23 +268,24 @@ TEST_P(OrderRaceTest, TwoWorkstationsSavingOneDetaineeMakeOneOrder)
         SCOPED_TRACE(tables->header.toStdString());
         const int ali = addDetainee(QStringLiteral("20") + tables->kind, QStringLiteral("علي"), QStringLiteral("100"));
         const auto record = [&](int key) {
-            return HeaderRecord{key, ali, MM, NoOper, quarter, Money::fromUnits(100)};
+            return HeaderRecord {key, ali, MM, NoOper, quarter, Money::fromUnits(100)};
         };
         const HeaderRecord here = record(DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC")));
         const HeaderRecord there = record(DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC")));
         ASSERT_EQ(WriteHeader(DM->MAIN_DB, *tables, QLatin1Char('I'), here), HeaderCheck::Passed);
-        auto other = std::async(std::launch::async,
-                                [&] { return WriteHeader(elsewhere.MAIN_DB, *tables, QLatin1Char('I'), there); });
+        auto other = std::async(
+            std::launch::async, [&] { return WriteHeader(elsewhere.MAIN_DB, *tables, QLatin1Char('I'), there); });
         // The second waits for the first to end its transaction instead of checking beside it.
         EXPECT_EQ(other.wait_for(400ms), std::future_status::timeout);
         ASSERT_TRUE(DM->CommitWork());
         EXPECT_EQ(other.get(), HeaderCheck::Duplicate);
         elsewhere.MAIN_DB.rollback();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_DET=%2").arg(tables->header).arg(ali)).toInt(), 1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_DET=%2").arg(tables->header).arg(ali)).toInt(), 1);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OrderRaceTest, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
-                         [](const auto& info) { return std::string(test::engineName(info.param)); });
+    [](const auto& info) { return std::string(test::engineName(info.param)); });
 
 } // namespace

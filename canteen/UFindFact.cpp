@@ -1,0 +1,62 @@
+#include "canteen/UFindFact.h"
+
+#include "core/global.h"
+#include "refdata/UListDet.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A list whose choice is cleared when it drops down.
+class ClearingCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        setCurrentIndex(-1);
+        QComboBox::showPopup();
+    }
+};
+
+} // namespace
+
+TfrmFindFact::TfrmFindFact(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFindFact"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    edNoEcrou = new QLineEdit(this);
+    edNoEcrou->setObjectName(QStringLiteral("edNoEcrou"));
+    edNoEcrou->setMaxLength(7);
+    cmbMonth = new ClearingCombo(this);
+    cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
+    cmbMonth->addItems(MonthItems());
+    cmbNum = new ClearingCombo(this);
+    cmbNum->setObjectName(QStringLiteral("cmbNum"));
+    for (int n = 1; n <= global::NbCantDefault; ++n)
+        cmbNum->addItem(QString::number(n));
+    form->addRow(QStringLiteral("Taper le N° d'écrou : "), edNoEcrou);
+    form->addRow(QStringLiteral("Mois : "), cmbMonth);
+    form->addRow(QStringLiteral("Cantine : "), cmbNum);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}

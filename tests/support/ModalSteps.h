@@ -1,0 +1,29 @@
+#pragma once
+// Answers the modal dialogs a window opens: the steps run on the next dialog of class T once it
+// is shown modally, inside its modal loop, and must close it. A dialog the steps leave open
+// fails the test and is closed, so that no test waits for a person.
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+template <class T>
+void WhenModalShows(std::function<void(T&)> steps, int tries = 1000)
+{
+    QTimer::singleShot(0, [steps = std::move(steps), tries]() mutable {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            steps(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog " << dialog->metaObject()->className() << " is still open";
+                dialog->reject();
+            }
+        } else if (tries > 0) {
+            WhenModalShows<T>(std::move(steps), tries - 1);
+        } else {
+            ADD_FAILURE() << "no dialog " << T::staticMetaObject.className() << " showed";
+        }
+    });
+}
