@@ -16,6 +16,8 @@ YearFolder::YearFolder(test::Engine engine)
     AppDir = dir_.path() + "/";
     DataDir = AppDir + "Data/";
     QDir().mkpath(DataDir);
+    TempDir = AppDir + "Temp/";
+    QDir().mkpath(TempDir);
     QFile::setPermissions(DataDir, everyone);
     DbWorkDir = AppDir;
     DbDataDir = DataDir;

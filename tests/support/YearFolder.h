@@ -1,6 +1,7 @@
 #pragma once
-// An installation whose data folder is a fresh temporary folder, for tests of the data module
-// and of every window that reads and writes the year's database.
+// An installation whose data folder and temporary folder ("Temp/") lie in a fresh temporary
+// folder, for tests of the data module and of every window that reads and writes the year's
+// database.
 //
 //   YearFolder folder;               // embedded engine; test::Engine::Server: the local server
 //   folder.pointAt(2026);            // DbPath := <data folder>/PELMORA_2026.DAT

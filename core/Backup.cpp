@@ -1,0 +1,195 @@
+#include "core/Backup.h"
+
+#include "core/global.h"
+#include "platform/ShellScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The log lines shown when gbak fails: enough for its error and the file it names.
+constexpr int TailLines = 6;
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// A word the shell takes as it stands, whatever the path holds (blanks, quotes, "$").
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+// What the run appended to the log past offset.
+QByteArray logFrom(qint64 offset)
+{
+    QFile log(GbakLogPath());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(offset))
+        return {};
+    return log.readAll();
+}
+
+// The last non-empty lines of the output.
+QString tailOf(const QByteArray& output)
+{
+    QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.mid(std::max<qsizetype>(0, lines.size() - TailLines)).join(QLatin1Char('\r'));
+}
+
+} // namespace
+
+bool GbakFound()
+{
+    const QString gbak = QStringLiteral("gbak");
+    return !QStandardPaths::findExecutable(gbak).isEmpty()
+           || (!global::AppDir.isEmpty() && !QStandardPaths::findExecutable(gbak, {global::AppDir}).isEmpty());
+}
+
+QString ManualBackupFileName(const QDate& day)
+{
+    return QStringLiteral("PELMORA_") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".Fbk");
+}
+
+QString AutoBackupFolder(const QString& dataDir, const QDate& day)
+{
+    // Qt counts Monday as 1 and Sunday as 7; the name table starts on Sunday.
+    return withSlash(dataDir) + global::DayNames[static_cast<std::size_t>(day.dayOfWeek() % 7 + 1)]
+           + QLatin1Char('/');
+}
+
+QString AutoBackupFileName(const QString& folder, bool gbakFound)
+{
+    const QString extension = gbakFound ? QStringLiteral(".fbk") : QStringLiteral(".zip");
+    const QDir dir(folder);
+    const QString first = QStringLiteral("PELMORA_0") + extension;
+    if (!dir.exists(first))
+        return first;
+    QStringList others;
+    for (int i = 1; i <= 9; ++i)
+        others << QStringLiteral("PELMORA__") + QString::number(i) + extension;
+    for (const QString& name : others)
+        if (!dir.exists(name))
+            return name;
+    const QDateTime firstTime = QFileInfo(dir.filePath(first)).lastModified();
+    for (const QString& name : others)
+        if (QFileInfo(dir.filePath(name)).lastModified() < firstTime)
+            return name;
+    return first;
+}
+
+QString GbakScriptPath()
+{
+    return withSlash(global::TempDir) + QStringLiteral("IBGBAK.SH");
+}
+
+QString GbakLogPath()
+{
+    return withSlash(global::TempDir) + QStringLiteral("IBGBAK.TXT");
+}
+
+GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
+                    const std::function<void()>& whileRunning)
+{
+    QDir().mkpath(withSlash(global::TempDir));
+    // "exit" alone ends the script with gbak's own exit status.
+    const QString script = QStringLiteral("export PATH=\"$PATH\":") + shellQuoted(global::AppDir) + QLatin1Char('\n')
+                           + QStringLiteral("gbak ") + switches + QLatin1Char(' ') + shellQuoted(source)
+                           + QLatin1Char(' ') + shellQuoted(target) + QLatin1Char('\n') + QStringLiteral("exit\n");
+    QFile file(GbakScriptPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script.toUtf8()) < 0)
+        return {false, file.errorString()};
+    file.close();
+
+    const qint64 logStart = fileSize(GbakLogPath());
+    const auto exitCode = platform::RunShellScript(
+        GbakScriptPath(), GbakLogPath(),
+        {{QStringLiteral("ISC_USER"), global::DbUser}, {QStringLiteral("ISC_PASSWORD"), global::DbPassword}},
+        whileRunning);
+    const QByteArray output = logFrom(logStart);
+    return {exitCode == 0 && !output.contains("ERROR:"), tailOf(output)};
+}
+
+QString WorkFile(const QString& target)
+{
+    return target + QStringLiteral(".EN_COURS");
+}
+
+QString PreviousFile(const QString& target)
+{
+    return target + QStringLiteral(".ANCIEN");
+}
+
+namespace {
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return QFile::encodeName(path).constData();
+}
+
+// gbak writes into the work file beside the target; only a complete file then takes the
+// target's place, in one step on the same file system, so a failure leaves the target as it
+// was (an older backup, the year's database). With opens, the target replaced is kept under a
+// second name until opens has accepted the new file, and put back when it has not.
+GbakOutcome runIntoPlace(const QString& source, const QString& target, const QString& switches,
+                         const std::function<void()>& whileRunning, const std::function<bool()>& opens = {})
+{
+    const QString work = WorkFile(target);
+    const QString previous = PreviousFile(target);
+    QFile::remove(work);
+    QFile::remove(previous);
+    GbakOutcome outcome = RunGbak(source, work, switches, whileRunning);
+    if (outcome.succeeded && fileSize(work) == 0)
+        outcome.succeeded = false;
+    std::error_code error;
+    if (outcome.succeeded && opens && QFileInfo::exists(target))
+        std::filesystem::create_hard_link(fsPath(target), fsPath(previous), error);
+    if (outcome.succeeded && !error)
+        std::filesystem::rename(fsPath(work), fsPath(target), error);
+    if (error) {
+        outcome.succeeded = false;
+        outcome.logTail = QString::fromLocal8Bit(error.message());
+    }
+    if (outcome.succeeded && opens && !opens()) {
+        outcome.succeeded = false;
+        outcome.logTail = QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de l'exercice.");
+        if (QFileInfo::exists(previous))
+            std::filesystem::rename(fsPath(previous), fsPath(target), error);
+    }
+    QFile::remove(work);
+    QFile::remove(previous);
+    return outcome;
+}
+
+} // namespace
+
+GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
+                               const std::function<void()>& whileRunning)
+{
+    return runIntoPlace(databasePath, file, QStringLiteral(" -b"), whileRunning);
+}
+
+GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const std::function<bool()>& opens,
+                                const std::function<void()>& whileRunning)
+{
+    return runIntoPlace(file, databasePath, QStringLiteral("-r o -v "), whileRunning, opens);
+}

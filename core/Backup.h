@@ -1,0 +1,58 @@
+#pragma once
+// The year database's backups with Firebird's gbak, without a window: the names of the backup
+// files, the shell script that runs gbak and the reading of its result, and a restore that
+// replaces the database only once it is complete.
+//
+// The script "IBGBAK.SH" is rewritten in the temporary folder before every run and kept; each
+// run appends its output to "IBGBAK.TXT" beside it. The administrator's account reaches gbak
+// only through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is
+// never written to a file.
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+// gbak is found on the PATH, or in the application folder that the script adds to it.
+bool GbakFound();
+
+// "PELMORA_" + YYYYMMDD of the day + ".Fbk".
+QString ManualBackupFileName(const QDate& day);
+// The automatic backups' folder of the day's weekday: dataDir + "Lundi/" on a Monday.
+QString AutoBackupFolder(const QString& dataDir, const QDate& day);
+// The file of the ring of ten in folder that the next automatic backup writes: "PELMORA_0",
+// else the first missing of "PELMORA__1" to "PELMORA__9", else the first of those older than
+// "PELMORA_0", else "PELMORA_0" again; each with ".fbk" when gbak is found, else ".zip".
+// The folder thus keeps its weekday's ten latest backups.
+QString AutoBackupFileName(const QString& folder, bool gbakFound);
+
+// The script and its log, in the temporary folder.
+QString GbakScriptPath();
+QString GbakLogPath();
+
+struct GbakOutcome
+{
+    bool succeeded = false;
+    // The last lines this run appended to the log, joined by "\r".
+    QString logTail;
+};
+
+// Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
+// Succeeded when the script ran, gbak's exit status is 0 and its output reports no error.
+GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
+                    const std::function<void()>& whileRunning = {});
+
+// gbak writes into WorkFile(target), beside the target; only a complete file then takes the
+// target's place. On any failure the target is left as it was (an older backup of the same
+// name, the year's database) and the work file is removed.
+QString WorkFile(const QString& target);
+// Backs the database up into file.
+GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
+                               const std::function<void()>& whileRunning = {});
+// Restores the backup file in the database's place. The database must not be open. The
+// database replaced is kept as PreviousFile(databasePath) until opens (which opens the
+// restored database) accepts the new one; when it does not, the old database is put back and
+// the restore has failed. Either way the caller opens what is there.
+QString PreviousFile(const QString& target);
+GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const std::function<bool()>& opens,
+                                const std::function<void()>& whileRunning = {});

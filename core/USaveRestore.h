@@ -1,0 +1,49 @@
+#pragma once
+// The backup and restore window of the year's database, opened by the main window in one of
+// its two modes: "Sauvegarde" shows btnSave, "Restaure" btnRestore, at the same spot. Both work
+// only on a database of this machine. The embedded engine holds the database file while the
+// main connection is open, so the main connection is closed around gbak and reopened.
+// Whether gbak succeeded is always said; a failure shows the end of its log.
+
+#include <QDialog>
+
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class TDM;
+
+class TfrmSaveRestore : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { Save, Restore };
+
+    // Says so at once when gbak cannot be found; the window opens all the same.
+    TfrmSaveRestore(TDM& dm, Mode mode, QWidget* parent = nullptr);
+
+    // Backs the year's database up into file, with the progress on the bar. True when the
+    // backup is complete. The automatic backup uses it on a window that is never shown.
+    bool BackupDatabase(const QString& file);
+    // Asks twice, then restores the backup file in the database's place and reopens it; a
+    // restore that fails reopens the year as it was. True when restored.
+    bool RestoreDatabase(const QString& file);
+
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnRestore = nullptr;
+    QPushButton* btnClose = nullptr;
+    QStatusBar* stBar = nullptr;
+    QProgressBar* pBar = nullptr;
+
+private:
+    void btnSaveClick();
+    void btnRestoreClick();
+    // The staged progress: the bar from 0 to maximum, shown, then steps of 500 ms.
+    void startProgress(int maximum, int steps);
+    void step(int pauseMs);
+    // Opens the year's database again, the operator still logged in; false when it failed
+    // (the opening has said why).
+    bool reopenDatabase();
+
+    TDM& dm_;
+};

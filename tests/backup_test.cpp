@@ -1,0 +1,280 @@
+// Backup and restore of the year's database with the real gbak on an embedded file: a backup,
+// a change and a restore give the year back as it was; a damaged backup is refused and the
+// year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
+// server address; the script never holds the password.
+
+#include "core/Backup.h"
+#include "core/FileDialogs.h"
+#include "core/UAutoSave.h"
+#include "core/USaveRestore.h"
+#include "support/TestDatabase.h"
+#include "support/TextFiles.h"
+#include "support/YearFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString SaveRefusal = "La sauvegarde de la base de données ne se fait que sur le serveur !";
+const QString RestoreRefusal = "La restauration de la base de données ne se fait que sur le serveur !";
+const QString FirstQuestion = "Etes-vous sûr de vouloir procéder à la restauration ?";
+const QString SecondQuestion = "La base de données ne doit pas être en utilisation pendant la restauration.\r\r"
+                               "Etes-vous sûr de vouloir procéder à la restauration ?";
+const QString ThirdQuestion = "Toutes les données actuelles seront remplacées par celles contenues dans le "
+                              "fichier sélectionné !\r\rProcéder à la restauration ?";
+const QString NoTool = "L'utilitaire de sauvegarde/Restaure est introuvable!";
+
+// A Monday.
+const QDate Monday(2024, 3, 4);
+
+class BackupRestore : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        SetFileDialogResponder([this](const FileDialogRequest& request) {
+            asked.push_back(request);
+            return chosen;
+        });
+        addFamily(1, "EPICERIE");
+        addFamily(2, "HYGIENE");
+        dm->MAIN_DB.commit();
+        folder->answer = mrYes;
+    }
+
+    void TearDown() override
+    {
+        SetFileDialogResponder({});
+        DataModuleTest::TearDown();
+    }
+
+    void addFamily(int id, const QString& label)
+    {
+        exec("INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (" + QString::number(id) + ", '" + label + "', 0)");
+    }
+
+    QStringList families()
+    {
+        db::Query query(dm->MAIN_DB);
+        query.setSql("SELECT ID_FAM, LIBELLE FROM T_FAM ORDER BY ID_FAM");
+        query.open();
+        QStringList rows;
+        for (; !query.eof(); query.next())
+            rows << query.field(0).asString() + ":" + query.field(1).asString().trimmed();
+        return rows;
+    }
+
+    // The manual backup into a folder chosen in the picker.
+    void backUpInto(const QString& chosenFolder)
+    {
+        chosen = chosenFolder;
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    }
+
+    void restoreFrom(const QString& file)
+    {
+        chosen = file;
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Restore);
+        QTest::mouseClick(window.btnRestore, Qt::LeftButton);
+    }
+
+    bool connected() const { return global::DbConnected && dm->MAIN_DB.connected(); }
+
+    QTemporaryDir elsewhere;
+    QString chosen;
+    std::vector<FileDialogRequest> asked;
+};
+
+TEST(BackupFiles, TheManualNameHoldsTheDayAndTheAutomaticFolderItsWeekday)
+{
+    EXPECT_EQ(ManualBackupFileName(QDate(2024, 3, 7)), "PELMORA_20240307.Fbk");
+    const std::pair<QDate, const char*> week[] = {
+        {QDate(2024, 3, 3), "Dimanche"}, {Monday, "Lundi"},          {QDate(2024, 3, 5), "Mardi"},
+        {QDate(2024, 3, 6), "Mercredi"}, {QDate(2024, 3, 7), "Jeudi"}, {QDate(2024, 3, 8), "Vendredi"},
+        {QDate(2024, 3, 9), "Samedi"},
+    };
+    for (const auto& [day, name] : week)
+        EXPECT_EQ(AutoBackupFolder("/srv/Data/", day), QString("/srv/Data/") + name + "/") << name;
+}
+
+TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndReconnected)
+{
+    // A folder name the shell must take as it stands.
+    const QString target = elsewhere.path() + "/Sauv l'an $HOME";
+    ASSERT_TRUE(QDir().mkpath(target));
+    backUpInto(target);
+
+    const QString file = target + "/" + ManualBackupFileName(QDate::currentDate());
+    ASSERT_TRUE(QFileInfo(file).size() > 0) << folder->texts().join('\n').toStdString();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, FileDialogKind::Folder);
+    EXPECT_EQ(asked[0].caption, "Choisir l'endroit où sauvegarder.");
+    EXPECT_EQ(folder->texts(), QStringList{"Sauvegarde terminée avec succès :\r" + file});
+    EXPECT_TRUE(connected());
+
+    // The password reaches gbak through its environment only.
+    const QByteArray script = ReadFileBytes(GbakScriptPath());
+    EXPECT_TRUE(script.contains(("gbak  -b '" + global::DbPath + "' '").toUtf8())) << script.toStdString();
+    EXPECT_FALSE(script.contains("tarnquill"));
+    EXPECT_FALSE(ReadFileBytes(GbakLogPath()).contains("tarnquill"));
+
+    exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
+    addFamily(3, "TABAC");
+    dm->MAIN_DB.commit();
+    folder->messages.clear();
+    asked.clear();
+
+    restoreFrom(file);
+
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_WIL").toInt(), 48);
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(folder->texts(),
+              (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion, "Restauration terminée avec succès."}));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, FileDialogKind::OpenFile);
+    EXPECT_EQ(asked[0].filter, "Fichiers Backup FB (*.fbk);;Tous (*)");
+    EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+    EXPECT_FALSE(ReadFileBytes(GbakScriptPath()).contains("tarnquill"));
+    // Each run appends to the log: the backup's run is still there before the restore's.
+    EXPECT_TRUE(ReadFileBytes(GbakLogPath()).contains("gbak:finishing, closing, and going home"));
+}
+
+TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas)
+{
+    const QString good = elsewhere.path() + "/good.fbk";
+    {
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        ASSERT_TRUE(window.BackupDatabase(good)) << folder->texts().join('\n').toStdString();
+    }
+    const QByteArray bytes = ReadFileBytes(good);
+    // A sound backup of a database that is not a year of the program.
+    const QString foreign = elsewhere.path() + "/foreign.fbk";
+    {
+        test::TestDatabase other(test::Engine::Embedded, "OTHER.DAT");
+        auto connection = other.connect();
+        Exec(*connection, "CREATE TABLE A (I INTEGER)");
+        connection->commit();
+        connection->disconnect();
+        ASSERT_TRUE(BackupYearDatabase(other.filePath(), foreign).succeeded);
+    }
+    exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
+    dm->MAIN_DB.commit();
+
+    const std::pair<const char*, QByteArray> refused[] = {
+        {"cut in half", bytes.left(bytes.size() / 2)},
+        {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200)},
+        {"another database", ReadFileBytes(foreign)},
+    };
+    for (const auto& [name, content] : refused) {
+        SCOPED_TRACE(name);
+        const QString file = elsewhere.path() + "/chosen.fbk";
+        ASSERT_TRUE(WriteFileBytes(file, content));
+        folder->messages.clear();
+
+        restoreFrom(file);
+
+        ASSERT_GE(folder->messages.size(), 4u);
+        const ShownMessage& last = folder->messages.back();
+        EXPECT_TRUE(last.text.startsWith("La restauration a échoué !\r\r")) << folder->texts().join('\n').toStdString();
+        EXPECT_EQ(last.kind, MsgKind::Error);
+        EXPECT_TRUE(connected());
+        EXPECT_EQ(families(), (QStringList{"1:BOISSONS", "2:HYGIENE"}));
+        EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+        EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
+    }
+}
+
+TEST_F(BackupRestore, WithAServerAddressBothOnlySayTheyAreDoneOnTheServer)
+{
+    global::ServerAddress = "192.168.1.20";
+    backUpInto(elsewhere.path());
+    restoreFrom(elsewhere.path() + "/x.fbk");
+    global::ServerAddress.clear();
+
+    EXPECT_EQ(folder->texts(), (QStringList{SaveRefusal, RestoreRefusal}));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(QFile::exists(GbakScriptPath()));
+    EXPECT_TRUE(connected());
+}
+
+TEST_F(BackupRestore, TheAutomaticBackupsOfAWeekdayTurnInARingOfTen)
+{
+    // As at the close: the database is closed before the backup.
+    dm->CloseDatabase();
+    const QString weekday = global::DataDir + "Lundi/";
+    ASSERT_FALSE(QFileInfo::exists(weekday));
+
+    // Each backup's file is dated in the past, one minute after the one before, so that the
+    // file just written is the only one of today.
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    QStringList written;
+    for (int run = 0; run < 12; ++run) {
+        folder->messages.clear();
+        TfrmAutoSave window(*dm);
+        ASSERT_TRUE(window.AutoBackup(Monday));
+        ASSERT_EQ(folder->messages.size(), 1u);
+        ASSERT_TRUE(folder->messages[0].text.startsWith("Sauvegarde terminée avec succès")) << folder->texts().join('\n').toStdString();
+        for (const QFileInfo& info : QDir(weekday).entryInfoList(QDir::Files)) {
+            if (info.lastModified() > base.addSecs(3600)) {
+                written << info.fileName();
+                QFile f(info.filePath());
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(base.addSecs(60 * run), QFileDevice::FileModificationTime));
+            }
+        }
+    }
+    EXPECT_EQ(written, (QStringList{"PELMORA_0.fbk", "PELMORA__1.fbk", "PELMORA__2.fbk", "PELMORA__3.fbk",
+                                    "PELMORA__4.fbk", "PELMORA__5.fbk", "PELMORA__6.fbk", "PELMORA__7.fbk",
+                                    "PELMORA__8.fbk", "PELMORA__9.fbk", "PELMORA_0.fbk", "PELMORA__1.fbk"}));
+    EXPECT_EQ(QDir(weekday).entryList(QDir::Files).size(), 10);
+    EXPECT_FALSE(dm->MAIN_DB.connected());
+}
+
+TEST_F(BackupRestore, AWeekdayFolderThatCannotBeMadeStopsTheAutomaticBackup)
+{
+    dm->CloseDatabase();
+    // A file where the folder should be.
+    ASSERT_TRUE(WriteFileBytes(global::DataDir + "Lundi", "x"));
+
+    TfrmAutoSave window(*dm);
+    EXPECT_FALSE(window.AutoBackup(Monday));
+
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_EQ(folder->messages[0].text, "Impossible de créer le répertoire : " + global::DataDir + "Lundi/\r");
+    EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
+    EXPECT_FALSE(QFile::exists(GbakScriptPath()));
+}
+
+TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
+{
+    dm->CloseDatabase();
+    const QString weekday = global::DataDir + "Lundi/";
+    ASSERT_TRUE(QDir().mkpath(weekday));
+    // The ring of the other extension is not this one's.
+    ASSERT_TRUE(WriteFileBytes(weekday + "PELMORA_0.fbk", "x"));
+    const QByteArray path = qgetenv("PATH");
+    const QTemporaryDir empty;
+    qputenv("PATH", empty.path().toUtf8());
+    TfrmAutoSave window(*dm);
+    window.AutoBackup(Monday);
+    qputenv("PATH", path);
+
+    ASSERT_EQ(folder->messages.size(), 2u) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(folder->messages[0].text, NoTool);
+    EXPECT_TRUE(folder->messages[1].text.startsWith("La sauvegarde a échoué !\r\r")) << folder->texts().join('\n').toStdString();
+    EXPECT_TRUE(folder->messages[1].text.contains("gbak"));
+    EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("PELMORA_0.zip"));
+    EXPECT_EQ(QDir(weekday).entryList(QDir::Files), QStringList{"PELMORA_0.fbk"});
+}
+
+} // namespace
