@@ -9,6 +9,7 @@
 #include "core/MainMenu.h"
 #include "core/StatusPanel.h"
 #include "core/UAbout.h"
+#include "core/UAutoSave.h"
 #include "core/UCalendar.h"
 #include "core/UChangePassWord.h"
 #include "core/UChangeYear.h"
@@ -16,6 +17,7 @@
 #include "core/UDM.h"
 #include "core/UPassWord.h"
 #include "core/USQL.h"
+#include "core/USaveRestore.h"
 #include "core/UUsers.h"
 #include "core/global.h"
 #include "db/Query.h"
@@ -359,6 +361,14 @@ void TfrmMain::connectCommands()
         PumpMessages();
         lExer1->repaint();
     });
+    SetCommand(QStringLiteral("mnSaveRestore"), [this] {
+        TfrmSaveRestore window(*DM, TfrmSaveRestore::Mode::Save, this);
+        window.exec();
+    });
+    SetCommand(QStringLiteral("Restaurer1"), [this] {
+        TfrmSaveRestore window(*DM, TfrmSaveRestore::Mode::Restore, this);
+        window.exec();
+    });
     SetCommand(QStringLiteral("mnAPropos"), [this] {
         TfrmSplashEx about(this);
         about.exec();
@@ -597,6 +607,13 @@ bool TfrmMain::FormClose()
         const int answer = ShowMessageBox(QStringLiteral("Voulez-vous faire une sauvegarde ?"), MsgKind::Confirmation,
                                           mbYes | mbNo | mbCancel);
         closes = answer != mrCancel;
+        if (answer == mrYes && DM) {
+            // A weekday folder that cannot be made keeps the window open, as Cancel does.
+            TfrmAutoSave window(*DM, this);
+            window.show();
+            closes = window.AutoBackup();
+            PumpMessages();
+        }
     }
     PumpMessages();
     return closes;

@@ -1,22 +1,27 @@
 // Backup and restore of the year's database with the real gbak on an embedded file: a backup,
 // a change and a restore give the year back as it was; a damaged backup is refused and the
 // year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
-// server address; the script never holds the password.
+// server address; the script never holds the password; the backup offered at the close and
+// the main menu's two entries.
 
+#include "app/UMain.h"
 #include "core/Backup.h"
 #include "core/FileDialogs.h"
 #include "core/UAutoSave.h"
 #include "core/USaveRestore.h"
+#include "support/Installation.h"
 #include "support/TestDatabase.h"
 #include "support/TextFiles.h"
 #include "support/YearFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +280,66 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     EXPECT_TRUE(folder->messages[1].text.contains("gbak"));
     EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("PELMORA_0.zip"));
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files), QStringList{"PELMORA_0.fbk"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(BackupAtClose, YesBacksTheYearUpIntoTodaysWeekdayFolderThenTheProgramCloses)
+{
+    Installation installation;
+    installation.startLoggedIn();
+    installation.answer = mrYes;
+    const QString weekday = AutoBackupFolder(global::DataDir, QDate::currentDate());
+
+    EXPECT_TRUE(installation.main->close());
+
+    const QStringList texts = installation.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts[0], "Voulez-vous faire une sauvegarde ?");
+    EXPECT_EQ(texts[1], "Sauvegarde terminée avec succès :\r" + weekday + "PELMORA_0.fbk");
+    EXPECT_GT(QFileInfo(weekday + "PELMORA_0.fbk").size(), 0);
+}
+
+TEST(BackupAtClose, AWeekdayFolderThatCannotBeMadeKeepsTheWindowOpen)
+{
+    Installation installation;
+    installation.startLoggedIn();
+    installation.answer = mrYes;
+    const QString weekday = AutoBackupFolder(global::DataDir, QDate::currentDate());
+    ASSERT_TRUE(WriteFileBytes(weekday.chopped(1), "x"));
+
+    EXPECT_FALSE(installation.main->close());
+
+    EXPECT_TRUE(installation.main->isVisible());
+    EXPECT_EQ(installation.texts(), (QStringList{"Voulez-vous faire une sauvegarde ?",
+                                                         "Impossible de créer le répertoire : " + weekday + "\r"}));
+}
+
+TEST(BackupFromTheMenu, SauvegarderAndRestaurerOpenTheWindowInTheirMode)
+{
+    Installation installation;
+    installation.startLoggedIn();
+    for (const auto& [item, caption] : {std::pair{"mnSaveRestore", "Sauvegarde"}, std::pair{"Restaurer1", "Restaure"}}) {
+        SCOPED_TRACE(item);
+        QString shownCaption;
+        bool saveShown = false;
+        bool restoreShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<TfrmSaveRestore*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            shownCaption = window->windowTitle();
+            saveShown = window->btnSave->isVisible();
+            restoreShown = window->btnRestore->isVisible();
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        installation.main->MenuItem(item)->trigger();
+        EXPECT_EQ(shownCaption, caption);
+        EXPECT_EQ(saveShown, caption == QString("Sauvegarde"));
+        EXPECT_EQ(restoreShown, caption == QString("Restaure"));
+    }
+    EXPECT_TRUE(installation.messages.empty());
 }
 
 } // namespace

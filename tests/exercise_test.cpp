@@ -266,10 +266,7 @@ struct StartedProgram
 {
     StartedProgram()
     {
-        installation.start();
-        WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
-        installation.main->show();
-        installation.messages.clear();
+        installation.startLoggedIn();
     }
     TfrmMain& main() { return *installation.main; }
 

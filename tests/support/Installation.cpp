@@ -39,6 +39,14 @@ void Installation::start()
     ASSERT_TRUE(global::DbConnected) << texts().join('\n').toStdString();
 }
 
+void Installation::startLoggedIn()
+{
+    start();
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, SupervisorLogin, ""); });
+    main->show();
+    messages.clear();
+}
+
 QStringList Installation::texts() const
 {
     QStringList list;

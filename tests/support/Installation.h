@@ -28,6 +28,9 @@ public:
 
     // Creates the main window, then the data module, as the start-up does.
     void start();
+    // start, then the main window shown and the supervisor logged in with his first, empty
+    // password; the messages so far are forgotten.
+    void startLoggedIn();
     QStringList texts() const;
     // A statement on the data module's connection, committed.
     void exec(const QString& sql);
