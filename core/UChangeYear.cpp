@@ -1,7 +1,6 @@
 #include "core/UChangeYear.h"
 
 #include "core/Action.h"
-#include "core/AppSettings.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
 #include "core/UInfos.h"
@@ -23,13 +22,25 @@ namespace {
 
 constexpr int SwitchedMessageMs = 1500;
 
+void setLocation(const DatabaseLocation& location)
+{
+    global::DbWorkDir = location.workDir;
+    global::DbDataDir = location.dataDir;
+    global::DbPath = location.path;
+}
+
+DatabaseLocation currentLocation()
+{
+    return {global::DbWorkDir, global::DbDataDir, global::DbPath};
+}
+
 // Server: the new year's file on the same server, with the same account. A failure opens the
 // old year again.
-bool switchOnServer(TDM& dm, const QString& path)
+bool switchOnServer(TDM& dm, const DatabaseLocation& location)
 {
     using namespace global;
     dm.CloseDatabase();
-    dm.MAIN_DB.setDatabase(path);
+    dm.MAIN_DB.setDatabase(location.path);
     dm.MAIN_DB.setPassword(DbPassword);
     dm.MAIN_DB.setUser(DbUser);
     try {
@@ -38,7 +49,7 @@ bool switchOnServer(TDM& dm, const QString& path)
         dm.OpenDatabase();
         return false;
     }
-    DbPath = path;
+    setLocation(location);
     return true;
 }
 
@@ -46,16 +57,15 @@ bool switchOnServer(TDM& dm, const QString& path)
 // ExerciseYear. A creation or copy that failed (and was shown) leaves no database open: the
 // old year is opened again rather than leaving the program on nothing. A failed connection
 // has ended the program.
-bool switchLocal(TDM& dm, const QString& path)
+bool switchLocal(TDM& dm, const DatabaseLocation& location)
 {
-    using namespace global;
-    const QString oldPath = DbPath;
-    DbPath = path;
+    const DatabaseLocation old = currentLocation();
+    setLocation(location);
     dm.CloseDatabase();
     if (dm.OpenDatabase())
         return true;
     if (!ApplicationTerminated()) {
-        DbPath = oldPath;
+        setLocation(old);
         dm.OpenDatabase();
     }
     return false;
@@ -63,17 +73,24 @@ bool switchLocal(TDM& dm, const QString& path)
 
 } // namespace
 
-QString ExerciseYearPath(int year)
+DatabaseLocation ExerciseYearLocation(int year)
 {
-    return global::DataDir + YearDatabaseFileName(static_cast<std::int16_t>(year));
+    using namespace global;
+    return DatabasePathRule(NetworkMode, ServerAddress, DbWorkDir, AppDir, DataDir,
+                            YearDatabaseFileName(static_cast<std::int16_t>(year)));
+}
+
+bool ExerciseYearMissing(const DatabaseLocation& location)
+{
+    return global::ServerAddress.isEmpty() && !QFileInfo::exists(location.path);
 }
 
 void ChangeExerciseYear(TDM& dm, int year, const QDate& today)
 {
     using namespace global;
     DbFileName = YearDatabaseFileName(static_cast<std::int16_t>(year));
-    const QString path = ExerciseYearPath(year);
-    if (!QFileInfo::exists(path) && today.month() != 1
+    const DatabaseLocation location = ExerciseYearLocation(year);
+    if (ExerciseYearMissing(location) && today.month() != 1
         && ShowMessageBox(QStringLiteral("Vous êtes sur le point d'initialiser un nouvel exercie !\r\r"
                                          "Cette opération devrait se faire début janvier. Si vous le faites "
                                          "maintenant, vous aurez des problèmes de manque d'informations dans "
@@ -85,7 +102,7 @@ void ChangeExerciseYear(TDM& dm, int year, const QDate& today)
     bool switched = false;
     {
         const WaitCursor wait;
-        switched = ServerAddress.isEmpty() ? switchLocal(dm, path) : switchOnServer(dm, path);
+        switched = ServerAddress.isEmpty() ? switchLocal(dm, location) : switchOnServer(dm, location);
         if (switched) {
             ExerciseYear = static_cast<std::int16_t>(year);
             const auto progress =
@@ -203,8 +220,8 @@ void TfrmChangeYear::showYear(int year)
 {
     lYear->setText(QString::number(year));
     QPalette palette = lYear->palette();
-    palette.setColor(QPalette::WindowText,
-                     QFileInfo::exists(ExerciseYearPath(year)) ? QColor(Qt::black) : QColor(192, 192, 192));
+    palette.setColor(QPalette::WindowText, ExerciseYearMissing(ExerciseYearLocation(year)) ? QColor(192, 192, 192)
+                                                                                            : QColor(Qt::black));
     lYear->setPalette(palette);
 }
 

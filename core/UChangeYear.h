@@ -3,6 +3,8 @@
 // file exists in the data folder, and OK moves the main connection to that year's file,
 // creating and filling it from the open year when the database is on this machine.
 
+#include "core/AppSettings.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -16,14 +18,19 @@ class TDM;
 inline constexpr int FirstExerciseYear = 1900;
 inline constexpr int LastExerciseYear = 3000;
 
-// The file of a year in the application's data folder.
-QString ExerciseYearPath(int year);
+// Where a year's database lies for this installation, by the start-up's rule: the work
+// folder's "Data/" of a networked installation (behind the server's address when it has one),
+// else the application's data folder.
+DatabaseLocation ExerciseYearLocation(int year);
+// Whether that year's file is known to be missing. A file on a server cannot be looked at from
+// here: it counts as present, and the connection tells.
+bool ExerciseYearMissing(const DatabaseLocation& location);
 
 // Moves the main connection to the year's file (the dialog's OK). A year whose file is missing
 // asks first when today is not in January. On a server the file must exist: any failure puts
-// the old year back. On this machine the file is created and filled from the open year; a
-// creation or copy that fails also puts the old year back. ExerciseYear changes only when the
-// new year is open.
+// the old year back. On this machine (or in a work folder reached without an address) the file
+// is created and filled from the open year's file beside it; a creation or copy that fails
+// also puts the old year back. ExerciseYear changes only when the new year is open.
 void ChangeExerciseYear(TDM& dm, int year, const QDate& today);
 
 // A horizontal pair of arrows holding a position within a range.

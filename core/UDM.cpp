@@ -1,5 +1,6 @@
 #include "core/UDM.h"
 
+#include "core/AppSettings.h"
 #include "core/AsciiText.h"
 #include "core/MainMenu.h"
 #include "core/UInfos.h"
@@ -204,10 +205,17 @@ bool TDM::OpenDatabase()
     try {
         LoadLastOperation();
         if (newFile) {
-            const QString source = DataDir + "PELMORA_" + QString::number(ExerciseYear) + ".DAT";
-            if (QFileInfo::exists(source) && source != DbPath)
-                CopyPreviousYearData(source, "Initialisation de l'exercice " + QString::number(ExerciseYear + 1)
-                                                 + " en cours ... Patientez");
+            // The year still in ExerciseYear: its file beside the new one (a change of year in
+            // a work folder), else the one in the application's data folder (also a work
+            // folder's first file taking over this machine's year).
+            for (const QString& folder : {DbDataDir, DataDir}) {
+                const QString source = folder + YearDatabaseFileName(ExerciseYear);
+                if (QFileInfo::exists(source) && source != DbPath) {
+                    CopyPreviousYearData(source, "Initialisation de l'exercice " + QString::number(ExerciseYear + 1)
+                                                     + " en cours ... Patientez");
+                    break;
+                }
+            }
         }
 
         query_.setSql(QStringLiteral("SELECT * FROM T_WIL"));

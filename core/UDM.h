@@ -67,10 +67,11 @@ public:
     db::Connection MAIN_DB;
 
     // Opens global::DbPath, creating it from the schema script when it is missing and local
-    // and filling a new file from the previous year's file; seeds the wilayas and the
-    // establishment record. True when connected. A failed creation, copy or seed is shown
-    // with the server's text, leaves no connection and no half-made file, and gives false. A
-    // failed connection is shown and ends the program (TerminateApplication).
+    // and filling a new file from the open year's file (beside it, else in the application's
+    // data folder); seeds the wilayas and the establishment record. True when connected. A
+    // failed creation, copy or seed is shown with the server's text, leaves no connection and
+    // no half-made file, and gives false. A failed connection is shown and ends the program
+    // (TerminateApplication).
     bool OpenDatabase();
     // Before the disconnection: MarkUserDisconnected, commit of what is pending (a failure of
     // that commit ignored). A lost connection has nothing left to commit.

@@ -1,7 +1,7 @@
 // The change of financial year: the warning before a new year outside January, the creation
 // and filling of a missing year from the open one, the opening of an existing one, the old year
-// put back when the switch fails, the dialog's ways of moving the year, and the login that
-// follows a change in the main window.
+// put back when the switch fails, the years of a work folder and of a server, the dialog's ways
+// of moving the year, and the login that follows a change in the main window.
 
 #include "controls/Label3D.h"
 #include "core/UChangeYear.h"
@@ -13,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -150,31 +152,6 @@ TEST(ChangeOfYear, ACopyThatFailsPutsTheOldYearBackOpen)
     EXPECT_FALSE(QFile::exists(year.folder.pathOf(2027)));
 }
 
-TEST(ChangeOfYear, OnAServerAnExistingYearIsOpenedAndAMissingOneGivesTheOldYearBack)
-{
-    OpenYear year(test::Engine::Server);
-    TDM::CreateDatabase(year.folder.pathOf(2027));
-    global::ServerAddress = "127.0.0.1";
-    year.folder.messages.clear();
-
-    ChangeExerciseYear(*year.dm, 2027, March);
-    EXPECT_TRUE(year.folder.messages.empty()) << year.folder.texts().join('\n').toStdString();
-    EXPECT_EQ(global::ExerciseYear, 2027);
-    EXPECT_EQ(global::DbPath, year.folder.pathOf(2027));
-    EXPECT_TRUE(year.dm->MAIN_DB.connected());
-    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2027));
-
-    ChangeExerciseYear(*year.dm, 2029, January);
-    EXPECT_EQ(year.folder.texts(), QStringList{"Impossible de changer l'exercice ! Il n'est, peut être, pas "
-                                               "initialisé.\rVous êtes remis sur l'exercice 2027"});
-    EXPECT_FALSE(QFile::exists(year.folder.pathOf(2029))) << "nothing is created on a server";
-    EXPECT_EQ(global::ExerciseYear, 2027);
-    EXPECT_EQ(global::DbPath, year.folder.pathOf(2027));
-    EXPECT_TRUE(year.dm->MAIN_DB.connected());
-    EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2027));
-    global::ServerAddress.clear();
-}
-
 QColor yearColor(const TfrmChangeYear& dialog)
 {
     return dialog.lYear->palette().color(QPalette::WindowText);
@@ -223,6 +200,108 @@ TEST(ChangeOfYear, TheDialogMovesTheYearByArrowsKeysAndClicksAndTellsAMissingFil
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(global::ExerciseYear, 2026);
     EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2026));
+}
+
+// A networked installation whose years lie in a work folder of their own, reached through the
+// local server (by its address, or without one as a folder of this machine): the year 2026
+// open there with one family. The application's own data folder holds a 2025 and a 2026 of
+// its own, without any family, which the change of year must not take.
+struct WorkFolderYear
+{
+    explicit WorkFolderYear(const QString& serverAddress) : folder(test::Engine::Server)
+    {
+        using namespace global;
+        TDM::CreateDatabase(folder.pathOf(2025));
+        TDM::CreateDatabase(folder.pathOf(2026));
+        LetServerWrite(work.path());
+        DbWorkDir = work.path() + "/";
+        QDir().mkpath(DbWorkDir + "Data/");
+        LetServerWrite(DbWorkDir + "Data/");
+        ServerAddress = serverAddress;
+        const DatabaseLocation location = ExerciseYearLocation(2026);
+        DbDataDir = location.dataDir;
+        DbPath = location.path;
+        if (!serverAddress.isEmpty())
+            TDM::CreateDatabase(DbPath); // a server's year is never made by the program
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        Exec(dm->MAIN_DB, "INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (7, 'EPICERIE', 0)");
+        dm->MAIN_DB.commit();
+        folder.messages.clear();
+    }
+    ~WorkFolderYear()
+    {
+        DM = nullptr;
+        global::ServerAddress.clear();
+    }
+
+    // A year's file in the work folder, as this machine sees it.
+    QString workPath(int year) const { return global::DbWorkDir + "Data/PELMORA_" + QString::number(year) + ".DAT"; }
+    QVariant families() { return Scalar(dm->MAIN_DB, "SELECT COUNT(*) FROM T_FAM"); }
+
+    YearFolder folder;
+    QTemporaryDir work;
+    std::unique_ptr<TDM> dm;
+};
+
+TEST(ChangeOfYear, InAWorkFolderTheNewYearIsMadeBesideTheOpenOneAndFilledFromIt)
+{
+    WorkFolderYear year{QString()};
+    ASSERT_EQ(global::DbPath, year.workPath(2026));
+    const QColor silver(192, 192, 192);
+    year.folder.answer = mrYes; // the warning outside January
+    TfrmChangeYear dialog(*year.dm);
+    dialog.show();
+    // The colours tell the work folder's files, whatever the program's own folder holds.
+    QTest::mouseClick(dialog.UpDown1->btnDown, Qt::LeftButton);
+    EXPECT_EQ(yearColor(dialog), silver) << "2025";
+    QTest::mouseClick(dialog.UpDown1->btnUp, Qt::LeftButton);
+    EXPECT_EQ(yearColor(dialog), QColor(Qt::black)) << "2026";
+    QTest::mouseClick(dialog.UpDown1->btnUp, Qt::LeftButton);
+    EXPECT_EQ(yearColor(dialog), silver) << "2027";
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+
+    EXPECT_EQ(year.folder.texts().size(), QDate::currentDate().month() == 1 ? 0 : 1);
+    EXPECT_EQ(global::ExerciseYear, 2027);
+    EXPECT_EQ(global::DbPath, year.workPath(2027));
+    EXPECT_EQ(global::DbDataDir, global::DbWorkDir + "Data/");
+    EXPECT_EQ(year.dm->MAIN_DB.database(), year.workPath(2027));
+    EXPECT_TRUE(QFile::exists(year.workPath(2027)));
+    EXPECT_FALSE(QFile::exists(year.folder.pathOf(2027))) << "nothing in the program's own data folder";
+    EXPECT_EQ(year.families().toInt(), 1) << "the reference data of the work folder's 2026";
+}
+
+TEST(ChangeOfYear, OnAServerTheYearsAreThoseOfItsWorkFolderAndAMissingOneGivesTheOldYearBack)
+{
+    WorkFolderYear year{QStringLiteral("127.0.0.1")};
+    ASSERT_EQ(global::DbPath, "127.0.0.1:" + year.workPath(2026));
+    TDM::CreateDatabase("127.0.0.1:" + year.workPath(2027));
+    year.folder.messages.clear();
+
+    // The server's files cannot be seen from here: no silver and no warning; the connection
+    // tells.
+    TfrmChangeYear dialog(*year.dm);
+    dialog.show();
+    QTest::mouseClick(dialog.UpDown1->btnUp, Qt::LeftButton);
+    EXPECT_EQ(dialog.lYear->text(), "2027");
+    EXPECT_EQ(yearColor(dialog), QColor(Qt::black));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_TRUE(year.folder.messages.empty()) << year.folder.texts().join('\n').toStdString();
+    EXPECT_EQ(global::ExerciseYear, 2027);
+    EXPECT_EQ(global::DbPath, "127.0.0.1:" + year.workPath(2027));
+    EXPECT_TRUE(year.dm->MAIN_DB.connected());
+    EXPECT_EQ(year.dm->MAIN_DB.database(), global::DbPath);
+    EXPECT_EQ(year.families().toInt(), 0) << "the year's own data";
+
+    ChangeExerciseYear(*year.dm, 2029, March);
+    EXPECT_EQ(year.folder.texts(), QStringList{"Impossible de changer l'exercice ! Il n'est, peut être, pas "
+                                               "initialisé.\rVous êtes remis sur l'exercice 2027"});
+    EXPECT_FALSE(QFile::exists(year.workPath(2029))) << "nothing is created on a server";
+    EXPECT_FALSE(QFile::exists(year.folder.pathOf(2029)));
+    EXPECT_EQ(global::ExerciseYear, 2027);
+    EXPECT_EQ(global::DbPath, "127.0.0.1:" + year.workPath(2027));
+    EXPECT_TRUE(year.dm->MAIN_DB.connected());
+    EXPECT_EQ(year.dm->MAIN_DB.database(), global::DbPath);
 }
 
 // Runs the steps on the change-of-year dialog once it is shown modally; they must close it.

@@ -8,17 +8,13 @@ YearFolder::YearFolder(test::Engine engine)
     using namespace global;
     if (engine == test::Engine::Server)
         test::ensureServer();
-    // A server writes its files as its own user: the folders must let it.
-    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                          | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                          | QFile::ExeOther;
-    QFile::setPermissions(dir_.path(), everyone);
+    LetServerWrite(dir_.path());
     AppDir = dir_.path() + "/";
     DataDir = AppDir + "Data/";
     QDir().mkpath(DataDir);
+    LetServerWrite(DataDir);
     TempDir = AppDir + "Temp/";
     QDir().mkpath(TempDir);
-    QFile::setPermissions(DataDir, everyone);
     DbWorkDir = AppDir;
     DbDataDir = DataDir;
     NetworkMode = engine == test::Engine::Server;
@@ -36,6 +32,14 @@ YearFolder::YearFolder(test::Engine engine)
         messages.push_back(message);
         return answer;
     });
+}
+
+void LetServerWrite(const QString& folder)
+{
+    // A server writes its files as its own user.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                      | QFile::ExeOther);
 }
 
 YearFolder::~YearFolder()

@@ -45,6 +45,9 @@ private:
     QTemporaryDir dir_;
 };
 
+// Lets the user of the local Firebird server write in that folder, as a server's folders must.
+void LetServerWrite(const QString& folder);
+
 // A statement on a connection, not committed.
 void Exec(db::Connection& connection, const QString& sql);
 // The first column of the first row of a select.
