@@ -114,12 +114,37 @@ void TfrmImp_Solde::setFileLabels(const QString& month, const QString& number, c
 
 void TfrmImp_Solde::setBusy(bool busy)
 {
+    // What the operator typed or clicked while the window was busy was held back; it arrives
+    // now, while every button is still disabled, so that only a close request comes through.
+    if (!busy)
+        QCoreApplication::processEvents();
+    busy_ = busy;
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
     btnClose_->setEnabled(!busy);
     btnOpen_->setEnabled(!busy);
+    if (busy)
+        btnImport_->setEnabled(false); // the caller enables it again as the file allows
+    setContextMenuPolicy(busy ? Qt::NoContextMenu : Qt::ActionsContextMenu);
+}
+
+void TfrmImp_Solde::reject()
+{
+    if (busy_) {
+        closeAsked_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void TfrmImp_Solde::closeIfAsked()
+{
+    if (!closeAsked_)
+        return;
+    closeAsked_ = false;
+    reject();
 }
 
 void TfrmImp_Solde::openClicked()
@@ -147,10 +172,11 @@ void TfrmImp_Solde::chooseFile(const QString& path)
         setFileLabels(QString(), QString(), Red);
         refusal = unreadable(path, e.text());
     }
-    btnImport_->setEnabled(refusal.isEmpty());
     setBusy(false);
+    btnImport_->setEnabled(refusal.isEmpty());
     if (!refusal.isEmpty())
         ShowInfo(refusal);
+    closeIfAsked();
 }
 
 bool TfrmImp_Solde::applyImport()
@@ -162,7 +188,6 @@ bool TfrmImp_Solde::applyImport()
         return false;
 
     setBusy(true);
-    btnImport_->setEnabled(false);
     QString refusal;
     bool committed = false;
     bool importable = false;
@@ -192,15 +217,15 @@ bool TfrmImp_Solde::applyImport()
         refusal = unreadable(importFile_, e.text());
     }
     pBar_->hide();
-    btnImport_->setEnabled(importable);
     setBusy(false);
+    btnImport_->setEnabled(importable);
+    const bool done = refusal.isEmpty() && committed;
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);
-        return false;
+    } else if (done) {
+        RunAction([] { DM->LoadLastOperation(); });
+        ShowInfo(QStringLiteral("Importation terminée !"));
     }
-    if (!committed)
-        return false;
-    RunAction([] { DM->LoadLastOperation(); });
-    ShowInfo(QStringLiteral("Importation terminée !"));
-    return true;
+    closeIfAsked();
+    return done;
 }

@@ -30,12 +30,18 @@ public:
 
     const QString& importFile() const { return importFile_; }
 
+public Q_SLOTS:
+    // Esc, "Fermer" and the close box. While a file is read or imported the request is kept,
+    // and it takes effect once that work has ended (after its last message).
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void openClicked();
     void setBusy(bool busy);
+    void closeIfAsked();
     void setFileLabels(const QString& month, const QString& number, const QColor& colour);
 
     QLabel* lMonth_;
@@ -48,4 +54,6 @@ private:
     QProgressBar* pBar_;
     QMenu* menu_;
     QString importFile_; // the real path: it is shown in upper case only
+    bool busy_ = false;
+    bool closeAsked_ = false;
 };

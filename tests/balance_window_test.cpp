@@ -5,9 +5,14 @@
 #include "support/BalanceFileBuilder.h"
 #include "support/YearFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -167,6 +172,59 @@ TEST_F(BalanceWindow, AFailedImportSaysSoAndKeepsTheOldBalances)
     EXPECT_TRUE(window->findChild<QToolButton*>(QStringLiteral("btnClose"))->isEnabled());
     ASSERT_TRUE(dm->CommitWork());
     EXPECT_EQ(balances(), QStringLiteral("1=1.00"));
+}
+
+// The window is modal: what asks it to close during the import waits for the import's end.
+TEST_F(BalanceWindow, ACloseAskedForDuringTheImportTakesEffectOnceTheImportHasEnded)
+{
+    const QString path = save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000).detainee(2, "B", "TWO", "", 20000),
+                              QStringLiteral("cantine.dat"));
+    struct Case
+    {
+        const char* what;
+        std::function<void(QWidget&)> ask;
+    };
+    const Case cases[] = {
+        {"the close box", [](QWidget& w) { w.close(); }},
+        {"Esc", [](QWidget& w) { QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
+    };
+    // The end of the import is told with the window still up.
+    bool shownAtTheEnd = false;
+    SetMessageResponder([&](const ShownMessage& message) {
+        folder->messages.push_back(message);
+        if (message.text == Done)
+            shownAtTheEnd = window->isVisible();
+        return mrYes;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<TfrmImp_Solde>();
+        window->MM = 3;
+        window->NoOper = 2;
+        window->show();
+        window->chooseFile(path);
+        ASSERT_TRUE(canApply());
+
+        // Asked at the first record.
+        bool asked = false;
+        shownAtTheEnd = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            asked = true;
+            c.ask(*window);
+        });
+        folder->messages.clear();
+        EXPECT_TRUE(window->applyImport());
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(shownAtTheEnd);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->result(), QDialog::Rejected);
+        EXPECT_EQ(folder->texts().last(), Done);
+        EXPECT_EQ(balances(), QStringLiteral("1=1.00 2=2.00"));
+    }
+    SetMessageResponder([this](const ShownMessage& message) {
+        folder->messages.push_back(message);
+        return folder->answer;
+    });
 }
 
 } // namespace
