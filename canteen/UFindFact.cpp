@@ -1,5 +1,6 @@
 #include "canteen/UFindFact.h"
 
+#include "core/ComboKeys.h"
 #include "core/global.h"
 #include "refdata/UListDet.h"
 
@@ -10,23 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A list whose choice is cleared when it drops down.
-class ClearingCombo : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-
-    void showPopup() override
-    {
-        setCurrentIndex(-1);
-        QComboBox::showPopup();
-    }
-};
-
-} // namespace
-
 TfrmFindFact::TfrmFindFact(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFindFact"));
@@ -35,10 +19,10 @@ TfrmFindFact::TfrmFindFact(QWidget* parent) : QDialog(parent)
     edNoEcrou = new QLineEdit(this);
     edNoEcrou->setObjectName(QStringLiteral("edNoEcrou"));
     edNoEcrou->setMaxLength(7);
-    cmbMonth = new ClearingCombo(this);
+    cmbMonth = new PickAgainComboBox(this);
     cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
     cmbMonth->addItems(MonthItems());
-    cmbNum = new ClearingCombo(this);
+    cmbNum = new PickAgainComboBox(this);
     cmbNum->setObjectName(QStringLiteral("cmbNum"));
     for (int n = 1; n <= global::NbCantDefault; ++n)
         cmbNum->addItem(QString::number(n));
