@@ -140,8 +140,9 @@ QStringList splitScript(const QString& script)
     for (qsizetype i = 0; i < script.size();) {
         const Span span = spanAt(script, i);
         if (span.kind == Kind::Code && QStringView(script).mid(i).startsWith(terminator)) {
-            finish();
+            // Past the terminator that ended the statement, not the one a SET TERM just chose.
             i += terminator.size();
+            finish();
             continue;
         }
         if (span.kind == Kind::Comment)

@@ -52,6 +52,16 @@ TEST(SqlText, ScriptSplitsOnTheTerminatorAndHonoursSetTerm)
     EXPECT_EQ(statements[4], "SELECT 1 FROM RDB$DATABASE");
 }
 
+// The text after a SET TERM starts right after the terminator that ended it, whatever the
+// length of the new one.
+TEST(SqlText, SetTermToATerminatorOfAnotherLength)
+{
+    const QString script = QStringLiteral("SET TERM !! ;CREATE PROCEDURE P AS BEGIN X = 1; END!!\n"
+                                          "SET TERM ; !!COMMIT;");
+    EXPECT_EQ(db::ScriptRunner::split(script).join(QStringLiteral("|")),
+              "CREATE PROCEDURE P AS BEGIN X = 1; END|COMMIT");
+}
+
 TEST(SqlText, SingleRowWrites)
 {
     const struct { const char* sql; bool one; } cases[] = {
