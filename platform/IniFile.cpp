@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <optional>
@@ -11,12 +12,50 @@ namespace platform {
 
 namespace {
 
-// The file as lines without their ends; the end of line of the file is kept for rewriting.
+// The file as it is on disk, line by line (each with its own end of line, the last one
+// perhaps without), and the same lines as text for finding sections and keys. A write
+// changes or adds one line and puts every other byte back as it was: a hand-edited file may mix
+// ends of line or hold text in a code page other than UTF-8.
 struct Lines
 {
+    QList<QByteArray> raw;
     QStringList lines;
-    QString eol = QStringLiteral("\n");
+    QByteArray eol = "\n"; // for a new line: the file's first end of line
+
+    void replace(qsizetype i, const QString& line)
+    {
+        raw[i] = line.toUtf8() + endOf(raw[i]);
+        lines[i] = line;
+    }
+
+    void insert(qsizetype i, const QString& line)
+    {
+        if (i == raw.size() && i > 0 && !raw.last().endsWith('\n'))
+            raw.last() += eol;
+        raw.insert(i, line.toUtf8() + eol);
+        lines.insert(i, line);
+    }
+
+    void remove(qsizetype i, qsizetype count)
+    {
+        raw.remove(i, count);
+        lines.remove(i, count);
+    }
+
+    static QByteArray endOf(const QByteArray& line)
+    {
+        return line.endsWith("\r\n") ? QByteArray("\r\n") : line.endsWith('\n') ? QByteArray("\n") : QByteArray();
+    }
 };
+
+// UTF-8 when the line is; otherwise the bytes of a single-byte code page (Latin-1 here), so
+// that a value written on Windows reads as the letters it was.
+QString decodeLine(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
 
 Lines load(const QString& fileName)
 {
@@ -24,17 +63,21 @@ Lines load(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    const QString text = QString::fromUtf8(file.readAll());
-    if (text.isEmpty())
-        return result;
-    result.lines = text.split(QLatin1Char('\n'));
-    if (result.lines.last().isEmpty())
-        result.lines.removeLast();
-    for (QString& line : result.lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
-            result.eol = QStringLiteral("\r\n");
-        }
+    const QByteArray bytes = file.readAll();
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype nl = bytes.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+        const QByteArray line = bytes.mid(start, end - start);
+        const QByteArray eol = Lines::endOf(line);
+        if (result.raw.isEmpty() && !eol.isEmpty())
+            result.eol = eol;
+        QByteArrayView text = QByteArrayView(line).chopped(eol.size());
+        // A byte order mark opens the file, not its first section's name.
+        if (result.raw.isEmpty() && text.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        result.raw << line;
+        result.lines << decodeLine(text);
+        start = end;
     }
     return result;
 }
@@ -45,11 +88,9 @@ bool save(const QString& fileName, const Lines& file)
     out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    QString text;
-    for (const QString& line : file.lines)
-        text += line + file.eol;
-    if (out.write(text.toUtf8()) < 0)
-        return false;
+    for (const QByteArray& line : file.raw)
+        if (out.write(line) < 0)
+            return false;
     return out.commit();
 }
 
@@ -166,12 +207,13 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     Lines file = load(fileName_);
     const auto range = findSection(file.lines, section);
     if (!range) {
-        file.lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + value;
+        file.insert(file.lines.size(), QLatin1Char('[') + section + QLatin1Char(']'));
+        file.insert(file.lines.size(), key + QLatin1Char('=') + value);
         return save(fileName_, file);
     }
     if (const auto at = findKey(file.lines, *range, key)) {
         // The key keeps the spelling the file gave it.
-        file.lines[*at] = keyOf(file.lines[*at])->key + QLatin1Char('=') + value;
+        file.replace(*at, keyOf(file.lines[*at])->key + QLatin1Char('=') + value);
         return save(fileName_, file);
     }
     // After the last non-blank line of the section, so that the blank lines that separate it
@@ -179,7 +221,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     qsizetype insertAt = range->end;
     while (insertAt > range->header + 1 && file.lines[insertAt - 1].trimmed().isEmpty())
         --insertAt;
-    file.lines.insert(insertAt, key + QLatin1Char('=') + value);
+    file.insert(insertAt, key + QLatin1Char('=') + value);
     return save(fileName_, file);
 }
 
@@ -230,7 +272,7 @@ bool IniFile::EraseSection(const QString& section)
     const auto range = findSection(file.lines, section);
     if (!range)
         return true;
-    file.lines.remove(range->header, range->end - range->header);
+    file.remove(range->header, range->end - range->header);
     return save(fileName_, file);
 }
 
@@ -241,7 +283,7 @@ bool IniFile::DeleteKey(const QString& section, const QString& key)
     const auto at = range ? findKey(file.lines, *range, key) : std::nullopt;
     if (!at)
         return true;
-    file.lines.removeAt(*at);
+    file.remove(*at, 1);
     return save(fileName_, file);
 }
 

@@ -2,11 +2,13 @@
 // A settings file read and written the way Windows' profile routines do it: sections and keys
 // are found without regard to case, the first of duplicates wins, every call goes to the file
 // itself (nothing is cached), and a write changes one line and keeps every other line of the
-// file as it was, comments and blank lines included.
+// file byte for byte, comments, blank lines and ends of line included.
 //
 // File format: "[section]" lines, "key=value" lines; a line beginning with ";" is a comment.
 // Blanks around keys and values are ignored, and a value between matching quotes (" or ')
-// is read without them. Lines before the first section belong to no section.
+// is read without them. Lines before the first section belong to no section. A line is read as
+// UTF-8, or as Latin-1 when it is not valid UTF-8 (a file written on Windows); what is written
+// is UTF-8.
 
 #include <QString>
 #include <QStringList>

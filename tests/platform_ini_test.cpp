@@ -87,6 +87,30 @@ TEST_F(IniFileTest, AWriteChangesOneKeyAndKeepsEveryOtherLine)
                              "IMAGE=fond.bmp\r\n");
 }
 
+// A file edited by hand on Windows: a byte order mark, Latin-1 text, ends of line of both
+// kinds and none after the last line.
+TEST_F(IniFileTest, AWriteKeepsTheBytesOfAHandEditedFile)
+{
+    const QByteArray before = "\xEF\xBB\xBF[INSTALL]\r\n"
+                              "TITRE=Etablissement p\xE9nitentiaire\n"
+                              "VILLE=Blida\r\n"
+                              "[PARAM]\n"
+                              "EXER=2020";
+    ASSERT_TRUE(WriteFileBytes(path, before));
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("INSTALL", "TITRE", ""), QString::fromUtf8("Etablissement pénitentiaire"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"INSTALL", "PARAM"}));
+    ASSERT_TRUE(ini.WriteString("INSTALL", "VILLE", "Médéa"));
+    ASSERT_TRUE(ini.WriteString("PARAM", "USERID", "ALI"));
+    EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF[INSTALL]\r\n"
+                                   "TITRE=Etablissement p\xE9nitentiaire\n"
+                                   "VILLE=M\xC3\xA9" "d\xC3\xA9" "a\r\n"
+                                   "[PARAM]\n"
+                                   "EXER=2020\r\n"
+                                   "USERID=ALI\r\n");
+    EXPECT_EQ(ini.ReadString("INSTALL", "VILLE", ""), QString::fromUtf8("Médéa"));
+}
+
 TEST_F(IniFileTest, WritesCreateTheFileAndEraseRemovesOnlyWhatIsNamed)
 {
     IniFile ini(path);
