@@ -1,0 +1,104 @@
+// Feeds arbitrary bytes to the balance file reader. Whatever the bytes, the reader either
+// refuses the file with a French reason that names a record of the file, or returns detainees
+// whose texts and balance fit the columns they are written to, decoded without a character lost
+// or made up.
+
+#include "Check.h"
+#include "canteen/BalanceFile.h"
+
+#include <QRegularExpression>
+
+#include <cstdint>
+
+namespace {
+
+qsizetype codePoints(const QString& text)
+{
+    qsizetype n = 0;
+    for (const QChar c : text)
+        n += c.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
+// The text must be the field's bytes read either as UTF-8 (whole, or without a last character
+// cut by the end of a full field) or one character per byte, ASCII bytes unchanged.
+void checkText(QByteArrayView record, qsizetype offset, qsizetype width, const QString& text, const char* field)
+{
+    const auto length = static_cast<std::uint8_t>(record[offset]);
+    const QByteArrayView bytes = record.sliced(offset + 1, length);
+    Check(length <= width, "accepted a length byte beyond its field", QLatin1String(field));
+    Check(codePoints(text) <= width, "a text longer than its column", QLatin1String(field));
+    Check(text.isValidUtf16(), "a text that is not valid UTF-16", QLatin1String(field));
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8 == bytes)
+        return;
+    if (length == width && bytes.startsWith(utf8) && bytes.size() - utf8.size() <= 3)
+        return;
+    Check(text.size() == bytes.size(), "a text neither UTF-8 nor one character per byte", QLatin1String(field));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        Check(b >= 0x80 || text[i] == QLatin1Char(static_cast<char>(b)), "an ASCII byte changed", QLatin1String(field));
+    }
+}
+
+void checkRefusal(QByteArrayView bytes, const QString& reason)
+{
+    const qsizetype records = bytes.size() / balance::RecordSize;
+    if (records == 0) {
+        Check(reason.startsWith(QStringLiteral("Le fichier est trop court")), "a short file refused for another reason", reason);
+        return;
+    }
+    static const QRegularExpression recordReason(QStringLiteral("^Enregistrement n° (\\d+) : .+\\.$"));
+    const QRegularExpressionMatch match = recordReason.match(reason);
+    Check(match.hasMatch(), "a refusal that names no record", reason);
+    const qsizetype recordNo = match.captured(1).toLongLong();
+    Check(recordNo >= 1 && recordNo <= records, "a refusal that names a record outside the file", reason);
+}
+
+void checkAccepted(QByteArrayView bytes, const balance::File& file)
+{
+    const qsizetype records = bytes.size() / balance::RecordSize;
+    Check(file.recordCount == records, "wrong record count");
+    qsizetype headers = 0;
+    for (qsizetype i = 0; i < records; ++i) {
+        const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
+        if (record[0] != 0)
+            continue;
+        const auto mm = static_cast<std::uint8_t>(record[1]);
+        Check(mm >= 1 && mm <= 12, "accepted a header month outside 1..12");
+        if (headers++ == 0)
+            Check(file.firstHeader && file.firstHeader->mm == mm
+                      && file.firstHeader->noOper == static_cast<std::uint8_t>(record[2]),
+                  "the first header is not the file's first header record");
+    }
+    Check(headers > 0 || !file.firstHeader, "a header made up");
+    Check(static_cast<qsizetype>(file.detainees.size()) == records - headers, "detainee records lost or made up");
+
+    qsizetype d = 0;
+    for (qsizetype i = 0; i < records; ++i) {
+        const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
+        if (record[0] == 0)
+            continue;
+        const balance::Detainee& detainee = file.detainees[static_cast<std::size_t>(d++)];
+        checkText(record, 8, 10, detainee.noEcrou, "NO_ECROU");
+        checkText(record, 19, 60, detainee.nom, "NOM");
+        checkText(record, 80, 60, detainee.nomAr, "NOM_AR");
+        // DECIMAL(15,2): thirteen digits before the point once rounded to cents.
+        const std::int64_t cents = detainee.mtSolde.toScaled(-2);
+        Check(cents >= -999'999'999'999'999 && cents <= 999'999'999'999'999, "a balance beyond its column",
+              detainee.mtSolde.format());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    try {
+        checkAccepted(bytes, balance::Parse(bytes));
+    } catch (const balance::FileError& e) {
+        checkRefusal(bytes, e.text());
+    }
+    return 0;
+}
