@@ -9,9 +9,11 @@
 #include "core/UInfos.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
+#include "purchasing/SupplierOrderWorkbook.h"
 #include "purchasing/UGetFam.h"
 #include "purchasing/URptBC_G.h"
 #include "core/Action.h"
+#include "core/OpenDocument.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -125,6 +127,7 @@ const SupplierOrderLook& GlobalOrderLook()
         l.prints = {{QStringLiteral("Bon de Commande - Global"), QStringLiteral("G")},
                     {QStringLiteral("Bon de Commande - Net"), QStringLiteral("N")},
                     {QStringLiteral("Bon de Restitution"), QStringLiteral("R")}};
+        l.workbookPrefix = QStringLiteral("BC_");
         return l;
     }();
     return look;
@@ -152,6 +155,7 @@ const SupplierOrderLook& ComplementaryOrderLook()
         l.stepPauseMs = 2;
         l.endPauseMs = 1000;
         l.prints = {{QStringLiteral("Bon de Commande - Global"), QStringLiteral("M")}};
+        l.workbookPrefix = QStringLiteral("BC_COMP_");
         return l;
     }();
     return look;
@@ -519,8 +523,8 @@ void TSupplierOrderWindow::buildMenus()
             wire(addCommand(menu, name + suffix, entry.caption),
                  [this, kind = entry.kind] { RunAction([this, kind] { Print(kind); }); });
     }
-    addCommand(print, QStringLiteral("mnToExcel1"), QStringLiteral("Vers MS Excel"));
-    addCommand(PopMenuPrint, QStringLiteral("mnToExcel"), QStringLiteral("Vers MS Excel"));
+    for (auto [menu, name] : {std::pair{print, QStringLiteral("mnToExcel1")}, std::pair{PopMenuPrint, QStringLiteral("mnToExcel")}})
+        wire(addCommand(menu, name, QStringLiteral("Vers MS Excel")), [this] { run(&TSupplierOrderWindow::ToExcel); });
 
     PopMnFour = new QMenu(this);
     PopMnFour->setObjectName(QStringLiteral("PopMnFour"));
@@ -730,7 +734,7 @@ void TSupplierOrderWindow::UpdateControls()
     btnPrint->setEnabled(editable);
     PopMnFact->findChild<QMenu*>(QStringLiteral("mnPrint"))->setEnabled(editable);
     for (const QString& name : {QStringLiteral("mnPrintBC_Glob"), QStringLiteral("mnPrintBC_Net"),
-                                QStringLiteral("mnPrintBC_Rest")})
+                                QStringLiteral("mnPrintBC_Rest"), QStringLiteral("mnToExcel")})
         for (const QString& suffix : {QString(), QStringLiteral("1")})
             if (QAction* action = command(name + suffix))
                 action->setEnabled(editable);
@@ -989,6 +993,38 @@ void TSupplierOrderWindow::Print(const QString& kind)
     form.TableDet = TableDet;
     form.Kind = kind;
     form.RptBC_G.preview();
+}
+
+void TSupplierOrderWindow::ToExcel()
+{
+    if (IdFact < 0)
+        return;
+    purchasing::WorkbookFile file;
+    {
+        WaitCursor wait;
+        purchasing::SupplierOrderSheet sheet;
+        sheet.establishment = global::Establishment;
+        sheet.number = edNoFact->text();
+        sheet.date = edDFact->text();
+        sheet.supplier = lFour->text();
+        sheet.supplierAddress = purchasing::SnapshotAddress(DM->MAIN_DB, idFour_, mm_, noOper_);
+        const QHeaderView* header = grdBC_G->horizontalHeader();
+        for (int place = 0; place < header->count(); ++place) {
+            const int i = header->logicalIndex(place);
+            sheet.columns.push_back({model_->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                     grdBC_G->columnWidth(i), !grdBC_G->isColumnHidden(i), model_->column(i).field});
+        }
+        sheet.lines = purchasing::SheetLines(qDet, sheet.columns);
+        sheet.totalOrdered = totals_.ordered;
+        sheet.totalReturned = totals_.returned;
+        sheet.net = lTot_N->text();
+        file = purchasing::ExportWorkbook(sheet, global::TempDir, look_.workbookPrefix, QDateTime::currentDateTime());
+    }
+    if (!file.error.isEmpty())
+        ShowMessageBox(file.error, MsgKind::Error, mbOK);
+    else if (!OpenDocument(file.path))
+        ShowMessageBox(QStringLiteral("Aucun programme n'a pu ouvrir le classeur.\rIl est enregistré sous :\r") + file.path,
+                       MsgKind::Information, mbOK);
 }
 
 void TSupplierOrderWindow::SortLines(int column)

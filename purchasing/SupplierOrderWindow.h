@@ -2,8 +2,9 @@
 // The supplier order window: every order of a header table in number order, one at a time with
 // its operation, supplier, lines and totals; New asks for an operation and a family and
 // generates the order; the number, date and note can be changed; an order is deleted, its lines
-// renumbered, sorted by a title click, and printed. The global and the complementary supplier
-// order windows are this one class; what sets them apart is a SupplierOrderLook.
+// renumbered, sorted by a title click, printed, and written into a workbook that the desktop's
+// spreadsheet program then shows. The global and the complementary supplier order windows are
+// this one class; what sets them apart is a SupplierOrderLook.
 //
 // Callers: create, set TableEnt, TableDet and IdFact, exec(), read Modified, free.
 // Entries whose action is not decided yet are shown disabled.
@@ -58,6 +59,7 @@ struct SupplierOrderLook
         QString kind;
     };
     std::vector<Print> prints;
+    QString workbookPrefix; // the workbook's file name begins with it
 };
 
 const SupplierOrderLook& GlobalOrderLook();
@@ -130,6 +132,10 @@ public:
     void Rebuild();
     void MoveLine(bool up);
     void Print(const QString& kind);
+    // "Vers MS Excel": the order shown into a new workbook of the temporary folder (see
+    // SupplierOrderWorkbook.h), which the desktop then opens. A failed write, and a workbook
+    // that nothing could open, are told with the file's path.
+    void ToExcel();
     void SortLines(int column);
     // Generates the order of a family for an operation under the number shown (see
     // purchasing::GenerateOrder); IdFact becomes the new key when one was written.

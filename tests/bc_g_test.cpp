@@ -307,7 +307,7 @@ TEST_F(SupplierOrderWindows, TheComplementaryWindowsDifferencesAndTheEntriesWith
         ASSERT_EQ(capture.previews.size(), 1u);
         EXPECT_TRUE(capture.previews[0].pages.at(0).contains(QStringLiteral("COMPLEMENTAIRE")));
     }
-    for (const char* idle : {"mnFind", "mnExport", "mnImport", "mnGridSetup", "mnToExcel", "mnToExcel1", "mnCAFour",
+    for (const char* idle : {"mnFind", "mnExport", "mnImport", "mnGridSetup", "mnCAFour",
                              "mnUpdateFour", "mnConfirm", "mnAddArt", "mnModifLine", "mnDelLine", "mnArticles"})
         EXPECT_FALSE(comp.command(QLatin1String(idle))->isEnabled()) << idle;
     for (QToolButton* idle : {comp.btnFind, comp.btnCalend, comp.btnModifLine, comp.btnArticle})
