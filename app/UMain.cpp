@@ -23,6 +23,7 @@
 #include "db/Query.h"
 #include "platform/IniFile.h"
 #include "platform/Network.h"
+#include "purchasing/UListBC_G.h"
 #include "refdata/UFour.h"
 #include "refdata/UListArticle.h"
 #include "refdata/UListDet.h"
@@ -121,6 +122,18 @@ void addMenuItems(QMenu* menu, const std::vector<MainMenuItem>& items)
             addMenuItems(sub, item.items);
         }
     }
+}
+
+// The names of the items that the menu holds but never shows.
+QStringList hiddenItems(const std::vector<MainMenuItem>& items)
+{
+    QStringList names;
+    for (const MainMenuItem& item : items) {
+        if (item.hidden)
+            names << item.name;
+        names << hiddenItems(item.items);
+    }
+    return names;
 }
 
 // Every item of the menu bar, on all levels.
@@ -322,6 +335,18 @@ void TfrmMain::connectCommands()
         TfrmListWilaya frm(this);
         frm.exec();
     });
+    SetCommand(QStringLiteral("mnBC_G"), [this] {
+        TfrmListBC_G list(this);
+        list.exec();
+    });
+    SetCommand(QStringLiteral("mnBC_Comp_G"), [this] {
+        TfrmListBC_Comp_G list(this);
+        list.exec();
+    });
+    SetCommand(QStringLiteral("mnBC_G_R"), [this] {
+        TfrmListBR_G list(this);
+        list.exec();
+    });
     SetCommand(QStringLiteral("mnListDetenu"), [this] {
         TfrmListDet list(this);
         list.exec();
@@ -420,7 +445,10 @@ void TfrmMain::FormShow()
 bool TfrmMain::UpdateConnectionState()
 {
     const bool connected = global::DbConnected && DM;
-    forEachMenuItem(menuBar()->actions(), [connected](QAction* item) { item->setVisible(connected); });
+    const QStringList hidden = hiddenItems(MainMenuItems());
+    forEachMenuItem(menuBar()->actions(), [connected, &hidden](QAction* item) {
+        item->setVisible(connected && !hidden.contains(item->objectName()));
+    });
     for (QToolButton* b : {btnListBC_G, btnListBC_Comp_G, btnDetenu, btnArticle, btnFournisseur, btnPrint})
         b->setVisible(connected);
     MenuItem(QStringLiteral("mnConnexion"))->setVisible(!connected);

@@ -15,6 +15,7 @@ ListViewModel::ListViewModel(db::QueryModel& source, const std::vector<ListColum
 
 void ListViewModel::bindFields(const db::Query& query)
 {
+    query_ = &query;
     for (std::size_t i = 0; i < columns_.size(); ++i)
         fields_[i] = query.fieldIndex(columns_[i].field);
 }
@@ -55,6 +56,10 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
         return column.background.isValid() ? QVariant(column.background) : QVariant();
     default:
         break;
+    }
+    if (column.compute) {
+        const int row = source_.queryRow(index.row());
+        return role == Qt::DisplayRole && query_ && row >= 0 ? column.compute(*query_, row) : QVariant();
     }
     const int field = fieldIndex(index.column());
     if (field < 0)

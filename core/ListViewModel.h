@@ -1,7 +1,8 @@
 #pragma once
 // What a list window's grid shows of its query model: the columns of the window's settings in
 // their order, with their titles, alignment, bold type and background; rows and cell texts come
-// from the query model unchanged.
+// from the query model unchanged, but for the computed columns, which compute their text from
+// the row.
 
 #include "core/UListBase.h"
 
@@ -30,4 +31,5 @@ private:
     db::QueryModel& source_;
     const std::vector<ListColumn>& columns_;
     std::vector<int> fields_;
+    const db::Query* query_ = nullptr;
 };

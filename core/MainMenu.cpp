@@ -19,6 +19,7 @@ const std::vector<MainMenuItem>& MainMenuItems()
             {"mnSitClient", "Situation  Détenu", true, {}},
             {"mnBC_G", "Listing des B.C - Global", true, {}},
             {"mnBC_Comp_G", "Listing des B.C Complémentaires - Global", true, {}},
+            {"mnBC_G_R", "Listing des B.R - Global", false, {}, true},
         }},
         {"mnOutils", "Outils", false, {
             {"mnParam", "&Paramètres", false, {}},

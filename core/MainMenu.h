@@ -12,6 +12,7 @@ struct MainMenuItem
     QString caption; // "&" marks the accelerator
     bool separatorBefore = false;
     std::vector<MainMenuItem> items;
+    bool hidden = false; // kept in the menu, never shown
 };
 
 // The top-level items in their order, each with its sub-items.

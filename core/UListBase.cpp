@@ -78,8 +78,8 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
     grid_->horizontalHeader()->setHighlightSections(false);
     if (settings_.shading) {
         QPalette palette = grid_->palette();
-        palette.setColor(QPalette::Base, Qt::white);
-        palette.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
+        palette.setColor(QPalette::Base, settings_.oddRows);
+        palette.setColor(QPalette::AlternateBase, settings_.evenRows);
         grid_->setPalette(palette);
         grid_->setAlternatingRowColors(true);
     }
@@ -109,7 +109,7 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PopMenu"));
     if (settings_.hasRecordWindow) {
-        QAction* open = addMenuAction(QStringLiteral("actOpen"), QStringLiteral("Ajouter/Modifier"));
+        QAction* open = addMenuAction(QStringLiteral("actOpen"), settings_.openEntry);
         connect(open, &QAction::triggered, this, &TListBase::openCurrent);
         addButton(settings_.openButtonName, QStringLiteral("Modifier"), settings_.openHint, open);
     }
@@ -126,7 +126,8 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
     if (settings_.prints) {
         QAction* prt = addMenuAction(QStringLiteral("actPrint"), settings_.printEntry);
         connect(prt, &QAction::triggered, this, [this] { RunAction([this] { print(); }); });
-        addButton(QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), settings_.printHint, prt);
+        if (settings_.printButton)
+            addButton(QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), settings_.printHint, prt);
     }
     if (settings_.hasMenu) {
         QToolButton* btnMenu = addButton(QStringLiteral("btnMenu"), settings_.menuCaption,
@@ -209,7 +210,11 @@ QLineEdit* TListBase::createSearchBox(const QString& label, QHBoxLayout* row)
     pair->addWidget(edSearch_);
     row->addLayout(pair, 1);
     edSearch_->installEventFilter(this);
-    connect(edSearch_, &QLineEdit::textChanged, this, [this] {
+    connect(edSearch_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (settings_.search == ListSearch::Locate) {
+            locatePrefix(text);
+            return;
+        }
         // A new search lists in the list's own order again.
         sort_.reset();
         RunAction([this] { reload(-1); });
@@ -326,6 +331,12 @@ QString TListBase::countText(int count) const
     return QString::number(count) + settings_.countSuffix;
 }
 
+void TListBase::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < PanelCount)
+        panels_[static_cast<std::size_t>(panel)]->setText(text);
+}
+
 void TListBase::updateStatus()
 {
     panels_[0]->setText(global::CurrentLogin);
@@ -396,7 +407,7 @@ void TListBase::openCurrent()
     RunAction([this] {
         const int key = currentKey();
         openRecord(key);
-        reload(key);
+        reload(keyAfterRecord(key));
     });
 }
 
@@ -460,6 +471,22 @@ void TListBase::filterChanged()
     }
 }
 
+void TListBase::locatePrefix(const QString& text)
+{
+    // Read-only while the cursor moves, so that nothing typed meanwhile is lost or half-applied.
+    edSearch_->setReadOnly(true);
+    const int field = rows_->fieldIndex(settings_.filterField);
+    for (int row = 0; field >= 0 && row < model_->rowCount(); ++row) {
+        if (rows_->value(model_->queryRow(row), field).toString().startsWith(text, Qt::CaseSensitive)) {
+            standOnRow(row);
+            break;
+        }
+    }
+    PumpMessages();
+    edSearch_->setReadOnly(false);
+    edSearch_->setFocus();
+}
+
 bool TListBase::startSearch(const QString& text)
 {
     if (!edSearch_ || text.front().unicode() < 0x20)
@@ -517,6 +544,7 @@ bool TListBase::gridKey(QKeyEvent* event)
         return false;
     case ListSearch::SearchBox:
         return typedCharacter(event, u' ') && startSearch(event->text());
+    case ListSearch::Locate:
     case ListSearch::None:
         return false;
     }
@@ -525,6 +553,8 @@ bool TListBase::gridKey(QKeyEvent* event)
 
 bool TListBase::searchKey(QKeyEvent* event)
 {
+    if (settings_.search != ListSearch::SearchBox)
+        return false;
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -15,9 +15,10 @@
 //     - searchCondition(): the WHERE clause of a search-box list or of a type-ahead list that
 //       queries again, with the typed text bound as a parameter, never put in the statement;
 //     - prepareShow() to set the subject's controls before the rows are first read,
-//       initialKey() for the row to stand on at show, setOutputs(ok) for a picker, print(),
-//       countText(), adjustColumns(), startSearch() and escapeFilter() for another search
-//       behaviour.
+//       initialKey() for the row to stand on at show, keyAfterRecord() for the row to stand
+//       on once the record window closed, setOutputs(ok) for a picker, print(), countText(),
+//       updateStatus() for another status bar, adjustColumns(), startSearch() and
+//       escapeFilter() for another search behaviour.
 //  3. Put the subject's controls in buttonBar(), topArea() or bottomArea(); a search box comes
 //     from createSearchBox(), in a row of the caller's choosing.
 //
@@ -35,6 +36,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,15 @@ struct ListColumn
         sortable = false;
         return *this;
     }
+    // A column computed on the client from a row of the query (given the query and the row's
+    // index in it); a lookup for the sort.
+    using Compute = std::function<QVariant(const db::Query& rows, int row)>;
+    ListColumn& computed(Compute fn)
+    {
+        compute = std::move(fn);
+        sortable = false;
+        return *this;
+    }
 
     QString field; // the query's field, upper case
     QString title;
@@ -104,6 +115,7 @@ struct ListColumn
     QString fontFamily;
     QColor background; // invalid: the grid's own colour
     bool sortable = true;
+    Compute compute; // empty: the query's field
 };
 
 enum class ListSearch {
@@ -111,6 +123,8 @@ enum class ListSearch {
     TypeAheadLocal, // characters typed in the grid keep the rows whose filterField starts with them
     TypeAheadQuery, // characters typed in the grid query again through searchCondition()
     SearchBox,      // the text of edSearch queries again through searchCondition()
+    Locate,         // the text of edSearch moves the cursor to the first row whose filterField
+                    // begins with it (case counts); the rows stay all listed, Esc closes
 };
 
 enum class DeleteEnabled { Always, WithRows, WithRightAndRows };
@@ -127,14 +141,17 @@ struct ListSettings
     std::vector<ListColumn> columns;
     QString countSuffix; // the status bar shows the row count followed by this
     bool showYear = true;
-    bool shading = false; // even rows (counting from 1) painted $F5F5F5
+    bool shading = false; // rows painted oddRows and evenRows, counting from 1
+    QColor oddRows = Qt::white;
+    QColor evenRows = QColor(0xF5, 0xF5, 0xF5);
     ListSearch search = ListSearch::None;
-    QString filterField; // TypeAheadLocal: the column the filter text applies to
+    QString filterField; // TypeAheadLocal, Locate: the column the typed text applies to
     QString rightsItem;  // main-menu item name given to CanWrite; empty: may always write
 
     bool hasRecordWindow = true;
     QString openButtonName = QStringLiteral("btnEdit");
     QString openHint = QStringLiteral("Modifier les informations");
+    QString openEntry = QStringLiteral("Ajouter/Modifier");
 
     bool canDelete = true;
     DeleteEnabled deleteEnabled = DeleteEnabled::Always;
@@ -142,6 +159,7 @@ struct ListSettings
     bool firstRowAfterDelete = false;
 
     bool prints = false;
+    bool printButton = true; // else printing is a popup entry only
     bool printNeedsRows = false;
     QString printHint = QStringLiteral("Imprimer le listing");
     QString printEntry = QStringLiteral("Imprimer le listing");
@@ -201,6 +219,9 @@ protected:
     virtual void prepareShow() {}
     virtual int initialKey() const { return -1; }
     virtual void openRecord(int key);
+    // The key of the row to stand on once the rows are read again after openRecord(key); a key
+    // that is not listed leaves the list on its first row.
+    virtual int keyAfterRecord(int key) const { return key; }
     virtual SqlCondition searchCondition() const { return {}; }
     virtual void print() {}
     virtual void setOutputs(bool /*ok*/) {}
@@ -217,8 +238,11 @@ protected:
     // Stands on the row of that key; false when it is not listed.
     bool locate(int key);
     // "Annuler le filtre": empties the filter or search text and lists every row again.
-    void cancelFilter();
-    void updateStatus();
+    virtual void cancelFilter();
+    // Panel 0 the user, then the year where the list shows it, then the row count, then the
+    // filter panels of a type-ahead list.
+    virtual void updateStatus();
+    void setStatusText(int panel, const QString& text);
     void updateActions();
     // The search box "edSearch" under its label, at the end of row (a new row of the top area
     // when none is given).
@@ -248,6 +272,7 @@ private:
     void pick();
     void columnClicked(int section);
     void filterChanged();
+    void locatePrefix(const QString& text);
     void standOnRow(int modelRow);
     bool gridKey(QKeyEvent* event);
     bool searchKey(QKeyEvent* event);

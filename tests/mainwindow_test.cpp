@@ -7,6 +7,7 @@
 #include "core/USQL.h"
 #include "core/global.h"
 #include "platform/IniFile.h"
+#include "purchasing/UListBC_G.h"
 #include "support/Installation.h"
 
 #include <QAction>
@@ -91,10 +92,11 @@ TEST(MainWindow, MenusAndToolButtonsForEachOperator)
         int sqlKeyOpens;
     };
     const Case cases[] = {
-        {"the supervisor", "MANAGER", "/PLUVE/", without(all, {"mnConnexion"}), without(allButtons, {"btnConnect"}), 1},
-        {"an administrator", "BOSS", "B", without(all, {"mnConnexion", "mnSQL", "mnSuperPW"}),
+        {"the supervisor", "MANAGER", "/PLUVE/", without(all, {"mnConnexion", "mnBC_G_R"}),
          without(allButtons, {"btnConnect"}), 1},
-        {"a simple user after them", "ALI", "A1", without(all, {"mnConnexion", "mnSQL", "mnSuperPW"}),
+        {"an administrator", "BOSS", "B", without(all, {"mnConnexion", "mnBC_G_R", "mnSQL", "mnSuperPW"}),
+         without(allButtons, {"btnConnect"}), 1},
+        {"a simple user after them", "ALI", "A1", without(all, {"mnConnexion", "mnBC_G_R", "mnSQL", "mnSuperPW"}),
          without(allButtons, {"btnConnect"}), 0},
     };
     Installation installation;
@@ -270,15 +272,47 @@ TEST(MainWindow, ACommandEnablesItsItemAndButtonAndKeepsItsErrorsToItself)
     Installation installation;
     global::DbConnected = false;
     TfrmMain main(installation.program);
-    QAction* item = main.MenuItem("mnBC_G");
+    QAction* item = main.MenuItem("mnSitClient");
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isEnabled()) << "no window behind it yet";
-    EXPECT_FALSE(main.btnListBC_G->isEnabled());
 
-    main.SetCommand("mnBC_G", [] { throw db::Error("lock conflict on no wait transaction"); });
-    EXPECT_TRUE(main.btnListBC_G->isEnabled());
-    main.btnListBC_G->click();
+    main.SetCommand("mnSitClient", [] { throw db::Error("lock conflict on no wait transaction"); });
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
     EXPECT_EQ(installation.texts(), QStringList{"lock conflict on no wait transaction"});
+
+    // A tool button that stands for an item follows it.
+    QAction* lists = main.MenuItem("mnBC_G");
+    EXPECT_TRUE(lists->isEnabled());
+    lists->setEnabled(false);
+    EXPECT_FALSE(main.btnListBC_G->isEnabled());
+}
+
+TEST(MainWindow, TheSupplierOrderListsOpenFromTheirItemsAndButtons)
+{
+    Installation installation;
+    installation.start();
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", "/PLUVE/"); });
+    TfrmMain& main = *installation.main;
+    main.show();
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        if (auto* list = qobject_cast<TSupplierOrderList*>(QApplication::activeModalWidget())) {
+            opened << QString::fromLatin1(list->metaObject()->className());
+            list->reject();
+        }
+    });
+    watch.start(10);
+    main.MenuItem("mnBC_G")->trigger();
+    main.btnListBC_G->click();
+    main.MenuItem("mnBC_Comp_G")->trigger();
+    main.btnListBC_Comp_G->click();
+    // The restitution list has an item of its own, which the menu never shows.
+    EXPECT_FALSE(main.MenuItem("mnBC_G_R")->isVisible());
+    main.MenuItem("mnBC_G_R")->trigger();
+    EXPECT_EQ(opened, QStringList({"TfrmListBC_G", "TfrmListBC_G", "TfrmListBC_Comp_G", "TfrmListBC_Comp_G", "TfrmListBR_G"}));
+    EXPECT_TRUE(installation.messages.empty()) << installation.texts().join('\n').toStdString();
 }
 
 TEST(MainWindow, TheCalculatorIsTheFirstFoundOnThePath)
