@@ -56,7 +56,7 @@ public:
     void build()
     {
         while (in_.remaining_bytes() > 0) {
-            switch (in_.ConsumeIntegralInRange<int>(0, 8)) {
+            switch (in_.ConsumeIntegralInRange<int>(0, 9)) {
             case 0: endStatement(); break;
             case 1: setTerm(); break;
             case 2: code(); break;
@@ -66,6 +66,7 @@ public:
             case 6: alternativeQuoted(); break;
             case 7: lineComment(); break;
             case 8: blockComment(); break;
+            case 9: unclosed(); finish(); return;
             }
         }
         finish();
@@ -171,14 +172,40 @@ private:
         add(QStringLiteral("\n"));
     }
 
-    void blockComment()
+    QString withoutCommentEnd(const QString& any)
     {
         QString text;
-        for (const QChar c : anyText())
+        for (const QChar c : any)
             if (!(c == QLatin1Char('/') && text.endsWith(QLatin1Char('*'))))
                 text += c;
-        script += QStringLiteral("/*") + text + QStringLiteral("*/");
+        return text;
+    }
+
+    void blockComment()
+    {
+        script += QStringLiteral("/*") + withoutCommentEnd(anyText()) + QStringLiteral("*/");
         body_ += QLatin1Char(' ');
+    }
+
+    // A literal or a comment left open runs to the end of the script.
+    void unclosed()
+    {
+        QString text = anyText();
+        switch (in_.ConsumeIntegralInRange<int>(0, 2)) {
+        case 0:
+            text.replace(QLatin1Char('\''), QStringLiteral("''"));
+            add(QLatin1Char('\'') + text);
+            break;
+        case 1:
+            script += QStringLiteral("/*") + withoutCommentEnd(text);
+            body_ += QLatin1Char(' ');
+            break;
+        case 2:
+            text.remove(QLatin1Char('\n'));
+            script += QStringLiteral("--") + text;
+            body_ += QLatin1Char(' ');
+            break;
+        }
     }
 
     FuzzedDataProvider& in_;
