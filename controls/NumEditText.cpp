@@ -93,11 +93,10 @@ QString formatFixed(long double v, bool thousands, int minDec, int maxDec)
 {
     Digits d = toDigits(v);
     roundDigits(d, d.point + maxDec);
-    std::string integer;
+    // The integer part's digits, "0" for a number below one.
+    std::string integer(static_cast<std::size_t>(std::max(d.point, 1)), '0');
     for (int i = 0; i < d.point; ++i)
-        integer += digitAt(d, i);
-    if (integer.empty())
-        integer = "0";
+        integer[static_cast<std::size_t>(i)] = digitAt(d, i);
     QString grouped;
     for (std::size_t i = 0; i < integer.size(); ++i) {
         if (thousands && i > 0 && (integer.size() - i) % 3 == 0)
