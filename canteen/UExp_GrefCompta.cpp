@@ -3,6 +3,7 @@
 #include "canteen/Captions.h"
 #include "canteen/SpendingExport.h"
 #include "core/Action.h"
+#include "core/FileDialogs.h"
 #include "core/ToolButton.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,7 +105,7 @@ bool TfrmExp_GrefCompta::runExport()
         btnExport->setFocus();
         return false;
     }
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Choisir l'emplacement"), global::AppDir);
+    const QString folder = ChooseFolder(this, QStringLiteral("Choisir l'emplacement"), global::AppDir);
     if (folder.isEmpty())
         return false;
     exportFile_ = QDir(folder).filePath(spending::FileName(MM, NoOper));

@@ -3,13 +3,13 @@
 #include "canteen/BalanceImport.h"
 #include "canteen/Captions.h"
 #include "core/Action.h"
+#include "core/FileDialogs.h"
 #include "core/ToolButton.h"
 #include "core/UDM.h"
 #include "core/global.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,7 +149,7 @@ void TfrmImp_Solde::closeIfAsked()
 
 void TfrmImp_Solde::openClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Dat files (*.dat *.DAT)"));
+    const QString path = ChooseOpenFile(this, QString(), QString(), QStringLiteral("Dat files (*.dat *.DAT)"));
     if (!path.isEmpty())
         chooseFile(path);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Action.h"
 #include "core/Establishment.h"
+#include "core/FileDialogs.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
 #include "core/UInfos.h"
@@ -11,7 +12,6 @@
 #include "platform/Network.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -218,7 +218,7 @@ bool TfrmConnect::distant() const
 
 void TfrmConnect::btnPathClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Choisir le chemin de la BDD"), edPath->text());
+    const QString folder = ChooseFolder(this, QStringLiteral("Choisir le chemin de la BDD"), edPath->text());
     if (!folder.isEmpty())
         edPath->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }

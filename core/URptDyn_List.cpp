@@ -3,7 +3,6 @@
 #include "core/global.h"
 
 #include <QAbstractItemModel>
-#include <QInputDialog>
 #include <QTableView>
 
 #include <algorithm>
@@ -98,11 +97,9 @@ TfrmRptDyn_List::TfrmRptDyn_List()
 
 void TfrmRptDyn_List::PrintGrid(QWidget* owner, QTableView* grid, const QString& defaultTitle)
 {
-    bool confirmed = false;
-    QString title = QInputDialog::getText(owner, QStringLiteral("Impression"), QStringLiteral("Tapez le titre du rapport SVP"),
-                                          QLineEdit::Normal, defaultTitle, &confirmed);
-    if (!confirmed)
-        title = defaultTitle;
+    const QString title =
+        AskText(owner, QStringLiteral("Impression"), QStringLiteral("Tapez le titre du rapport SVP"), defaultTitle)
+            .value_or(defaultTitle);
     TfrmRptDyn_List frm;
     frm.lTitle->setCaption(title);
     frm.SourceGrid = grid;

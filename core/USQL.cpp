@@ -1,6 +1,7 @@
 #include "core/USQL.h"
 
 #include "core/Action.h"
+#include "core/FileDialogs.h"
 #include "core/StatusPanel.h"
 #include "core/ToolButton.h"
 #include "core/UDM.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -214,8 +214,7 @@ void TfrmSql::NextClick()
 
 void TfrmSql::LoadClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), global::AppDir,
-                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    const QString path = ChooseOpenFile(this, QString(), global::AppDir, QStringLiteral("Text files (*.txt);;All files (*)"));
     if (!path.isEmpty())
         LoadFile(path);
 }

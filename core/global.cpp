@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -52,6 +53,12 @@ MessageResponder& responder()
     return installed;
 }
 
+TextInputResponder& textResponder()
+{
+    static TextInputResponder installed;
+    return installed;
+}
+
 double& pauseScale()
 {
     static double scale = 1.0;
@@ -94,6 +101,22 @@ void DenyWrite()
 void SetMessageResponder(MessageResponder r)
 {
     responder() = std::move(r);
+}
+
+void SetTextInputResponder(TextInputResponder r)
+{
+    textResponder() = std::move(r);
+}
+
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& text)
+{
+    if (textResponder())
+        return textResponder()(TextQuestion{caption, prompt, text});
+    bool confirmed = false;
+    const QString typed = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &confirmed);
+    if (!confirmed)
+        return std::nullopt;
+    return typed;
 }
 
 void SetControlsEnvironment()

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QFontMetrics;
 class QPrinter;
@@ -107,6 +108,20 @@ struct ShownMessage
 };
 using MessageResponder = std::function<int(const ShownMessage&)>;
 void SetMessageResponder(MessageResponder responder);
+
+// The input box that asks the operator for one line of text. Test seam: while a responder is
+// installed no box opens; it is handed the question and gives the answer, as the message box's
+// responder does.
+struct TextQuestion
+{
+    QString caption;
+    QString prompt; // the label above the box
+    QString text;   // the text proposed
+};
+using TextInputResponder = std::function<std::optional<QString>(const TextQuestion&)>;
+void SetTextInputResponder(TextInputResponder responder);
+// The text typed; nothing when the operator cancels.
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& text);
 
 // Gives the controls and the report previewer this program's number separators, data folder
 // and error box; the start-up does it first, and so does every test program.

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -226,9 +225,6 @@ bool TfrmArticle::FindArticle(const QString& code)
 
 void TfrmArticle::btnFindClick()
 {
-    bool ok = false;
-    const QString code = QInputDialog::getText(this, QStringLiteral("Rechercher un Article"),
-                                               QStringLiteral("Tapez le Code Article : "), QLineEdit::Normal, QString(), &ok);
-    if (ok)
-        FindArticle(code);
+    if (const auto code = AskText(this, QStringLiteral("Rechercher un Article"), QStringLiteral("Tapez le Code Article : "), QString()))
+        FindArticle(*code);
 }

@@ -5,13 +5,13 @@
 #include "canteen/SpendingExport.h"
 #include "canteen/UCantine.h"
 #include "canteen/UExp_GrefCompta.h"
+#include "support/Questions.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -172,15 +172,19 @@ TEST_F(SpendingData, AFileThatCannotBeWrittenSaysWhy)
     }
 }
 
-// Answers the folder picker whenever it opens: on `folder`, or cancelled when that is empty.
+// Answers the folder choice whenever it is asked: `folder`, or cancelled when that is empty.
 class FolderPicker
 {
 public:
-    explicit FolderPicker(QString folder) : folder_(std::move(folder))
+    explicit FolderPicker(QString folder)
+        : answers_([this, folder = std::move(folder)](const FileDialogRequest& request) {
+              EXPECT_EQ(request.kind, FileDialogKind::Folder);
+              ++shown;
+              title = request.caption;
+              openedOn = request.folder;
+              return folder;
+          })
     {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
     }
 
     int shown = 0;
@@ -188,24 +192,7 @@ public:
     QString openedOn;
 
 private:
-    void answer()
-    {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        ++shown;
-        title = dialog->windowTitle();
-        openedOn = dialog->directory().absolutePath();
-        if (folder_.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->setDirectory(folder_);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, which takes the folder shown
-        }
-    }
-
-    QString folder_;
-    QTimer timer_;
+    FileDialogAnswers answers_;
 };
 
 class ExportWindow : public SpendingData
@@ -254,7 +241,7 @@ TEST_F(ExportWindow, ExportsIntoThePickedFolderAndAsksBeforeReplacing)
     QTest::mouseClick(window->btnExport, Qt::LeftButton);
     EXPECT_EQ(picker.shown, 1);
     EXPECT_EQ(picker.title, QStringLiteral("Choisir l'emplacement"));
-    EXPECT_EQ(picker.openedOn + QLatin1Char('/'), global::AppDir);
+    EXPECT_EQ(picker.openedOn, global::AppDir);
     EXPECT_EQ(window->exportFile(), exported());
     EXPECT_EQ(folder->texts(), QStringList{Done});
     EXPECT_EQ(readRecords(fileBytes(exported())), septemberRecords());

@@ -4,11 +4,11 @@
 #include "report/PageView.h"
 #include "report/PreparedReport.h"
 #include "report/UPreview.h"
+#include "support/Questions.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
 #include <QTimer>
 
 #include <QComboBox>
@@ -205,16 +205,11 @@ TEST_F(ListDet, PrintsTheRowsTheSearchShows)
     list.searchBox()->setText(QStringLiteral("12"));
 
     // The operator keeps the proposed title, then closes the previewer.
-    QString title;
+    TextInputAnswers title([](const TextQuestion& question) { return question.text; });
     QStringList printed;
     QTimer operatorActs;
     int tries = 0;
     QObject::connect(&operatorActs, &QTimer::timeout, [&] {
-        if (auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            title = question->textValue();
-            question->accept();
-            return;
-        }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->ToolBar->isEnabled()) {
                 printed = preview->QRPreview->pages()->page(1).texts();
@@ -228,7 +223,8 @@ TEST_F(ListDet, PrintsTheRowsTheSearchShows)
     });
     operatorActs.start(10);
     list.findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
-    EXPECT_EQ(title, QStringLiteral("Listing des Détenus"));
+    ASSERT_EQ(title.asked.size(), 1u);
+    EXPECT_EQ(title.asked[0].text, QStringLiteral("Listing des Détenus"));
     for (const char* text : {"Listing des Détenus", "No Ecrou", "Nom et Prénoms", "120", "1203", "ZOUBIR", "1 500.50"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(printed.contains(QStringLiteral("312")));

@@ -5,10 +5,10 @@
 #include "db/QueryModel.h"
 #include "report/UPreview.h"
 #include "support/PdfText.h"
+#include "support/Questions.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QPdfWriter>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -180,15 +180,13 @@ TEST_F(GridList, TheCallerAsksTheTitleAndKeepsTheDefaultWhenTheQuestionIsCancell
 {
     showGrid("", {50, 120, 200, 90});
     QStringList seen;
+    TextInputAnswers cancelled([&seen](const TextQuestion& question) -> std::optional<QString> {
+        seen << question.caption << question.prompt << question.text;
+        return std::nullopt;
+    });
     QTimer operatorActs;
     int tries = 0;
     QObject::connect(&operatorActs, &QTimer::timeout, [&] {
-        if (auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            seen << question->windowTitle() << question->labelText() << question->textValue();
-            question->setTextValue("Autre titre");
-            question->reject();
-            return;
-        }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->ToolBar->isEnabled()) {
                 seen << preview->windowTitle();

@@ -6,15 +6,14 @@
 #include "core/USQL.h"
 #include "core/USQLHistory.h"
 #include "support/PreviewCapture.h"
+#include "support/Questions.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -22,7 +21,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -264,23 +262,12 @@ TEST_F(SqlConsole, DoubleClickLoadsAFileChosenFromTheProgramFolderAndRightClickS
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("SELECT * FROM T_WIL");
     }
-    QString startDir;
-    QStringList filters;
-    QTimer chooser;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            startDir = dialog->directory().path();
-            filters = dialog->nameFilters();
-            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-            dialog->selectFile(programDir.filePath("requete.txt"));
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-    chooser.start(10);
+    FileDialogAnswers chooser([&](const FileDialogRequest&) { return programDir.filePath("requete.txt"); });
     QTest::mouseDClick(console->Memo1->viewport(), Qt::LeftButton);
-    EXPECT_EQ(startDir, programDir.path());
-    ASSERT_FALSE(filters.isEmpty());
-    EXPECT_EQ(filters.first(), "Text files (*.txt)");
+    ASSERT_EQ(chooser.asked.size(), 1u);
+    EXPECT_EQ(chooser.asked[0].kind, FileDialogKind::OpenFile);
+    EXPECT_EQ(chooser.asked[0].folder, global::AppDir);
+    EXPECT_EQ(chooser.asked[0].filter, "Text files (*.txt);;All files (*)");
     EXPECT_EQ(console->Memo1->toPlainText(), "SELECT * FROM T_WIL");
     EXPECT_TRUE(console->btnOpen->isEnabled());
 
@@ -296,18 +283,11 @@ TEST_F(SqlConsole, PrintingAnEmptyResultPrintsTheTitlesOnly)
     QTest::mouseClick(console->btnOpen, Qt::LeftButton);
     ASSERT_EQ(console->grdSQL->model()->rowCount(), 0);
 
-    QString proposed;
-    QTimer titleAnswer;
-    QObject::connect(&titleAnswer, &QTimer::timeout, [&proposed] {
-        if (auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            proposed = question->textValue();
-            question->accept();
-        }
-    });
-    titleAnswer.start(10);
+    TextInputAnswers title([](const TextQuestion& question) { return question.text; });
     PreviewCapture capture;
     console->mnPrint->trigger();
-    EXPECT_EQ(proposed, "Listing des ...");
+    ASSERT_EQ(title.asked.size(), 1u);
+    EXPECT_EQ(title.asked[0].text, "Listing des ...");
     ASSERT_EQ(capture.previews.size(), 1u);
     ASSERT_EQ(capture.previews[0].pages.size(), 1u);
     const QStringList& page = capture.previews[0].pages[0];

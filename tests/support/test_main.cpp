@@ -1,17 +1,58 @@
 #include "core/global.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// A test program stopped from outside (a time limit, a cancelled CI job) ends at once. Left
+// alone, the Firebird client takes SIGTERM for itself: it shuts its engine down and lets the
+// program run on, a hung test with it.
+extern "C" void endOnTerm(int)
+{
+    std::signal(SIGTERM, SIG_DFL);
+    std::raise(SIGTERM);
+}
+
+// No test waits on one of Qt's standard dialogs (the pickers, the input box and the previewer's
+// print dialog have seams that tests answer): one that opens all the same fails the running
+// test and is closed at once instead of hanging it.
+class StandardDialogGuard : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show
+            && (qobject_cast<QFileDialog*>(watched) || qobject_cast<QInputDialog*>(watched)
+                || qobject_cast<QPrintDialog*>(watched) || qobject_cast<QMessageBox*>(watched))) {
+            ADD_FAILURE() << "a real " << watched->metaObject()->className() << " opened";
+            QMetaObject::invokeMethod(static_cast<QDialog*>(watched), &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 // The QApplication keeps a reference to argc: both must outlive every test. The controls see
 // the program's separators and message box, as in the running program.
 int main(int argc, char** argv)
 {
+    std::signal(SIGTERM, endOnTerm);
     ::testing::InitGoogleTest(&argc, argv);
     static int appArgc = 1;
     static char appName[] = "pelmora_tests";
     static char* appArgv[] = {appName, nullptr};
     QApplication app(appArgc, appArgv);
     SetControlsEnvironment();
+    StandardDialogGuard guard;
+    app.installEventFilter(&guard);
     return RUN_ALL_TESTS();
 }
