@@ -8,12 +8,12 @@
 #include "refdata/UFour.h"
 
 #include "support/PreviewCapture.h"
+#include "support/Questions.h"
 #include "support/SupplierOrderData.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -328,14 +328,10 @@ TEST_F(SupplierOrderLists, PrintsTheRowsAsListed)
     // The operator keeps the proposed title; the previewer is read and closed.
     PreviewCapture capture;
     QString title;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&title] {
-        if (auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            title = question->textValue();
-            question->accept();
-        }
+    TextInputAnswers keepsTheTitle([&title](const TextQuestion& question) -> std::optional<QString> {
+        title = question.text;
+        return question.text;
     });
-    answer.start(10);
     list.action("actPrint")->trigger();
     ASSERT_EQ(capture.previews.size(), 1u);
     const QStringList& printed = capture.previews[0].pages.at(0);
