@@ -149,12 +149,17 @@ TfrmPreview::~TfrmPreview()
     EndWaiting();
 }
 
+// A report printed from a modal window would find a window of its own blocked behind that one
+// until it closes: the previewer belongs to the modal window in front, which keeps it above
+// itself and lets it be used at once.
 void TfrmPreview::PreviewHook(report::Report& report, report::PreparedReport& pages)
 {
-    auto* preview = new TfrmPreview();
+    auto* preview = new TfrmPreview(QApplication::activeModalWidget());
     preview->Report = &report;
     preview->Attach(pages);
     preview->show();
+    preview->raise();
+    preview->activateWindow();
 }
 
 void TfrmPreview::SetPrintDialogRunner(PrintDialogRunner runner)

@@ -3,8 +3,8 @@
 // through the pages, zooms, chooses the copies and prints. It knows nothing of the report it
 // shows: it watches the prepared pages as they come and, to print, runs the report again.
 //
-// Report::preview() opens it through PreviewHook (owned by nobody, deleted when it closes) and
-// waits until it closes.
+// Report::preview() opens it through PreviewHook, above the modal window in front if there is
+// one (deleted when it closes), and waits until it closes.
 
 #include <QWidget>
 

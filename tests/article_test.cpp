@@ -4,6 +4,7 @@
 #include "refdata/URptListArt1.h"
 
 #include "controls/NumEdit.h"
+#include "report/UPreview.h"
 #include "support/PreviewCapture.h"
 
 #include "support/YearFolder.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -297,6 +299,49 @@ TEST_F(ArticleTest, ListPrintsTheFilteredArticlesNumberedFromOne)
     ASSERT_GT(first, 0);
     EXPECT_EQ(texts[first - 1], QStringLiteral("1"));
     EXPECT_EQ(texts[texts.indexOf(QStringLiteral("CONFITURE")) - 1], QStringLiteral("2"));
+}
+
+// The list is modal: its previewer must come up above it, active and taking keys, at every
+// print, instead of waiting behind the windows until the list closes.
+TEST_F(ArticleTest, FromTheModalListEachPrintShowsItsPreviewerInFrontAndTakingKeys)
+{
+    addArticle(QStringLiteral("CAFE"));
+    int printDialogs = 0;
+    TfrmPreview::SetPrintDialogRunner([&printDialogs](QPrintDialog&, QPrinter&) {
+        ++printDialogs;
+        return false;
+    });
+    int previews = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<TfrmPreview*>(w);
+            if (!preview || !preview->isVisible() || !preview->ToolBar->isEnabled())
+                continue;
+            watch.stop();
+            ++previews;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+            EXPECT_EQ(QApplication::activeWindow(), preview);
+            // Through the window system, where a window that a modal window blocks gets nothing.
+            QTest::keyClick(preview->windowHandle(), Qt::Key_F10);
+            EXPECT_EQ(printDialogs, previews);
+            preview->close();
+            watch.start(10);
+            return;
+        }
+    });
+    watch.start(10);
+    TfrmListArticle list;
+    QTimer::singleShot(0, [&list] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+        for (int print = 0; print < 2; ++print)
+            list.action(QStringLiteral("actPrint"))->trigger();
+        list.reject();
+    });
+    list.exec();
+    TfrmPreview::SetPrintDialogRunner({});
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(printDialogs, 2);
 }
 
 TEST_F(ArticleTest, ListReportNumbersFromOneInTwoColumnsAtEveryRun)
