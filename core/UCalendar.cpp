@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
@@ -102,6 +103,8 @@ void TfrmCalendar::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
+// The desk calendar belongs to the window it is called up from: the modal window in front, or
+// else the main window. It stays above that window, is not held back by it, and goes with it.
 void ShowDeskCalendar()
 {
     // A closed calendar waiting for its deletion no longer counts.
@@ -109,7 +112,13 @@ void ShowDeskCalendar()
     if (std::any_of(windows.begin(), windows.end(),
                     [](QWidget* w) { return w->inherits("TfrmCalendar") && w->isVisible(); }))
         return;
-    auto* calendar = new TfrmCalendar;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) {
+        const auto main = std::find_if(windows.begin(), windows.end(),
+                                       [](QWidget* w) { return qobject_cast<QMainWindow*>(w) && w->isVisible(); });
+        owner = main != windows.end() ? *main : QApplication::activeWindow();
+    }
+    auto* calendar = new TfrmCalendar(owner);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->show();
 }

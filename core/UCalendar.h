@@ -34,5 +34,5 @@ private:
     void moveMonths(int months);
 };
 
-// F6: the desk calendar, owned by the application, unless one is open already.
+// F6: the desk calendar, above the window it is called from, unless one is open already.
 void ShowDeskCalendar();

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
@@ -101,23 +102,28 @@ TEST(Calendar, AsADatePickerOkAndADoubleClickChooseEscAndCancelDoNot)
     EXPECT_EQ(calendar.myCalend->selectedDate(), date);
 }
 
+// F6 in the window, made active first as the operator's click does.
+void pressF6(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F6);
+}
+
 TEST(Calendar, F6OpensOneDeskCalendarThatOnlyItsCloseBoxCloses)
 {
     Installation installation;
     global::DbConnected = false;
     TfrmMain main(installation.program);
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
-    QTest::keyClick(&main, Qt::Key_F6);
+    pressF6(main);
     ASSERT_EQ(openCalendars().size(), 1);
     QPointer<TfrmCalendar> calendar = openCalendars().first();
     EXPECT_FALSE(calendar->isModal()) << "the main window is not held";
+    EXPECT_EQ(calendar->parentWidget(), &main) << "a window manager keeps it above the main window";
 
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    QTest::keyClick(&main, Qt::Key_F6);
+    pressF6(main);
     EXPECT_EQ(openCalendars(), QList<TfrmCalendar*>{calendar.data()});
 
     QTest::mouseClick(calendar->btnOk, Qt::LeftButton);
@@ -128,11 +134,40 @@ TEST(Calendar, F6OpensOneDeskCalendarThatOnlyItsCloseBoxCloses)
     calendar->close();
     EXPECT_TRUE(QTest::qWaitFor([&calendar] { return calendar.isNull(); })) << "freed when closed";
 
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    QTest::keyClick(&main, Qt::Key_F6);
+    pressF6(main);
     ASSERT_EQ(openCalendars().size(), 1) << "a new one after the close";
     delete openCalendars().first();
+}
+
+// Last of this program: it runs the application's event loop to its end, as the program does.
+TEST(Calendar, TheDeskCalendarEndsWithTheWindowItWasCalledFrom)
+{
+    Installation installation;
+    global::DbConnected = false;
+    TfrmMain main(installation.program);
+    main.show();
+    // Called up from a modal window, it belongs to that window, which would otherwise hold it.
+    {
+        QDialog modal(&main);
+        QTimer::singleShot(0, &modal, [&modal] {
+            ShowDeskCalendar();
+            const QList<TfrmCalendar*> open = openCalendars();
+            EXPECT_EQ(open.size(), 1);
+            EXPECT_TRUE(!open.isEmpty() && open.first()->parentWidget() == &modal);
+            modal.reject();
+        });
+        modal.exec();
+    }
+    EXPECT_TRUE(openCalendars().isEmpty()) << "gone with its window";
+
+    pressF6(main);
+    ASSERT_EQ(openCalendars().size(), 1);
+    QTimer::singleShot(0, &main, &QWidget::close);
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    failsafe.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program ends when its main window closes";
 }
 
 } // namespace
