@@ -382,6 +382,8 @@ void TfrmMain::connectCommands()
         }
         if (global::ExerciseYear == previousYear || !RunLogin())
             return;
+        // The new login may be another operator's.
+        pnlUser->setText(global::CurrentLogin);
         ShowExercise();
         PumpMessages();
         lExer1->repaint();

@@ -366,9 +366,11 @@ TEST(ChangeOfYear, TheYearAlreadyOpenAsksForNoLogin)
     EXPECT_FALSE(ApplicationTerminated());
 }
 
-TEST(ChangeOfYear, AChangeIsFollowedByTheLoginAndTheMainWindowShowsTheNewYear)
+TEST(ChangeOfYear, AChangeIsFollowedByTheLoginAndTheMainWindowShowsTheNewYearAndUser)
 {
     StartedProgram program;
+    program.installation.exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+                              "VALUES (50, 'ALI', 'A1', 0, 0, 'DUPONT', 'ALI', 1)");
     const int next = global::ExerciseYear + 1;
     program.installation.answer = mrYes;
     WhenChangeYearShows([](TfrmChangeYear& d) {
@@ -378,10 +380,12 @@ TEST(ChangeOfYear, AChangeIsFollowedByTheLoginAndTheMainWindowShowsTheNewYear)
     bool loggedIn = false;
     WhenLoginShows([&loggedIn](TfrmPassWord& d) {
         loggedIn = true;
-        TypeLogin(d, "MANAGER", "");
+        TypeLogin(d, "ALI", "A1");
     });
+    ASSERT_EQ(program.main().pnlUser->text(), "MANAGER");
     program.main().MenuItem("mnChangeYear")->trigger();
     EXPECT_TRUE(loggedIn);
+    EXPECT_EQ(program.main().pnlUser->text(), "ALI");
     EXPECT_EQ(global::ExerciseYear, next);
     EXPECT_EQ(global::DbPath, global::DataDir + "PELMORA_" + QString::number(next) + ".DAT");
     EXPECT_EQ(program.main().lExer1->text(), QString::number(next));
