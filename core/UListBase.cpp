@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr int PanelCount = 5;
+// About twenty rows.
+constexpr int DesignedListHeight = 460;
 
 // A character that may start or extend a search: the blank and above for a search box,
 // "0" and above (accented letters included) for a type-ahead filter.
@@ -152,6 +155,22 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
             &QToolButton::clicked, this, &QDialog::reject);
     if (!settings_.hasMenu)
         menu_->clear();
+    resize(designedSize());
+}
+
+// Wide enough for every column beside the vertical scroll bar; a list whose column takes the
+// width left opens with that column at its own width.
+QSize TListBase::designedSize() const
+{
+    int columns = 0;
+    int stretched = 0;
+    for (const ListColumn& column : settings_.columns) {
+        columns += column.width;
+        if (column.field == settings_.stretchField)
+            stretched = column.width + settings_.stretchMargin;
+    }
+    const int chrome = 2 * grid_->frameWidth() + grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+    return {std::max(columns + chrome, stretched), DesignedListHeight};
 }
 
 // The grid still reads its rows while the dialog hides it: it goes before the query that keeps

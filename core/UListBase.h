@@ -276,6 +276,7 @@ private:
     void standOnRow(int modelRow);
     bool gridKey(QKeyEvent* event);
     bool searchKey(QKeyEvent* event);
+    QSize designedSize() const;
     QAction* addMenuAction(const QString& name, const QString& text);
     QToolButton* addButton(const QString& name, const QString& text, const QString& hint, QAction* action = nullptr);
 

@@ -163,25 +163,32 @@ platform::IniFile formPositionsFile()
 
 } // namespace
 
+// The place and size kept are those of the window's client area, on saving and on restoring
+// alike: the frame that a window manager adds is not known before the window is framed, so a
+// frame position saved and then given back to an unframed window moves it by the frame's size
+// at every opening.
 void SaveFormPosition(QWidget* form)
 {
     platform::IniFile ini = formPositionsFile();
     const QString section = form->objectName();
-    ini.WriteInteger(section, QStringLiteral("TOP"), form->y());
-    ini.WriteInteger(section, QStringLiteral("LEFT"), form->x());
-    ini.WriteInteger(section, QStringLiteral("WIDTH"), form->width());
-    ini.WriteInteger(section, QStringLiteral("HEIGHT"), form->height());
+    const QRect place = form->geometry();
+    ini.WriteInteger(section, QStringLiteral("TOP"), place.y());
+    ini.WriteInteger(section, QStringLiteral("LEFT"), place.x());
+    ini.WriteInteger(section, QStringLiteral("WIDTH"), place.width());
+    ini.WriteInteger(section, QStringLiteral("HEIGHT"), place.height());
 }
 
 void RestoreFormPosition(QWidget* form)
 {
     const platform::IniFile ini = formPositionsFile();
     const QString section = form->objectName();
-    form->move(ini.ReadInteger(section, QStringLiteral("LEFT"), form->x()),
-               ini.ReadInteger(section, QStringLiteral("TOP"), form->y()));
+    QRect place = form->geometry();
+    place.moveTo(ini.ReadInteger(section, QStringLiteral("LEFT"), place.x()),
+                 ini.ReadInteger(section, QStringLiteral("TOP"), place.y()));
     if (!HasDialogBorder(form))
-        form->resize(ini.ReadInteger(section, QStringLiteral("WIDTH"), form->width()),
-                     ini.ReadInteger(section, QStringLiteral("HEIGHT"), form->height()));
+        place.setSize(QSize(ini.ReadInteger(section, QStringLiteral("WIDTH"), place.width()),
+                            ini.ReadInteger(section, QStringLiteral("HEIGHT"), place.height())));
+    form->setGeometry(place);
 }
 
 void SetLocaleFormats()

@@ -21,9 +21,9 @@ ListSettings listArticleSettings()
     s.select = QStringLiteral("SELECT * FROM FART");
     s.order = QStringLiteral("DESIG");
     s.keyField = QStringLiteral("ID_ART");
-    s.columns = {ListColumn(QStringLiteral("ID_ART"), QStringLiteral("Ident."), 60),
+    s.columns = {ListColumn(QStringLiteral("ID_ART"), QStringLiteral("Ident."), 55),
                  ListColumn(QStringLiteral("DESIG"), QStringLiteral("Désignation"), 300).bold().painted(QColor(0xEA, 0xEA, 0xEA)),
-                 ListColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px Vente"), 90).right().bold()};
+                 ListColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px Vente"), 85).right().bold()};
     s.countSuffix = QStringLiteral(" Articles");
     s.search = ListSearch::TypeAheadQuery;
     s.deletion = ArticleDeletion();
