@@ -142,9 +142,22 @@ void ColorEditors(QWidget* panel, bool editing)
         const QColor color = editing && child->isEnabled() ? global::EditColor : global::ReadOnlyColor;
         QPalette pal = child->palette();
         pal.setColor(QPalette::Base, color);
+        // A browsed record is read on a disabled panel: its texts keep the ink of an editor
+        // that can be typed in, not the faint grey of a control that is switched off.
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+            pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
         if (qobject_cast<QComboBox*>(child))
             pal.setColor(QPalette::Button, color);
         child->setPalette(pal);
+        // A text longer than its box shows from its beginning, not from where the caret was
+        // left by putting the text in.
+        if (!editing) {
+            auto* line = qobject_cast<QLineEdit*>(child);
+            if (auto* combo = qobject_cast<QComboBox*>(child))
+                line = combo->lineEdit();
+            if (line)
+                line->setCursorPosition(0);
+        }
     }
 }
 
