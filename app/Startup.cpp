@@ -12,6 +12,7 @@
 std::optional<RunningProgram> StartPelmora(const QString& programFile)
 {
     SetControlsEnvironment();
+    SetFrenchInterface();
     SetLocaleFormats();
 
     auto splash = std::make_unique<TfrmSplash>();

@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTextEdit>
 #include <QThread>
+#include <QTranslator>
 
 #include <charconv>
 #include <cmath>
@@ -127,6 +130,21 @@ void SetControlsEnvironment()
     environment.dataFolder = [] { return global::DataDir; };
     environment.showError = [](const QString& text) { ShowMessageBox(text, MsgKind::Error, mbOK); };
     controls::SetEnvironment(std::move(environment));
+}
+
+void SetFrenchInterface()
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    QLocale::setDefault(french);
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("qtFrench");
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(name);
+    if (translator->load(french, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }
 
 void ColorEditors(QWidget* panel, bool editing)

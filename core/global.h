@@ -127,6 +127,11 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
 // and error box; the start-up does it first, and so does every test program.
 void SetControlsEnvironment();
 
+// French whatever the system's language: the names of months and days (the calendar) and the
+// texts of Qt's own dialogs (file, print, input). Numbers never go through a locale (the forced
+// formats above), so this changes no figure.
+void SetFrenchInterface();
+
 void ColorEditors(QWidget* panel, bool editing);
 // A window has the dialog border style when its size is fixed (setFixedSize, or the
 // fixed-size dialog hint): RestoreFormPosition gives it back its place, not its size.
