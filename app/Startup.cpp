@@ -30,7 +30,7 @@ std::optional<RunningProgram> StartPelmora(const QString& programFile)
         PumpMessages();
     }
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Gestion de la Cantine"));
+    global::ApplicationTitle = QStringLiteral("Gestion de la Cantine");
 
     RunningProgram program;
     program.mainWindow = std::make_unique<TfrmMain>(programFile);

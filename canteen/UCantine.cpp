@@ -422,7 +422,7 @@ void TfrmCantine::buildLayout()
     about->setFrameShape(QFrame::StyledPanel);
     pnlVersion = about;
     auto* versionLayout = new QVBoxLayout(pnlVersion);
-    auto* title = new QLabel(QGuiApplication::applicationDisplayName(), pnlVersion);
+    auto* title = new QLabel(global::ApplicationTitle, pnlVersion);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSize(16);

@@ -77,7 +77,7 @@ QString kindCaption(MsgKind kind)
     case MsgKind::Confirmation: return QStringLiteral("Confirmation");
     case MsgKind::Custom: break;
     }
-    return QApplication::applicationDisplayName();
+    return global::ApplicationTitle;
 }
 
 QStyle::StandardPixmap kindIcon(MsgKind kind)

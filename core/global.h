@@ -52,6 +52,9 @@ inline QString DbPassword = QStringLiteral("tarnquill");
 inline bool NetworkMode = false;
 inline bool DbConnected = false;
 inline QString VersionText;
+// "Gestion de la Cantine" from the start on: the caption of the custom message boxes. It is not
+// Qt's application display name, which the desktop would append to every window's caption.
+inline QString ApplicationTitle;
 inline QString EstablishmentTitle;
 inline EstablishmentFields Establishment;
 inline QString CurrentLogin = QStringLiteral("MANAGER");

@@ -107,6 +107,7 @@ TEST(MessageBox, LayOut)
         box->close();
     });
 
+    global::ApplicationTitle = QStringLiteral("Gestion de la Cantine");
     QString longText;
     for (int i = 0; i < 12; ++i)
         longText += "Ligne numéro " + QString::number(i) + "\r";
@@ -119,7 +120,7 @@ TEST(MessageBox, LayOut)
         EXPECT_EQ(box->height(), measured + 10 + 102);
         EXPECT_EQ(box->lError->text().count('\n'), 12) << "a carriage return is a line break";
         EXPECT_EQ(box->Image, nullptr) << "the custom kind has no icon";
-        EXPECT_EQ(box->windowTitle(), QApplication::applicationDisplayName());
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Gestion de la Cantine"));
         box->close();
     });
 }

@@ -249,7 +249,7 @@ TEST_F(StartTest, TheStartShowsTheSplashThenOpensTheDatabaseBehindTheMainWindow)
         ASSERT_TRUE(running);
         EXPECT_EQ(frmMain, running->mainWindow.get());
         EXPECT_EQ(DM, running->dataModule.get());
-        EXPECT_EQ(QApplication::applicationDisplayName(), "Gestion de la Cantine");
+        EXPECT_EQ(global::ApplicationTitle, "Gestion de la Cantine");
         EXPECT_EQ(global::VersionText, QStringLiteral("Pelmora - %1.%2.%3.%4")
                                            .arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR)
                                            .arg(PELMORA_VERSION_PATCH).arg(PELMORA_VERSION_TWEAK));
