@@ -213,6 +213,9 @@ void RestoreFormPosition(QWidget* form)
 {
     const platform::IniFile ini = formPositionsFile();
     const QString section = form->objectName();
+    // A window never closed here keeps its designed place and size.
+    if (!ini.SectionExists(section))
+        return;
     QRect place = form->geometry();
     place.moveTo(ini.ReadInteger(section, QStringLiteral("LEFT"), place.x()),
                  ini.ReadInteger(section, QStringLiteral("TOP"), place.y()));
