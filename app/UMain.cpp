@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -166,6 +167,12 @@ TfrmMain::TfrmMain(const QString& programFile, QWidget* parent) : QMainWindow(pa
     buildStatusBar();
     buildKeys();
     connectCommands();
+    // Once the windows over a lost connection have closed, only what works without one is
+    // offered, "Connexion" first.
+    SetConnectionLostHandler([window = QPointer<TfrmMain>(this)] {
+        if (window)
+            window->UpdateConnectionState();
+    });
     FormCreate(programFile);
 }
 

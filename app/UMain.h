@@ -35,7 +35,8 @@ public:
 
     // Without a connection only "&Fichier" (with "Connexion" and "&Quitter"), "A propos ..."
     // and the tool buttons "Cantine", "Connexion" and "Quitter" stay; with one, every command
-    // is offered again and the session starts. False when the login ended the program.
+    // is offered again and the session starts. False when the login ended the program. Also
+    // run once the windows over a lost connection have closed.
     bool UpdateConnectionState();
     // What follows a connection: the background picture of the settings, the login, the
     // supervisor items and the establishment fields. False when the login ended the program.

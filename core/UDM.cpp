@@ -1,5 +1,6 @@
 #include "core/UDM.h"
 
+#include "core/Action.h"
 #include "core/AppSettings.h"
 #include "core/AsciiText.h"
 #include "core/MainMenu.h"
@@ -113,7 +114,7 @@ QString SqlName(const QString& name)
 QString ConnectionLostMessage(const QString& serverText)
 {
     return QStringLiteral("La connexion à la base de données est perdue !\r"
-                          "Reconnectez-vous par Outils > Connexion ou redémarrez le programme.\r")
+                          "Reconnectez-vous par Fichier > Connexion ou redémarrez le programme.\r")
            + serverText;
 }
 
@@ -125,6 +126,9 @@ QString DatabaseErrorMessage(const db::Error& error)
                + error.text();
     case db::ErrorKind::ConnectionLost:
         return ConnectionLostMessage(error.text());
+    case db::ErrorKind::RowGone:
+        return QStringLiteral("Cet élément n'existe plus : un autre poste l'a supprimé.\r"
+                              "Les modifications n'ont pas été enregistrées.");
     case db::ErrorKind::Other:
         break;
     }
@@ -398,13 +402,13 @@ bool TDM::CommitWork()
     try {
         MAIN_DB.commit();
         if (MAIN_DB.lost())
-            ShowMessageBox(ConnectionLostMessage(MAIN_DB.lossText()), MsgKind::Error, mbOK);
+            TellConnectionLost(ConnectionLostMessage(MAIN_DB.lossText()));
     } catch (const db::Error& e) {
         committed = false;
         RollBack();
         const QString notSaved = QStringLiteral("Les informations n'ont pas été enregistrées !");
         if (MAIN_DB.lost())
-            ShowMessageBox(notSaved + "\r" + ConnectionLostMessage(e.text()), MsgKind::Error, mbOK);
+            TellConnectionLost(notSaved + "\r" + ConnectionLostMessage(e.text()));
         else
             ShowMessageBox(DatabaseErrorMessage(e) + "\r" + notSaved + " " + "Elles ont été restaurées.", MsgKind::Error,
                            mbOK);
@@ -416,8 +420,10 @@ bool TDM::CommitWork()
 void TDM::AbandonWork(const db::Error& error)
 {
     RollBack();
-    ShowMessageBox(MAIN_DB.lost() ? ConnectionLostMessage(error.text()) : DatabaseErrorMessage(error), MsgKind::Error,
-                   mbOK);
+    if (MAIN_DB.lost())
+        TellConnectionLost(ConnectionLostMessage(error.text()));
+    else
+        ShowMessageBox(DatabaseErrorMessage(error), MsgKind::Error, mbOK);
 }
 
 std::int32_t TDM::NextGeneratorValue(const QString& generator)

@@ -25,7 +25,8 @@ QString SqlName(const QString& name);
 // to get it back, with the server's text below.
 QString ConnectionLostMessage(const QString& serverText);
 // What the operator reads for a failed statement: the server's text, below what it means when
-// another workstation is changing the same rows or the connection is lost.
+// another workstation is changing the same rows or the connection is lost; for a record that
+// another workstation deleted, what became of the change.
 QString DatabaseErrorMessage(const db::Error& error);
 
 // One column of a grid as the layout table keeps it.
@@ -93,11 +94,13 @@ public:
     // été enregistrées ! Elles ont été restaurées.", rolls back and gives false; when the
     // rollback cannot be made either, the connection is lost and the operator is told so.
     // A commit that went through gives true even when the connection is lost right after it
-    // (the next transaction could not start): the operator is told of the loss only.
+    // (the next transaction could not start): the operator is told of the loss only. A loss
+    // is told through TellConnectionLost.
     bool CommitWork();
     // Ends an operator action that a database error stopped: everything the action wrote on
-    // MAIN_DB is rolled back and the error shown (DatabaseErrorMessage); when the rollback
-    // cannot be made, the connection is lost and that is what the operator reads.
+    // MAIN_DB is rolled back and the error shown (DatabaseErrorMessage); when the connection
+    // is lost (by this error, or by a rollback that cannot be made), that is what the operator
+    // reads (TellConnectionLost).
     void AbandonWork(const db::Error& error);
     // Advances the generator by one and gives its new value, the key of the row to insert.
     std::int32_t NextGeneratorValue(const QString& generator);

@@ -90,6 +90,14 @@ TRecordBase::TRecordBase(RecordSettings settings, QWidget* parent)
     btnClose->setFocusPolicy(Qt::NoFocus);
     connect(btnClose, &QToolButton::clicked, this, &QDialog::reject);
     buttonBar_->addWidget(btnClose);
+
+    // Nothing to add to, change or delete until the rows are read: a window whose rows cannot
+    // be read offers only its close.
+    for (const char* name : {"actAdd", "actEdit", "actDelete", "actPost", "actCancel"}) {
+        if (QAction* command = action(QString::fromLatin1(name)))
+            command->setEnabled(false);
+    }
+    pnlMain_->setEnabled(false);
 }
 
 TRecordBase::~TRecordBase() = default;
@@ -243,6 +251,12 @@ void TRecordBase::editRecord()
 
 void TRecordBase::cancelEdit()
 {
+    // Over a lost connection the rows read before are no longer the database's to show: what
+    // was typed is given up and the window closes.
+    if (!DM->MAIN_DB.connected()) {
+        done(QDialog::Rejected);
+        return;
+    }
     // The row shown before "Nouveau" or "Modifier" is still the current one.
     RunAction([this] { showRow(row_); });
 }
@@ -266,7 +280,8 @@ bool TRecordBase::saveRecord()
             }
         } catch (const db::Error& e) {
             DM->AbandonWork(e);
-            if (settings_.rereadAfterRefusal) {
+            // A record that another workstation deleted is gone from the rows read again.
+            if (settings_.rereadAfterRefusal || e.kind() == db::ErrorKind::RowGone) {
                 readRows();
                 showRow(inserting || !locate(key_) ? 0 : row_);
             }
@@ -274,10 +289,13 @@ bool TRecordBase::saveRecord()
         }
         if (!DM->CommitWork())
             return;
+        saved = true;
+        // Saved, even when the rows cannot be read back (the connection lost right after the
+        // commit): no longer a change under way.
+        setMode(QLatin1Char('B'));
         readRows();
         locate(key);
         showRow(row_);
-        saved = true;
     });
     return saved;
 }
@@ -318,7 +336,8 @@ void TRecordBase::reject()
                 done(QDialog::Rejected);
             return;
         case mrNo:
-            cancelEdit();
+            if (DM->MAIN_DB.connected())
+                cancelEdit();
             done(QDialog::Rejected);
             return;
         default:

@@ -102,7 +102,7 @@ void UpdateUser(db::Connection& connection, const UserRecord& r)
                                 "        TYPE_USER=:TYPE_USER, IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
     }
     bindUser(q, r);
-    q.execSql();
+    q.execRowUpdate();
 }
 
 DeleteRule UserDeletion()
@@ -163,7 +163,7 @@ PasswordChange::Outcome PasswordChange::Submit(const QString& oldPw, const QStri
         update.setSql(QStringLiteral("UPDATE T_USERS SET PW=:PW WHERE ID_USER=:ID_USER"));
         update.setParam(QStringLiteral("PW"), newPw);
         update.setParam(QStringLiteral("ID_USER"), global::CurrentUserId);
-        update.execSql();
+        update.execRowUpdate();
     }
     if (!dm_.CommitWork())
         return Outcome::NotSaved;

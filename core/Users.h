@@ -53,7 +53,8 @@ bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode,
 UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode);
 
 // A new account (its key drawn by the caller) with ACCESS 0 (no password: an empty one); the
-// changes of an existing one (no password: the stored one stays).
+// changes of an existing one (no password: the stored one stays; an account deleted meanwhile:
+// db::Error of kind RowGone).
 void InsertUser(db::Connection& connection, const UserRecord& r);
 void UpdateUser(db::Connection& connection, const UserRecord& r);
 
@@ -82,7 +83,8 @@ public:
         NotSaved,  // the commit failed and was reported
     };
 
-    // Shows its messages; throws db::Error when the update is refused.
+    // Shows its messages; throws db::Error when the update is refused or the account was deleted
+    // meanwhile.
     Outcome Submit(const QString& oldPw, const QString& newPw, const QString& newPw1);
 
 private:

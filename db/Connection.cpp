@@ -198,6 +198,12 @@ void Connection::Impl::lose(const QString& text)
     lossText = text;
 }
 
+void Connection::Impl::noteFailure(const Error& error)
+{
+    if (error.kind() == ErrorKind::ConnectionLost && attachment)
+        lose(error.text());
+}
+
 Connection::Connection() : d_(std::make_unique<Impl>()) {}
 
 Connection::~Connection()
@@ -268,7 +274,12 @@ void Connection::disconnect()
 void Connection::commit()
 {
     Firebird::ITransaction* transaction = d_->current();
-    d_->status.call([&](auto* s) { transaction->commit(s); });
+    try {
+        d_->status.call([&](auto* s) { transaction->commit(s); });
+    } catch (const Error& e) {
+        d_->noteFailure(e);
+        throw;
+    }
     d_->transaction = nullptr;
     d_->startNextTransaction();
 }

@@ -5,7 +5,8 @@
 // waits a bounded time for a row that another one is changing.
 //
 // A transaction that cannot be ended by a rollback, or that cannot be started after a commit,
-// loses the connection: the transaction is released unended (the engine drops it, it is never
+// and any call that fails because the attachment is gone (ErrorKind::ConnectionLost) lose the
+// connection: the transaction is released unended (the engine drops it, it is never
 // committed), the attachment goes, and every use fails as lost until connect() attaches anew.
 
 #include <QString>
@@ -20,8 +21,12 @@ enum class ErrorKind {
     // Another transaction holds the rows: a lock wait that timed out, an update conflict, a
     // deadlock. Nothing of the failed statement was written.
     Conflict,
-    // The connection is lost (see Connection::lost); the text is the server's for the cause.
+    // The attachment is gone (the server or the database shut down, the network failed) or the
+    // connection was already lost (see Connection::lost); the text is the server's for the cause.
     ConnectionLost,
+    // An update of a row by its key changed nothing: another connection deleted the row
+    // meanwhile (Query::execRowUpdate).
+    RowGone,
 };
 
 // A failure of the database: what() is the server's own text (UTF-8).

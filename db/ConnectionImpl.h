@@ -33,6 +33,9 @@ struct Connection::Impl
     // The transaction is released without being ended, then the attachment is let go.
     void drop();
     void lose(const QString& text);
+    // A call through the attachment failed: when the failure says that the attachment is gone,
+    // the connection is lost (once; the first text stays).
+    void noteFailure(const Error& error);
 };
 
 // "Providers=..." for the attachment's configuration entry of a protocol name.

@@ -48,6 +48,17 @@ ErrorKind errorKind(Firebird::IStatus* status)
             case isc_update_conflict:
             case isc_deadlock:
                 return ErrorKind::Conflict;
+            // The attachment is gone: the server or the database was shut down, or the network
+            // between them failed. Nothing more can go through it.
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_net_server_shutdown:
+            case isc_conn_lost:
+            case isc_lost_db_connection:
+            case isc_shutdown:
+            case isc_att_shutdown:
+                return ErrorKind::ConnectionLost;
             default:
                 break;
             }

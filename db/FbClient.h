@@ -18,7 +18,8 @@ Firebird::IProvider* dispatcher();
 
 // The full text of a failure, every line of the status vector.
 std::string errorText(Firebird::IStatus* status);
-// Conflict when one of the failure's codes says that another transaction holds the rows.
+// Conflict when one of the failure's codes says that another transaction holds the rows;
+// ConnectionLost when one says that the attachment is gone (shutdown, network).
 ErrorKind errorKind(Firebird::IStatus* status);
 
 // A status that throws on failure; owned for its lifetime and reused call after call.

@@ -322,6 +322,7 @@ struct Query::Impl
     QVariant readBlob(const ISC_QUAD& id, const Wire& w);
     void appendRow();
     void run();
+    void runStatement();
     void clearRows();
     void settleOnFirst();
     const QVariant& at(int row, int column) const
@@ -749,8 +750,19 @@ void Query::Impl::settleOnFirst()
     atEof = rowCount == 0;
 }
 
-// Runs the statement; the rows it gives are kept.
+// Runs the statement; the rows it gives are kept. A failure that says the attachment is gone
+// loses the connection, whichever step it came from.
 void Query::Impl::run()
+{
+    try {
+        runStatement();
+    } catch (const Error& e) {
+        connection.impl().noteFailure(e);
+        throw;
+    }
+}
+
+void Query::Impl::runStatement()
 {
     clearRows();
     prepare();
@@ -861,10 +873,21 @@ int Query::execSql()
         [[fallthrough]];
     case isc_info_sql_stmt_delete:
     case isc_info_sql_stmt_exec_procedure:
-        return static_cast<int>(d_->status.call([&](auto* s) { return d_->statement->getAffectedRecords(s); }));
+        try {
+            return static_cast<int>(d_->status.call([&](auto* s) { return d_->statement->getAffectedRecords(s); }));
+        } catch (const Error& e) {
+            d_->connection.impl().noteFailure(e);
+            throw;
+        }
     default:
         return 0;
     }
+}
+
+void Query::execRowUpdate()
+{
+    if (execSql() == 0)
+        throw Error("Aucune ligne modifiée : l'enregistrement n'existe plus.", ErrorKind::RowGone);
 }
 
 void Query::close()

@@ -59,6 +59,9 @@ public:
     void open();
     // Runs a statement without a result set; gives the rows affected.
     int execSql();
+    // Runs an UPDATE of a record that must still be there (by its key): when it changed no row,
+    // because another connection deleted the record meanwhile, throws Error of kind RowGone.
+    void execRowUpdate();
     // Forgets the rows (the statement stays prepared for the next run).
     void close();
     bool isOpen() const;

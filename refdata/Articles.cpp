@@ -69,7 +69,7 @@ void UpdateArticle(db::Connection& connection, const ArticleRecord& record)
     q.setSql(QStringLiteral("UPDATE FART SET DESIG=:DESIG, ID_FAM=:ID_FAM, UM=:UM, P_VENTE=:P_VENTE "
                             "WHERE ID_ART=:ID_ART"));
     bindArticle(q, record);
-    q.execSql();
+    q.execRowUpdate();
 }
 
 DeleteRule ArticleDeletion()

@@ -40,6 +40,7 @@ QString ArticleCheckMessage(ArticleCheck check);
 bool DesignationTakenByAnother(db::Connection& connection, std::int32_t idArt, const QString& desig);
 
 void InsertArticle(db::Connection& connection, const ArticleRecord& record);
+// An article deleted meanwhile: db::Error of kind RowGone.
 void UpdateArticle(db::Connection& connection, const ArticleRecord& record);
 // The in-use rule is the data module's (an order line of any kind names the article); the
 // refusal, the two questions and the delete as the list and the record window share them.

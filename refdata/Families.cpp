@@ -28,29 +28,29 @@ QString DeleteFamilySql()
 
 namespace {
 
-void writeFamily(db::Connection& connection, const QString& sql, const FamilyRecord& record)
+void bindFamily(db::Query& q, const FamilyRecord& record)
 {
-    db::Query q(connection);
-    q.setSql(sql);
     q.setParam(QStringLiteral("ID_FAM"), record.idFam);
     q.setParam(QStringLiteral("ID_FOUR"), record.idFour);
     q.setParam(QStringLiteral("LIBELLE"), record.libelle);
-    q.execSql();
 }
 
 } // namespace
 
 void InsertFamily(db::Connection& connection, const FamilyRecord& record)
 {
-    writeFamily(connection,
-                QStringLiteral("INSERT INTO T_FAM (ID_FAM, ID_FOUR, LIBELLE) VALUES (:ID_FAM, :ID_FOUR, :LIBELLE)"),
-                record);
+    db::Query q(connection);
+    q.setSql(QStringLiteral("INSERT INTO T_FAM (ID_FAM, ID_FOUR, LIBELLE) VALUES (:ID_FAM, :ID_FOUR, :LIBELLE)"));
+    bindFamily(q, record);
+    q.execSql();
 }
 
 void UpdateFamily(db::Connection& connection, const FamilyRecord& record)
 {
-    writeFamily(connection, QStringLiteral("UPDATE T_FAM SET LIBELLE=:LIBELLE, ID_FOUR=:ID_FOUR WHERE ID_FAM=:ID_FAM"),
-                record);
+    db::Query q(connection);
+    q.setSql(QStringLiteral("UPDATE T_FAM SET LIBELLE=:LIBELLE, ID_FOUR=:ID_FOUR WHERE ID_FAM=:ID_FAM"));
+    bindFamily(q, record);
+    q.execRowUpdate();
 }
 
 } // namespace refdata

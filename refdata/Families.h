@@ -37,6 +37,7 @@ QStringList FamilyInUseSql();
 QString DeleteFamilySql();
 
 void InsertFamily(db::Connection& connection, const FamilyRecord& record);
+// A family deleted meanwhile: db::Error of kind RowGone.
 void UpdateFamily(db::Connection& connection, const FamilyRecord& record);
 
 } // namespace refdata

@@ -53,7 +53,7 @@ void UpdateOneLabel(db::Connection& db, const OneLabelTable& t, int key, const Q
              + QStringLiteral("=:ID_TABLE"));
     q.setParam(QStringLiteral("ID_TABLE"), key);
     q.setParam(QStringLiteral("myLib"), label);
-    q.execSql();
+    q.execRowUpdate();
 }
 
 QString OneLabelDeleteSql(const OneLabelTable& t)

@@ -27,7 +27,7 @@ QString OneLabelText(const QString& typed);
 
 // Only the key and the label are written; every other column of a new row stays empty.
 void InsertOneLabel(db::Connection& db, const OneLabelTable& t, int key, const QString& label);
-// Renames the row; nothing else changes.
+// Renames the row; nothing else changes. A row deleted meanwhile: db::Error of kind RowGone.
 void UpdateOneLabel(db::Connection& db, const OneLabelTable& t, int key, const QString& label);
 // The delete by key, with the parameter :KEY.
 QString OneLabelDeleteSql(const OneLabelTable& t);

@@ -9,15 +9,12 @@ namespace {
 
 const QString KeyParam = QStringLiteral("ID_QUART");
 
-void WriteQuarter(db::Connection& db, const QString& sql, int idQuart, const Quarter& quarter)
+void BindQuarter(db::Query& q, int idQuart, const Quarter& quarter)
 {
-    db::Query q(db);
-    q.setSql(sql);
     q.setParam(KeyParam, idQuart);
     q.setParam(QStringLiteral("NO_ORD"), quarter.noOrd);
     q.setParam(QStringLiteral("LIBELLE"), quarter.libelle);
     q.setParam(QStringLiteral("DEP_MAX"), quarter.depMax);
-    q.execSql();
 }
 
 } // namespace
@@ -31,18 +28,20 @@ bool QuarterIsUsed(db::Connection& db, int idQuart)
 
 void InsertQuarter(db::Connection& db, int idQuart, const Quarter& quarter)
 {
-    WriteQuarter(db,
-                 QStringLiteral("INSERT INTO T_QUART (ID_QUART, NO_ORD, LIBELLE, DEP_MAX) "
-                                "VALUES (:ID_QUART, :NO_ORD, :LIBELLE, :DEP_MAX)"),
-                 idQuart, quarter);
+    db::Query q(db);
+    q.setSql(QStringLiteral("INSERT INTO T_QUART (ID_QUART, NO_ORD, LIBELLE, DEP_MAX) "
+                            "VALUES (:ID_QUART, :NO_ORD, :LIBELLE, :DEP_MAX)"));
+    BindQuarter(q, idQuart, quarter);
+    q.execSql();
 }
 
 void UpdateQuarter(db::Connection& db, int idQuart, const Quarter& quarter)
 {
-    WriteQuarter(db,
-                 QStringLiteral("UPDATE T_QUART SET NO_ORD=:NO_ORD, LIBELLE=:LIBELLE, DEP_MAX=:DEP_MAX "
-                                "WHERE ID_QUART=:ID_QUART"),
-                 idQuart, quarter);
+    db::Query q(db);
+    q.setSql(QStringLiteral("UPDATE T_QUART SET NO_ORD=:NO_ORD, LIBELLE=:LIBELLE, DEP_MAX=:DEP_MAX "
+                            "WHERE ID_QUART=:ID_QUART"));
+    BindQuarter(q, idQuart, quarter);
+    q.execRowUpdate();
 }
 
 } // namespace refdata

@@ -24,7 +24,8 @@ struct Quarter
 bool QuarterIsUsed(db::Connection& db, int idQuart);
 
 void InsertQuarter(db::Connection& db, int idQuart, const Quarter& quarter);
-// Changes the order number, label and ceiling of the quarter; its key stays.
+// Changes the order number, label and ceiling of the quarter; its key stays. A quarter deleted
+// meanwhile: db::Error of kind RowGone.
 void UpdateQuarter(db::Connection& db, int idQuart, const Quarter& quarter);
 
 } // namespace refdata

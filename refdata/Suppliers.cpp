@@ -75,7 +75,7 @@ void UpdateSupplier(db::Connection& connection, const SupplierRecord& record)
     q.setSql(QStringLiteral("UPDATE FFR SET NOM=:NOM, ADR=:ADR, ACTIVITE=:ACTIVITE, ID_WIL=:ID_WIL, "
                             "TEL=:TEL, FAX=:FAX WHERE ID_FOUR=:ID_FOUR"));
     bindSupplier(q, record);
-    q.execSql();
+    q.execRowUpdate();
 }
 
 SqlCondition SupplierSearchCondition(const QString& text)

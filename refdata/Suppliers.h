@@ -51,6 +51,7 @@ QStringList SupplierInUseSql();
 DeleteRule SupplierDeletion();
 
 void InsertSupplier(db::Connection& connection, const SupplierRecord& record);
+// A supplier deleted meanwhile: db::Error of kind RowGone.
 void UpdateSupplier(db::Connection& connection, const SupplierRecord& record);
 
 // The search of the supplier list: the suppliers whose name begins with the text as typed or

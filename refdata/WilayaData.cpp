@@ -9,14 +9,11 @@ namespace {
 
 const QString KeyParam = QStringLiteral("ID_WIL");
 
-void WriteWilaya(db::Connection& db, const QString& sql, int idWil, const Wilaya& wilaya)
+void BindWilaya(db::Query& q, int idWil, const Wilaya& wilaya)
 {
-    db::Query q(db);
-    q.setSql(sql);
     q.setParam(KeyParam, idWil);
     q.setParam(QStringLiteral("CODE"), wilaya.code);
     q.setParam(QStringLiteral("LIBELLE"), wilaya.libelle);
-    q.execSql();
 }
 
 } // namespace
@@ -51,14 +48,18 @@ bool WilayaIsUsed(db::Connection& db, int idWil)
 
 void InsertWilaya(db::Connection& db, int idWil, const Wilaya& wilaya)
 {
-    WriteWilaya(db, QStringLiteral("INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (:ID_WIL, :CODE, :LIBELLE)"),
-                idWil, wilaya);
+    db::Query q(db);
+    q.setSql(QStringLiteral("INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (:ID_WIL, :CODE, :LIBELLE)"));
+    BindWilaya(q, idWil, wilaya);
+    q.execSql();
 }
 
 void UpdateWilaya(db::Connection& db, int idWil, const Wilaya& wilaya)
 {
-    WriteWilaya(db, QStringLiteral("UPDATE T_WIL SET CODE=:CODE, LIBELLE=:LIBELLE WHERE ID_WIL=:ID_WIL"), idWil,
-                wilaya);
+    db::Query q(db);
+    q.setSql(QStringLiteral("UPDATE T_WIL SET CODE=:CODE, LIBELLE=:LIBELLE WHERE ID_WIL=:ID_WIL"));
+    BindWilaya(q, idWil, wilaya);
+    q.execRowUpdate();
 }
 
 } // namespace refdata

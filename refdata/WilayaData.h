@@ -37,6 +37,7 @@ std::optional<WilayaRefusal> CheckWilaya(db::Connection& db, const Wilaya& wilay
 bool WilayaIsUsed(db::Connection& db, int idWil);
 
 void InsertWilaya(db::Connection& db, int idWil, const Wilaya& wilaya);
+// A wilaya deleted meanwhile: db::Error of kind RowGone.
 void UpdateWilaya(db::Connection& db, int idWil, const Wilaya& wilaya);
 
 } // namespace refdata

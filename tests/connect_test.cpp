@@ -222,22 +222,6 @@ TEST(ConnectionDialog, OnTheLocalServerCancelKeepsTheDatabaseButSavesTheChoiceAn
     EXPECT_TRUE(year.dm->MAIN_DB.connected());
 }
 
-// Runs the steps on the next connection dialog once it is shown modally; they must close it.
-void WhenConnectShows(std::function<void(TfrmConnect&)> steps)
-{
-    QTimer::singleShot(0, [steps = std::move(steps)]() mutable {
-        if (auto* dialog = qobject_cast<TfrmConnect*>(QApplication::activeModalWidget())) {
-            steps(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the connection dialog is still open";
-                dialog->reject();
-            }
-        } else {
-            WhenConnectShows(std::move(steps));
-        }
-    });
-}
-
 void CancelConnectWhenShown(bool& shown)
 {
     WhenConnectShows([&shown](TfrmConnect& dialog) {

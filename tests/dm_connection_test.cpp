@@ -13,7 +13,7 @@
 namespace {
 
 const QString LostText = QStringLiteral(
-    "La connexion à la base de données est perdue !\rReconnectez-vous par Outils > Connexion ou redémarrez le programme.\r");
+    "La connexion à la base de données est perdue !\rReconnectez-vous par Fichier > Connexion ou redémarrez le programme.\r");
 
 class Connection : public ::testing::TestWithParam<test::Engine>
 {
@@ -81,7 +81,7 @@ TEST_P(Connection, AnActionWhoseRollbackFailsLosesTheConnectionAndCommitsNothing
         << folder->messages[1].text.toStdString();
     dm->CloseDatabase();
 
-    // Outils > Connexion opens the database again.
+    // Fichier > Connexion opens the database again.
     test::bringOnline(dm->MAIN_DB.protocol(), dm->MAIN_DB.database());
     ASSERT_TRUE(dm->OpenDatabase()) << folder->texts().join('\n').toStdString();
     EXPECT_FALSE(dm->MAIN_DB.lost());

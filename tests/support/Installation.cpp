@@ -79,6 +79,21 @@ void WhenLoginShows(std::function<void(TfrmPassWord&)> steps)
     });
 }
 
+void WhenConnectShows(std::function<void(TfrmConnect&)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)]() mutable {
+        if (auto* dialog = qobject_cast<TfrmConnect*>(QApplication::activeModalWidget())) {
+            steps(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the connection dialog is still open";
+                dialog->reject();
+            }
+        } else {
+            WhenConnectShows(std::move(steps));
+        }
+    });
+}
+
 void TypeLogin(TfrmPassWord& dialog, const QString& code, const QString& password)
 {
     dialog.edUserId->clear();

@@ -8,6 +8,7 @@
 // WhenLoginShows: the steps run as soon as the dialog is up, inside its modal loop.
 
 #include "app/UMain.h"
+#include "core/UConnect.h"
 #include "core/UDM.h"
 #include "core/UPassWord.h"
 #include "core/global.h"
@@ -48,5 +49,7 @@ public:
 
 // Runs the steps on the next login dialog, once it is shown modally; the steps must close it.
 void WhenLoginShows(std::function<void(TfrmPassWord&)> steps);
+// Runs the steps on the next connection dialog once it is shown modally; they must close it.
+void WhenConnectShows(std::function<void(TfrmConnect&)> steps);
 // Types the code and the password into the dialog and presses OK.
 void TypeLogin(TfrmPassWord& dialog, const QString& code, const QString& password);
