@@ -1,5 +1,7 @@
 #include "canteen/Captions.h"
 
+#include "controls/Gradient.h"
+#include "controls/Label3D.h"
 #include "core/global.h"
 
 #include <QLabel>
@@ -17,7 +19,54 @@ QLabel* ValueLabel(QWidget* parent, const QString& name, int width)
     return label;
 }
 
+QLabel* ArabicNameLabel(QWidget* parent, const QString& name, int width)
+{
+    QLabel* label = ValueLabel(parent, name, width);
+    QFont arabic(QStringLiteral("DejaVu Sans"));
+    arabic.setBold(true);
+    arabic.setPointSize(label->font().pointSize() + 2);
+    label->setFont(arabic);
+    return label;
+}
+
+QLabel* AmountLabel(QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(QStringLiteral("0.00"), parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(120);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 1);
+    label->setFont(font);
+    return label;
+}
+
 QString MonthName(int mm)
 {
     return mm >= 1 && mm <= 12 ? global::MonthNames[static_cast<std::size_t>(mm)] : QString();
+}
+
+QWidget* EngravedLabel(QWidget* parent, const QString& text)
+{
+    auto* label = new TLabel3D(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->SetTextStyle(TLabel3D::tsRecessed);
+    label->SetLightTextStyle(true);
+    label->SetTransparent(true);
+    return label;
+}
+
+QWidget* RedLine(QWidget* parent, const QColor& far)
+{
+    auto* line = new TGradient(parent);
+    line->SetStyle(gsReflectedV);
+    line->SetColorBegin(Qt::red);
+    line->SetColorEnd(far);
+    line->setFixedHeight(3);
+    return line;
 }

@@ -60,6 +60,19 @@ QString QuartersSql(const OrderTables& tables)
     return QStringLiteral("SELECT * FROM T_QUART ORDER BY ") + tables.quartersOrder;
 }
 
+void StandOnOrder(db::Query& orders, std::int32_t idFact)
+{
+    const int field = orders.fieldIndex(QStringLiteral("ID_FACT"));
+    for (int row = 0; row < orders.recordCount(); ++row) {
+        if (orders.value(row, field).toInt() == idFact) {
+            orders.moveTo(row);
+            return;
+        }
+    }
+    if (orders.recordCount() > 0)
+        orders.last();
+}
+
 Money DetaineeBalance(db::Connection& connection, std::int32_t idDet, int mm, int noOper)
 {
     db::Query q(connection);

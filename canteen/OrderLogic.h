@@ -35,6 +35,9 @@ QString OrdersSql(const OrderTables& tables);
 QString LinesSql(const OrderTables& tables, const QString& orderTail);
 QString QuartersSql(const OrderTables& tables);
 
+// Stands the orders on the order of that key; on the last one when it is not among them.
+void StandOnOrder(db::Query& orders, std::int32_t idFact);
+
 // The detainee's balance in the operation; 0 when he has none there.
 Money DetaineeBalance(db::Connection& connection, std::int32_t idDet, int mm, int noOper);
 

@@ -2,23 +2,21 @@
 
 #include "canteen/CantineLogic.h"
 #include "canteen/Captions.h"
+#include "canteen/LinesGrid.h"
 #include "canteen/OrderLine.h"
 #include "canteen/OrderLines.h"
 #include "canteen/UAddArt.h"
+#include "canteen/UBR.h"
 #include "canteen/UFindFact.h"
 #include "canteen/UQte.h"
 #include "canteen/URptBC.h"
-#include "controls/Gradient.h"
-#include "controls/Label3D.h"
 #include "core/Action.h"
 #include "core/ComboKeys.h"
-#include "core/ListViewModel.h"
 #include "core/ToolButton.h"
 #include "core/UCalendar.h"
 #include "core/UDM.h"
 #include "core/URecordBase.h"
 #include "core/global.h"
-#include "db/QueryModel.h"
 #include "platform/IniFile.h"
 #include "refdata/ListTableData.h"
 #include "refdata/UListArticle.h"
@@ -27,7 +25,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,45 +60,6 @@ namespace {
 
 constexpr int PanelCount = 4;
 constexpr int NoPendingLine = -100;
-
-QLabel* amountLabel(QWidget* parent, const QString& name)
-{
-    auto* label = new QLabel(QStringLiteral("0.00"), parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(120);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSize(font.pointSize() + 1);
-    label->setFont(font);
-    return label;
-}
-
-// An engraved caption over the window's face.
-TLabel3D* engraved(QWidget* parent, const QString& text)
-{
-    auto* label = new TLabel3D(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->SetTextStyle(TLabel3D::tsRecessed);
-    label->SetLightTextStyle(true);
-    label->SetTransparent(true);
-    return label;
-}
-
-// A thin line: red in the middle fading to the far colour at both ends.
-TGradient* separator(QWidget* parent, const QColor& far)
-{
-    auto* line = new TGradient(parent);
-    line->SetStyle(gsReflectedV);
-    line->SetColorBegin(Qt::red);
-    line->SetColorEnd(far);
-    line->setFixedHeight(3);
-    return line;
-}
 
 // The quantity given back in red; the line awaiting its deletion on red.
 class LinesDelegate : public QStyledItemDelegate {
@@ -166,19 +124,10 @@ TfrmBC::TfrmBC(OrderWindowKind kind, QWidget* parent)
     buildCommands();
     // Every column and caption shows at the first opening.
     resize(980, 640);
-    panels_[0]->setText(global::CurrentLogin);
-    panels_[1]->setText(QString::number(global::ExerciseYear));
-    panels_[2]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     updateControls();
 }
 
-TfrmBC::~TfrmBC()
-{
-    // The grid's models read the lines' query and columns held here: they go first.
-    delete grdBC;
-    delete view_;
-    delete source_;
-}
+TfrmBC::~TfrmBC() = default;
 
 const TfrmBC::Look& TfrmBC::LookOf(OrderWindowKind kind)
 {
@@ -225,7 +174,7 @@ void TfrmBC::buildLayout()
     bar->addStretch(1);
     bar->addWidget(btnClose);
     layout->addLayout(bar);
-    layout->addWidget(separator(this, Qt::white));
+    layout->addWidget(RedLine(this, Qt::white));
 
     pnlFact = new QWidget(this);
     pnlFact->setObjectName(QStringLiteral("pnlFact"));
@@ -235,15 +184,15 @@ void TfrmBC::buildLayout()
     lMonth = ValueLabel(this, QStringLiteral("lMonth"), 110);
     lNum = ValueLabel(this, QStringLiteral("lNum"), 50);
     auto* operation = new QHBoxLayout;
-    operation->addWidget(engraved(this, QStringLiteral("Mois")));
+    operation->addWidget(EngravedLabel(this, QStringLiteral("Mois")));
     operation->addWidget(lMonth);
     operation->addSpacing(12);
-    operation->addWidget(engraved(this, QStringLiteral("Cantine")));
+    operation->addWidget(EngravedLabel(this, QStringLiteral("Cantine")));
     operation->addWidget(lNum);
     operation->addStretch(1);
     header->addLayout(operation, 0, 0, 1, 3);
 
-    header->addWidget(engraved(pnlFact, QStringLiteral("Quartier : ")), 1, 0);
+    header->addWidget(EngravedLabel(pnlFact, QStringLiteral("Quartier : ")), 1, 0);
     auto* quarter = new QHBoxLayout;
     cmbQuart = new QComboBox(pnlFact);
     cmbQuart->setObjectName(QStringLiteral("cmbQuart"));
@@ -255,7 +204,7 @@ void TfrmBC::buildLayout()
     quarter->addStretch(1);
     header->addLayout(quarter, 1, 1);
 
-    header->addWidget(engraved(pnlFact, QStringLiteral("Détenu : ")), 2, 0);
+    header->addWidget(EngravedLabel(pnlFact, QStringLiteral("Détenu : ")), 2, 0);
     ShpDet = new QFrame(pnlFact);
     ShpDet->setObjectName(QStringLiteral("ShpDet"));
     ShpDet->setFrameShape(QFrame::Box);
@@ -269,26 +218,21 @@ void TfrmBC::buildLayout()
     btnFindDet = BarToolButton(
         ShpDet, QStringLiteral("btnFindDet"), QStringLiteral("Détenu..."), QStringLiteral("Sélectionner un détenu"));
     lNoEcrou = ValueLabel(ShpDet, QStringLiteral("lNoEcrou"), 90);
-    lNomDet = ValueLabel(ShpDet, QStringLiteral("lNomDet"), 260);
-    // The Arabic name needs a font with Arabic glyphs.
-    QFont arabic(QStringLiteral("DejaVu Sans"));
-    arabic.setBold(true);
-    arabic.setPointSize(lNomDet->font().pointSize() + 2);
-    lNomDet->setFont(arabic);
+    lNomDet = ArabicNameLabel(ShpDet, QStringLiteral("lNomDet"), 260);
     for (QWidget* w : std::initializer_list<QWidget*> {edCdDet, btnFindDet, lNoEcrou, lNomDet})
         detainee->addWidget(w);
     detainee->addStretch(1);
     header->addWidget(ShpDet, 2, 1);
     header->setColumnStretch(1, 1);
     layout->addWidget(pnlFact);
-    layout->addWidget(separator(this, Qt::white));
+    layout->addWidget(RedLine(this, Qt::white));
 
-    layout->addWidget(separator(this, look_.accent));
+    layout->addWidget(RedLine(this, look_.accent));
     auto* amounts = new QGridLayout;
     const auto addAmount = [&](QLabel*& label, const QString& name, const QString& caption) {
         const int column = amounts->columnCount();
-        label = amountLabel(this, name);
-        amounts->addWidget(engraved(this, caption), 0, column);
+        label = AmountLabel(this, name);
+        amounts->addWidget(EngravedLabel(this, caption), 0, column);
         amounts->addWidget(label, 1, column);
     };
     addAmount(lSoldeInit, QStringLiteral("lSoldeInit"), QStringLiteral("Solde Initial"));
@@ -296,11 +240,11 @@ void TfrmBC::buildLayout()
     addAmount(lTot_R, QStringLiteral("lTot_R"), QStringLiteral("Total Restit."));
     if (look_.netTotal) {
         addAmount(lTot_N, QStringLiteral("lTot_N"), QStringLiteral("Total Net"));
-        amounts->addWidget(separator(this, Qt::white), 2, amounts->columnCount() - 1);
+        amounts->addWidget(RedLine(this, Qt::white), 2, amounts->columnCount() - 1);
     }
     addAmount(lSolde, QStringLiteral("lSolde"), QStringLiteral("Reste"));
     layout->addLayout(amounts);
-    layout->addWidget(separator(this, look_.accent));
+    layout->addWidget(RedLine(this, look_.accent));
 
     auto* lineBar = new QHBoxLayout;
     btnAddLine = BarToolButton(
@@ -322,29 +266,17 @@ void TfrmBC::buildLayout()
     }
     lineBar->addStretch(1);
     layout->addLayout(lineBar);
-    layout->addWidget(separator(this, Qt::white));
+    layout->addWidget(RedLine(this, Qt::white));
 
-    grdBC = new QTableView(this);
-    grdBC->setObjectName(QStringLiteral("grdBC"));
-    source_ = new db::QueryModel(qDet, this);
-    view_ = new ListViewModel(*source_, columns_, this);
-    grdBC->setModel(view_);
-    grdBC->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdBC->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdBC->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdBC->verticalHeader()->hide();
-    grdBC->verticalHeader()->setDefaultSectionSize(grdBC->fontMetrics().height() + 6);
-    grdBC->horizontalHeader()->setHighlightSections(false);
-    grdBC->setContextMenuPolicy(Qt::CustomContextMenu);
+    linesGrid_ = std::make_unique<LinesGrid>(this, qDet, columns_);
+    grdBC = linesGrid_->view();
     grdBC->setItemDelegate(new LinesDelegate(
         [this](int row) {
-            const int queryRow = source_->queryRow(row);
+            const int queryRow = linesGrid_->queryRow(row);
             return pendingDelete_ != NoPendingLine && queryRow >= 0
                 && qDet.value(queryRow, qDet.fieldIndex(QStringLiteral("NUM"))).toInt() == pendingDelete_;
         },
         ReturnedColumn, grdBC));
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        grdBC->setColumnWidth(static_cast<int>(i), columns_[i].width);
     connect(grdBC->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortLines(column); });
     connect(grdBC, &QTableView::doubleClicked, this, [this] {
         if (btnModifLine->isEnabled())
@@ -354,33 +286,14 @@ void TfrmBC::buildLayout()
         [this](const QPoint& pos) { PopMnFact->popup(grdBC->viewport()->mapToGlobal(pos)); });
     layout->addWidget(grdBC, 1);
 
-    stBar = new QStatusBar(this);
-    stBar->setObjectName(QStringLiteral("stBar"));
-    stBar->setSizeGripEnabled(false);
-    for (int i = 0; i < PanelCount; ++i) {
-        auto* panel = new QLabel(stBar);
-        panel->setMinimumWidth(i < 3 ? 90 : 140);
-        stBar->addWidget(panel);
-        panels_.push_back(panel);
-    }
+    stBar = LinesStatusBar(this, panels_);
     layout->addWidget(stBar);
-    layout->addWidget(separator(this, Qt::white));
+    layout->addWidget(RedLine(this, Qt::white));
 }
 
 QAction* TfrmBC::command(const QString& name, const QString& text, const QKeySequence& key, void (TfrmBC::*run)())
 {
-    auto* action = new QAction(text, this);
-    action->setObjectName(name);
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    addAction(action); // the key works anywhere in the window
-    if (run)
-        connect(action, &QAction::triggered, this, [this, action, run] {
-            // A disabled command may still be reached (a double click): it does nothing.
-            if (action->isEnabled())
-                RunAction([this, run] { (this->*run)(); });
-        });
-    return action;
+    return WindowCommand(this, name, text, key, run ? std::function<void()>([this, run] { (this->*run)(); }) : nullptr);
 }
 
 void TfrmBC::bindButton(QToolButton* button, QAction* action)
@@ -443,11 +356,15 @@ void TfrmBC::buildCommands()
     entry(QStringLiteral("mnArticles"), QStringLiteral("&Articles"), QKeySequence(Qt::CTRL | Qt::Key_A),
         &TfrmBC::showArticles);
     connect(btnArticle, &QToolButton::clicked, this, [this] { RunAction([this] { showArticle(); }); });
-    // The restitution voucher is not part of the program yet: its entries stay disabled.
-    QAction* mnBR = entry(QStringLiteral("mnBR"), QStringLiteral("Bon de Restitution"), {}, nullptr);
+    // Complementary orders have no restitution voucher: there the entry is hidden and the button
+    // does nothing, so it stays disabled.
+    QAction* mnBR = entry(QStringLiteral("mnBR"), QStringLiteral("Bon de Restitution"), {},
+        look_.restitutionEntry ? &TfrmBC::editRestitution : nullptr);
     mnBR->setVisible(look_.restitutionEntry);
-    mnBR->setEnabled(false);
-    btnEditBR->setEnabled(false);
+    if (look_.restitutionEntry)
+        bindButton(btnEditBR, mnBR);
+    else
+        btnEditBR->setEnabled(false);
     QAction* mnPrint = entry(QStringLiteral("mnPrint"), QStringLiteral("&Imprimer"), {}, &TfrmBC::print);
     if (btnPrint)
         bindButton(btnPrint, mnPrint);
@@ -523,15 +440,7 @@ void TfrmBC::openOrders()
     qEnt.setParam(QStringLiteral("MM"), MM);
     qEnt.setParam(QStringLiteral("NO_OPER"), NoOper);
     qEnt.open();
-    const int field = qEnt.fieldIndex(QStringLiteral("ID_FACT"));
-    for (int row = 0; row < qEnt.recordCount(); ++row) {
-        if (qEnt.value(row, field).toInt() == IdFact) {
-            qEnt.moveTo(row);
-            return;
-        }
-    }
-    if (qEnt.recordCount() > 0)
-        qEnt.last();
+    StandOnOrder(qEnt, IdFact);
 }
 
 void TfrmBC::openLines()
@@ -540,10 +449,7 @@ void TfrmBC::openLines()
     qDet.setParam(QStringLiteral("ID_FACT"), IdFact);
     qDet.open();
     lineCount_ = qDet.recordCount();
-    view_->bindFields(qDet);
-    source_->refresh();
-    if (lineCount_ > 0)
-        grdBC->setCurrentIndex(view_->index(0, 0));
+    linesGrid_->showRows();
     adjustColumns();
 }
 
@@ -552,7 +458,7 @@ void TfrmBC::displayOrder()
     WaitCursor wait;
     lineCount_ = 0;
     qDet.close();
-    source_->refresh();
+    linesGrid_->clear();
     if (qEnt.recordCount() == 0) {
         IdFact = -1;
         IdDet = -1;
@@ -616,6 +522,7 @@ void TfrmBC::updateControls()
     enable("mnAddLine", browsingOrder);
     enable("mnModifLine", browsingOrder && lines);
     enable("mnDelLine", browsingOrder && lines);
+    enable("mnBR", look_.restitutionEntry && browsingOrder && lines);
     enable("mnDecal_Up", browsingOrder && lines && lineCount_ > 1);
     enable("mnDecal_Down", browsingOrder && lines && lineCount_ > 1);
     enable("mnPrint", browsingOrder);
@@ -650,7 +557,7 @@ void TfrmBC::next()
 void TfrmBC::newOrder()
 {
     qDet.close();
-    source_->refresh();
+    linesGrid_->clear();
     lineCount_ = 0;
     setMode(QLatin1Char('I'));
     IdFact = -1;
@@ -957,6 +864,26 @@ void TfrmBC::moveLine(bool up)
     standOnLine(moved ? (up ? num - 1 : num + 1) : num);
 }
 
+// The voucher writes what was given back with the order's TOT_R; here the lines and totals are
+// only shown again.
+void TfrmBC::editRestitution()
+{
+    {
+        TfrmBR voucher(this);
+        voucher.MM = MM;
+        voucher.NoOper = NoOper;
+        voucher.IdFact = IdFact;
+        voucher.exec();
+    }
+    const int row = currentLineRow();
+    const int num = row >= 0 ? qDet.value(row, qDet.fieldIndex(QStringLiteral("NUM"))).toInt() : -1;
+    openLines();
+    showTotals();
+    panels_[3]->setText(QString::number(lineCount_) + QStringLiteral(" Articles"));
+    updateControls();
+    standOnLine(num);
+}
+
 // The header's totals from the order's lines, read afresh under the order's lock.
 void TfrmBC::saveTotal()
 {
@@ -980,34 +907,18 @@ void TfrmBC::saveTotal()
 
 int TfrmBC::currentLineRow() const
 {
-    const QModelIndex index = grdBC->currentIndex();
-    return index.isValid() ? source_->queryRow(index.row()) : -1;
+    return linesGrid_->currentRow();
 }
 
 void TfrmBC::standOnLine(int num)
 {
-    const int field = qDet.fieldIndex(QStringLiteral("NUM"));
-    for (int row = 0; field >= 0 && row < qDet.recordCount(); ++row) {
-        if (qDet.value(row, field).toInt() == num) {
-            const int modelRow = source_->modelRow(row);
-            if (modelRow >= 0)
-                grdBC->setCurrentIndex(view_->index(modelRow, 0));
-            return;
-        }
-    }
+    linesGrid_->standOnLine(num);
 }
 
 void TfrmBC::sortLines(int column)
 {
-    if (column < 0 || column >= static_cast<int>(columns_.size()) || IdFact < 0)
-        return;
-    RunAction([this, column] {
-        const int row = currentLineRow();
-        const int num = row >= 0 ? qDet.value(row, qDet.fieldIndex(QStringLiteral("NUM"))).toInt() : -1;
-        sort_.click(columns_[static_cast<std::size_t>(column)].field);
-        openLines();
-        standOnLine(num);
-    });
+    if (IdFact >= 0)
+        RunAction([this, column] { linesGrid_->sortBy(column, sort_, [this] { openLines(); }); });
 }
 
 void TfrmBC::adjustColumns()
@@ -1058,13 +969,10 @@ void TfrmBC::reject()
 void TfrmBC::done(int result)
 {
     SaveFormPosition(this);
-    QStringList fields;
-    for (const ListColumn& column : columns_)
-        fields << column.field;
-    RunAction([this, &fields] { DM->SaveGridLayout(global::CurrentLogin, GridLayoutOf(*grdBC, fields)); });
+    linesGrid_->saveLayout();
     qEnt.close();
     qDet.close();
-    source_->refresh();
+    linesGrid_->clear();
     platform::IniFile settings(WorkspaceSettingsPath());
     settings.WriteInteger(QStringLiteral("PARAM"), QStringLiteral("ID_BC"), IdFact);
     QDialog::done(result);

@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-class ListViewModel;
+class LinesGrid;
 class OrderLines;
 class QAction;
 class QComboBox;
@@ -36,10 +36,6 @@ class QMenu;
 class QStatusBar;
 class QTableView;
 class QToolButton;
-
-namespace db {
-class QueryModel;
-}
 
 enum class OrderWindowKind { Detainee, Complementary };
 
@@ -149,6 +145,7 @@ private:
     void changeLine();
     void deleteLine();
     void moveLine(bool up);
+    void editRestitution();
     void saveTotal();
     int currentLineRow() const;
     void standOnLine(int num);
@@ -161,8 +158,7 @@ private:
     db::Query qDet;
     std::unique_ptr<OrderLines> lines_;
     std::vector<ListColumn> columns_;
-    db::QueryModel* source_ = nullptr;
-    ListViewModel* view_ = nullptr;
+    std::unique_ptr<LinesGrid> linesGrid_; // reads qDet and columns_: declared after them
     ListSort sort_;
     QChar mode_ = QLatin1Char('B');
     Money balance_;

@@ -3,6 +3,7 @@
 #include "canteen/Captions.h"
 #include "canteen/UBC.h"
 #include "canteen/UBC_Comp.h"
+#include "canteen/UBR.h"
 #include "canteen/UExp_GrefCompta.h"
 #include "canteen/UImp_Solde.h"
 #include "canteen/URptArtByQuart.h"
@@ -224,7 +225,7 @@ const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
             {QStringLiteral("mnBC_Comp_G"), QStringLiteral("Bons de commandes complémentaires - Global"),
              MenuPlace::PopMenu, Enabling::Always, &TfrmCantine::openComplementaryGlobalOrder},
             {QStringLiteral("mnEditBR"), QStringLiteral("Bons de restitution"), MenuPlace::PopMenu,
-             Enabling::OpenedOperationOrders, nullptr, true},
+             Enabling::OpenedOperationOrders, &TfrmCantine::editRestitutions, true},
             {QStringLiteral("mnUpdatePrices"), QStringLiteral("Mettre à jour les prix"), MenuPlace::PopMenu,
              Enabling::CurrentOperation, nullptr},
             {QStringLiteral("mnRestArt"), QStringLiteral("Restituer un article"), MenuPlace::PopMenu, Enabling::Always,
@@ -956,6 +957,35 @@ void TfrmCantine::editComplementaryOrders()
     }
     Grid& complementary = gridOf(grdListBC_Det_Comp);
     openOrderWindow<TfrmBC_Comp>(complementary, {&complementary});
+}
+
+void TfrmCantine::editRestitutions()
+{
+    if (lists_->detainee.recordCount() == 0) {
+        ShowInfo(QStringLiteral("Aucun bon de commande à restituer !"));
+        return;
+    }
+    Grid& detainee = gridOf(grdListBC_Det);
+    const int idFact = orderIdAt(detainee, detainee.view->currentIndex().row());
+    {
+        TfrmBR voucher(this);
+        voucher.MM = static_cast<std::int8_t>(selection_.mm);
+        voucher.NoOper = static_cast<std::int8_t>(selection_.noOper);
+        voucher.IdFact = idFact;
+        voucher.exec();
+    }
+    refreshStandingOn(idFact);
+}
+
+void TfrmCantine::refreshStandingOn(int idFact)
+{
+    if (!opened_)
+        return;
+    refreshLists();
+    Grid& detainee = gridOf(grdListBC_Det);
+    for (int row = 0; row < detainee.model->rowCount(); ++row)
+        if (orderIdAt(detainee, row) == idFact)
+            detainee.view->setCurrentIndex(detainee.model->index(row, 0));
 }
 
 void TfrmCantine::importBalances()

@@ -135,6 +135,9 @@ private:
     int orderIdAt(const Grid& grid, int modelRow) const;
     Grid& gridOf(const QTableView* view);
     void fillQuarters();
+    void editRestitutions();
+    // The lists read again (when they are shown), the detainee orders standing on that order.
+    void refreshStandingOn(int idFact);
     void importBalances();
     void openGlobalOrder();
     void openComplementaryGlobalOrder();

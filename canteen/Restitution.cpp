@@ -1,0 +1,123 @@
+#include "canteen/Restitution.h"
+
+#include "canteen/OrderLine.h"
+#include "canteen/OrderLogic.h"
+#include "core/global.h"
+
+#include <optional>
+
+namespace cantine {
+
+QString VoucherOrdersSql()
+{
+    return QStringLiteral("SELECT ID_FACT, A.ID_DET, TOTAL, NO_ECROU, NOM_AR, TOT_R, MT_SOLDE "
+                          "FROM FENT_C A LEFT JOIN T_DETENU B ON A.ID_DET=B.ID_DET "
+                          "WHERE (MM=:MM) AND (NO_OPER=:NO_OPER) ORDER BY NO_ECROU");
+}
+
+QString VoucherLinesSql(const QString& orderTail)
+{
+    return QStringLiteral("SELECT ID_FACT, A.ID_ART, NUM, QTE_R, B.DESIG, (QTE_R * P_UNIT) AS TOTAL, P_UNIT, UM "
+                          "FROM FDET_C A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT ORDER BY ")
+        + orderTail;
+}
+
+Money VoucherTotal(const db::Query& lines)
+{
+    Money total;
+    if (!lines.isOpen())
+        return total;
+    const int field = lines.fieldIndex(QStringLiteral("TOTAL"));
+    for (int row = 0; row < lines.recordCount(); ++row)
+        total += db::Field(lines.value(row, field)).asMoney();
+    return total;
+}
+
+std::vector<ReturnRow> ReadReturnRows(db::Connection& connection, std::int32_t idFact)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT A.ID_ART, NUM, P_UNIT, QTE, QTE_R, DESIG FROM FDET_C A "
+                            "LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE (ID_FACT=:ID_FACT) ORDER BY NUM"));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.open();
+    std::vector<ReturnRow> rows;
+    for (; !q.eof(); q.next())
+        rows.push_back({static_cast<std::int32_t>(q.field(QStringLiteral("NUM")).asInteger()),
+            static_cast<std::int32_t>(q.field(QStringLiteral("ID_ART")).asInteger()),
+            q.field(QStringLiteral("DESIG")).asString().trimmed(), q.field(QStringLiteral("P_UNIT")).asMoney(),
+            q.field(QStringLiteral("QTE")).asMoney(), q.field(QStringLiteral("QTE_R")).asMoney()});
+    return rows;
+}
+
+ReturnCheck CheckReturned(const std::vector<ReturnRow>& rows, const QStringList& typed)
+{
+    ReturnCheck check;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString text = i < static_cast<std::size_t>(typed.size()) ? typed[static_cast<qsizetype>(i)].trimmed()
+                                                                        : QString();
+        if (text.isEmpty())
+            continue;
+        // A number the quantity columns cannot hold (an exponent, five decimals) is no quantity.
+        const std::optional<Money> value = IsNumber(text) ? Money::parse(text) : std::nullopt;
+        ReturnFault fault = ReturnFault::None;
+        if (!value)
+            fault = ReturnFault::NotNumber;
+        else if (*value > rows[i].ordered)
+            fault = ReturnFault::AboveOrdered;
+        else if (*value < Money())
+            fault = ReturnFault::Negative;
+        if (fault != ReturnFault::None) {
+            check.fault = fault;
+            check.row = static_cast<int>(i);
+            check.quantities.clear();
+            return check;
+        }
+        check.quantities.push_back({rows[i].num, rows[i].idArt, *value});
+    }
+    return check;
+}
+
+QString ReturnFaultMessage(ReturnFault fault)
+{
+    switch (fault) {
+    case ReturnFault::NotNumber:
+        return QStringLiteral("Quantité restituée non numérique !");
+    case ReturnFault::AboveOrdered:
+        return QStringLiteral("La quantité restituée est supérieure à la quantité commandée !");
+    case ReturnFault::Negative:
+        return QStringLiteral("La quantité restituée doit être supérieure ou égale à 0 !");
+    case ReturnFault::None:
+        break;
+    }
+    return {};
+}
+
+bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines)
+{
+    const OrderTables& tables = DetaineeOrders();
+    if (!LockOrder(connection, tables.kind, idFact))
+        return false;
+    db::Query line(connection);
+    line.setSql(QStringLiteral("UPDATE FDET_C SET QTE_R=:QTE_R WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND "
+                               "(ID_ART=:ID_ART)"));
+    for (const ReturnedQuantity& quantity : lines) {
+        line.setParam(QStringLiteral("QTE_R"), quantity.returned);
+        line.setParam(QStringLiteral("ID_FACT"), idFact);
+        line.setParam(QStringLiteral("NUM"), quantity.num);
+        line.setParam(QStringLiteral("ID_ART"), quantity.idArt);
+        line.execSql();
+    }
+    // The total is summed as the order window sums it, from the lines this transaction now sees.
+    db::Query now(connection);
+    now.setSql(LinesSql(tables, QStringLiteral("NUM")));
+    now.setParam(QStringLiteral("ID_FACT"), idFact);
+    now.open();
+    db::Query total(connection);
+    total.setSql(QStringLiteral("UPDATE FENT_C SET TOT_R=:TOT_R WHERE ID_FACT=:ID_FACT"));
+    total.setParam(QStringLiteral("TOT_R"), SumLines(now).returned);
+    total.setParam(QStringLiteral("ID_FACT"), idFact);
+    total.execSql();
+    return true;
+}
+
+} // namespace cantine

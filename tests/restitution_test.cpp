@@ -1,0 +1,366 @@
+// The restitution voucher and its grid on a real year database: the quantities given back typed,
+// checked and written with the order's restituted total as one unit, each to its own line; the
+// voucher opened from the order window and from the canteen workspace.
+
+#include "canteen/OrderLogic.h"
+#include "canteen/UBC.h"
+#include "canteen/UBC_Comp.h"
+#include "canteen/UBR.h"
+#include "canteen/UCantine.h"
+#include "canteen/UGetDet_R.h"
+#include "support/ModalSteps.h"
+#include "support/OrderData.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace cantine;
+
+namespace {
+
+class Restitution : public OperationDataTest
+{
+protected:
+    void SetUp() override
+    {
+        OperationDataTest::SetUp();
+        quarter = addQuarter(QStringLiteral("QUARTIER A"), QStringLiteral("2500"), 1);
+        ali = addDetainee(QStringLiteral("1001"), QStringLiteral("علي"), QStringLiteral("500"));
+        omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("300"));
+        soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("10"));
+        milk = addArticle(QStringLiteral("LAIT"), QStringLiteral("5"));
+        oil = addArticle(QStringLiteral("HUILE"), QStringLiteral("7.5"));
+        order = addOrder(DetaineeOrders(), ali, quarter, QStringLiteral("500"));
+        addLineTo(QStringLiteral("FDET_C"), order, 1, soap, QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("10"));
+        addLineTo(QStringLiteral("FDET_C"), order, 2, milk, QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("5"));
+        setTotals(order, QStringLiteral("35"), QStringLiteral("0"));
+        folder->answer = mrYes;
+    }
+
+    void setTotals(int idFact, const QString& total, const QString& totR)
+    {
+        exec(QStringLiteral("UPDATE FENT_C SET TOTAL=%1, TOT_R=%2 WHERE ID_FACT=%3").arg(total, totR).arg(idFact));
+        EXPECT_TRUE(DM->CommitWork());
+    }
+
+    // The committed TOT_R of an order, and what remains of the detainee's balance.
+    QString committedTotR(int idFact)
+    {
+        DM->MAIN_DB.rollback();
+        return scalar(QStringLiteral("SELECT CAST(TOT_R AS VARCHAR(20)) FROM FENT_C WHERE ID_FACT=%1").arg(idFact))
+            .toString();
+    }
+    Money remaining(int idFact)
+    {
+        DM->MAIN_DB.rollback();
+        return db::Field(scalar(QStringLiteral("SELECT MT_SOLDE - TOTAL + TOT_R FROM FENT_C WHERE ID_FACT=%1")
+                                    .arg(idFact)))
+            .asMoney();
+    }
+    QString line(int num, int idArt, const char* qte, const char* qteR, const char* price)
+    {
+        return QStringLiteral("%1:%2:%3:%4:%5").arg(num).arg(idArt).arg(
+            QString::fromLatin1(qte), QString::fromLatin1(qteR), QString::fromLatin1(price));
+    }
+
+    std::unique_ptr<TfrmBR> openVoucher(int idFact, int noOper = NoOper)
+    {
+        auto voucher = std::make_unique<TfrmBR>();
+        voucher->MM = MM;
+        voucher->NoOper = static_cast<std::int8_t>(noOper);
+        voucher->IdFact = idFact;
+        voucher->show();
+        QApplication::setActiveWindow(voucher.get());
+        return voucher;
+    }
+
+    // "Modifier la ligne" with the steps run in the grid; the grid must be closed by them.
+    void inGrid(TfrmBR& voucher, std::function<void(TfrmGetDet_R&)> steps)
+    {
+        WhenModalShows<TfrmGetDet_R>(std::move(steps));
+        voucher.btnModifLine->click();
+    }
+
+    static QStringList column(const QTableWidget* grid, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            texts << grid->item(row, column)->text();
+        return texts;
+    }
+
+    int quarter = 0, ali = 0, omar = 0;
+    int soap = 0, milk = 0, oil = 0;
+    int order = 0;
+};
+
+TEST_F(Restitution, AllGivenBackThenResetEachWritesTheLinesWithTheTotal)
+{
+    const Money before = remaining(order);
+    auto voucher = openVoucher(order);
+    EXPECT_EQ(voucher->lNoEcrou->text(), QStringLiteral("1001"));
+    EXPECT_EQ(voucher->lDet->text(), QStringLiteral("علي"));
+    EXPECT_EQ(voucher->statusText(3), QStringLiteral("2 Articles"));
+
+    inGrid(*voucher, [](TfrmGetDet_R& grid) {
+        EXPECT_EQ(grid.lNoEcrou->text(), QStringLiteral("1001"));
+        EXPECT_EQ(column(grid.grdRendu, 4), (QStringList {"2", "3"}));
+        grid.btnRestAll->click();
+        EXPECT_EQ(column(grid.grdRendu, 5), (QStringList {"2", "3"}));
+        grid.btnOk->click();
+    });
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order),
+        (QStringList {line(1, soap, "2.00", "2.00", "10.00"), line(2, milk, "3.00", "3.00", "5.00")}));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("35.00"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("35.00"));
+    EXPECT_EQ(remaining(order) - before, Money::fromUnits(35));
+
+    // Answering No to the question leaves the column as it is.
+    inGrid(*voucher, [this](TfrmGetDet_R& grid) {
+        folder->answer = mrNo;
+        grid.btnRAZ->click();
+        EXPECT_EQ(column(grid.grdRendu, 5), (QStringList {"2", "3"}));
+        folder->answer = mrYes;
+        grid.btnRAZ->click();
+        EXPECT_EQ(column(grid.grdRendu, 5), (QStringList {"0", "0"}));
+        grid.btnOk->click();
+    });
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order),
+        (QStringList {line(1, soap, "2.00", "0.00", "10.00"), line(2, milk, "3.00", "0.00", "5.00")}));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("0.00"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(Restitution, TheGridRefusesAQuantityItCannotAcceptAndWritesNothing)
+{
+    addLineTo(QStringLiteral("FDET_C"), order, 3, oil, QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("7.5"));
+    setTotals(order, QStringLiteral("65"), QStringLiteral("7.5"));
+    const QStringList lines = committedLinesOf(QStringLiteral("FDET_C"), order);
+    struct Case
+    {
+        QStringList typed; // the three cells of "Qté Restituée"
+        const char* message;
+        int row; // where the cursor goes
+    };
+    const Case cases[] = {
+        {{"", "4", ""}, "La quantité restituée est supérieure à la quantité commandée !", 1},
+        {{"", "-1", ""}, "La quantité restituée doit être supérieure ou égale à 0 !", 1},
+        {{"1", "", "abc"}, "Quantité restituée non numérique !", 2},
+        {{"1e2", "", ""}, "Quantité restituée non numérique !", 0},
+        // The first fault stops the check.
+        {{"abc", "4", "-1"}, "Quantité restituée non numérique !", 0},
+    };
+    auto voucher = openVoucher(order);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.join(QLatin1Char('|')).toStdString());
+        folder->messages.clear();
+        inGrid(*voucher, [&c](TfrmGetDet_R& grid) {
+            for (int row = 0; row < 3; ++row)
+                grid.grdRendu->item(row, TfrmGetDet_R::ReturnedColumn)->setText(c.typed[row]);
+            grid.btnOk->click();
+            EXPECT_TRUE(grid.isVisible());
+            EXPECT_EQ(grid.grdRendu->currentRow(), c.row);
+            EXPECT_EQ(grid.grdRendu->currentColumn(), TfrmGetDet_R::ReturnedColumn);
+            grid.reject();
+        });
+        EXPECT_EQ(folder->texts(), QStringList {QString::fromUtf8(c.message)});
+        EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order), lines);
+        EXPECT_EQ(committedTotR(order), QStringLiteral("7.50"));
+    }
+
+    // An emptied cell keeps its line's quantity; what is typed is trimmed.
+    folder->messages.clear();
+    inGrid(*voucher, [](TfrmGetDet_R& grid) {
+        grid.grdRendu->item(0, TfrmGetDet_R::ReturnedColumn)->setText(QStringLiteral(" 1 "));
+        grid.grdRendu->item(2, TfrmGetDet_R::ReturnedColumn)->setText(QStringLiteral("  "));
+        grid.btnOk->click();
+    });
+    EXPECT_TRUE(folder->messages.empty());
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order),
+        (QStringList {line(1, soap, "2.00", "1.00", "10.00"), line(2, milk, "3.00", "0.00", "5.00"),
+            line(3, oil, "4.00", "1.00", "7.50")}));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("17.50"));
+}
+
+TEST_F(Restitution, EachRowIsWrittenToTheLineItWasReadFrom)
+{
+    // The same article on two lines whose numbers have a gap: the second row is line 3.
+    const int other = addOrder(DetaineeOrders(), omar, quarter, QStringLiteral("300"));
+    addLineTo(QStringLiteral("FDET_C"), other, 1, soap, QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("10"));
+    addLineTo(QStringLiteral("FDET_C"), other, 3, soap, QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("10"));
+    auto voucher = openVoucher(other);
+    inGrid(*voucher, [](TfrmGetDet_R& grid) {
+        EXPECT_EQ(column(grid.grdRendu, 0), (QStringList {"1", "3"}));
+        // Typed as the operator types: the cursor stands on the quantity of the first row.
+        QTest::keyClicks(grid.grdRendu, QStringLiteral("1"));
+        grid.grdRendu->setCurrentCell(1, 0); // a click elsewhere in the row lands on its quantity
+        EXPECT_EQ(grid.grdRendu->currentColumn(), TfrmGetDet_R::ReturnedColumn);
+        QTest::keyClicks(grid.grdRendu, QStringLiteral("5"));
+        grid.btnOk->click();
+    });
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), other),
+        (QStringList {line(1, soap, "2.00", "1.00", "10.00"), line(3, soap, "5.00", "5.00", "10.00")}));
+    EXPECT_EQ(committedTotR(other), QStringLiteral("60.00"));
+}
+
+TEST_F(Restitution, EscapeWritesNothing)
+{
+    setTotals(order, QStringLiteral("35"), QStringLiteral("0"));
+    auto voucher = openVoucher(order);
+    inGrid(*voucher, [](TfrmGetDet_R& grid) {
+        grid.btnRestAll->click();
+        QTest::keyClick(&grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order),
+        (QStringList {line(1, soap, "2.00", "0.00", "10.00"), line(2, milk, "3.00", "0.00", "5.00")}));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("0.00"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(Restitution, ResettingALineLowersTheTotalByItsAmount)
+{
+    addLineTo(QStringLiteral("FDET_C"), order, 3, oil, QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("7.5"));
+    addLineTo(QStringLiteral("FDET_C"), order, 4, milk, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"));
+    setTotals(order, QStringLiteral("70"), QStringLiteral("20"));
+    auto voucher = openVoucher(order);
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("20.00"));
+    voucher->grdBC->setCurrentIndex(voucher->grdBC->model()->index(2, 0)); // line 3
+    QTest::keyClick(voucher->grdBC, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(committedTotR(order), QStringLiteral("5.00"));
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order)[2], line(3, oil, "4.00", "0.00", "7.50"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(voucher->grdBC->currentIndex().row(), 2);
+}
+
+TEST_F(Restitution, AFailedTotalLeavesTheLinesAsTheyWere)
+{
+    exec(QStringLiteral("CREATE EXCEPTION E_TOT_R 'total refuse'"));
+    exec(QStringLiteral("CREATE TRIGGER T_TOT_R FOR FENT_C BEFORE UPDATE AS BEGIN IF (NEW.TOT_R <> OLD.TOT_R) THEN "
+                        "EXCEPTION E_TOT_R; END"));
+    ASSERT_TRUE(DM->CommitWork());
+    auto voucher = openVoucher(order);
+    inGrid(*voucher, [](TfrmGetDet_R& grid) {
+        grid.btnRestAll->click();
+        grid.btnOk->click();
+        EXPECT_TRUE(grid.isVisible()); // what was typed stays, to be validated again or dropped
+        grid.reject();
+    });
+    ASSERT_FALSE(folder->messages.empty());
+    EXPECT_TRUE(folder->texts().last().contains(QStringLiteral("total refuse")));
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order),
+        (QStringList {line(1, soap, "2.00", "0.00", "10.00"), line(2, milk, "3.00", "0.00", "5.00")}));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("0.00"));
+}
+
+TEST_F(Restitution, TheVoucherBrowsesTheOperationsOrders)
+{
+    // Ali (1001) and Omar (1002); the second order has no lines.
+    const int second = addOrder(DetaineeOrders(), omar, quarter, QStringLiteral("300"));
+    // An order that no longer exists: the operation's last order.
+    auto voucher = openVoucher(-5);
+    EXPECT_EQ(voucher->IdFact, second);
+    EXPECT_EQ(voucher->lMonth->text(), QStringLiteral("Mars"));
+    EXPECT_EQ(voucher->statusText(3), QStringLiteral("0 Articles"));
+    EXPECT_FALSE(voucher->btnModifLine->isEnabled());
+    EXPECT_FALSE(voucher->menuEntry(QStringLiteral("mnDelLine"))->isEnabled());
+    voucher->btnNext->click(); // already the last
+    EXPECT_EQ(voucher->IdFact, second);
+    voucher->btnPrior->click();
+    EXPECT_EQ(voucher->IdFact, order);
+    EXPECT_TRUE(voucher->btnDelLine->isEnabled());
+    voucher->btnPrior->click(); // already the first
+    EXPECT_EQ(voucher->IdFact, order);
+    voucher->reject();
+
+    // An operation without orders.
+    auto empty = openVoucher(order, 2);
+    EXPECT_EQ(empty->IdFact, -1);
+    EXPECT_EQ(empty->lTotal->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(empty->btnModifLine->isEnabled());
+}
+
+TEST_F(Restitution, TheOrderWindowOpensTheVoucherOnItsOrderAndShowsItsNewTotals)
+{
+    addLineTo(QStringLiteral("FDET_C"), order, 3, oil, QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("7.5"));
+    setTotals(order, QStringLiteral("65"), QStringLiteral("15"));
+    TfrmBC window;
+    window.IdFact = order;
+    window.MM = MM;
+    window.NoOper = NoOper;
+    window.show();
+    EXPECT_EQ(window.lTot_R->text(), QStringLiteral("15.00"));
+    ASSERT_TRUE(window.btnEditBR->isEnabled());
+    WhenModalShows<TfrmBR>([this](TfrmBR& voucher) {
+        EXPECT_EQ(voucher.IdFact, order);
+        voucher.grdBC->setCurrentIndex(voucher.grdBC->model()->index(2, 0));
+        voucher.btnDelLine->click();
+        voucher.reject();
+    });
+    window.btnEditBR->click();
+    EXPECT_EQ(window.lTot_R->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(window.lSolde->text(), QStringLiteral("435.00"));
+    window.reject();
+
+    // Complementary orders have no voucher.
+    const int complementary = addOrder(ComplementaryOrders(), ali, quarter, QStringLiteral("500"));
+    addLineTo(QStringLiteral("FDET_C_COMP"), complementary, 1, soap, QStringLiteral("1"), QStringLiteral("0"),
+        QStringLiteral("10"));
+    TfrmBC_Comp other;
+    other.IdFact = complementary;
+    other.MM = MM;
+    other.NoOper = NoOper;
+    other.show();
+    EXPECT_FALSE(other.btnEditBR->isEnabled());
+    EXPECT_FALSE(other.menuEntry(QStringLiteral("mnBR"))->isVisible());
+    other.reject();
+}
+
+TEST_F(Restitution, TheWorkspaceOpensTheVoucherOnTheListedOrder)
+{
+    const int second = addOrder(DetaineeOrders(), omar, quarter, QStringLiteral("300"));
+    addLineTo(QStringLiteral("FDET_C"), second, 1, milk, QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("5"));
+    TfrmCantine workspace;
+    workspace.show();
+    ASSERT_TRUE(workspace.selectNode(NodeIndex(OperationCounts::Read(DM->MAIN_DB), TreeNode {MM, NoOper})));
+    QAction* edit = workspace.command(QStringLiteral("mnEditBR"));
+    ASSERT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(workspace.btnEditBR->isEnabled());
+    workspace.grdListBC_Det->setCurrentIndex(workspace.grdListBC_Det->model()->index(1, 0)); // Omar's
+    WhenModalShows<TfrmBR>([&](TfrmBR& voucher) {
+        EXPECT_EQ(voucher.IdFact, second);
+        WhenModalShows<TfrmGetDet_R>([](TfrmGetDet_R& grid) {
+            grid.btnRestAll->click();
+            grid.btnOk->click();
+        });
+        voucher.btnModifLine->click();
+        voucher.reject();
+    });
+    workspace.btnEditBR->click();
+    // The list shows the new total and stands on the order still.
+    const QModelIndex current = workspace.grdListBC_Det->currentIndex();
+    EXPECT_EQ(current.row(), 1);
+    const db::Query& listed = workspace.lists().detainee;
+    EXPECT_EQ(db::Field(listed.value(1, listed.fieldIndex(QStringLiteral("TOT_R")))).asMoney(), Money::fromUnits(10));
+
+    // The operation's orders deleted meanwhile: nothing to open.
+    exec(QStringLiteral("DELETE FROM FENT_C"));
+    ASSERT_TRUE(DM->CommitWork());
+    const OperationCounts counts = OperationCounts::Read(DM->MAIN_DB);
+    workspace.selectNode(NodeIndex(counts, TreeNode {MM, -1}));
+    workspace.selectNode(NodeIndex(counts, TreeNode {MM, NoOper}));
+    folder->messages.clear();
+    edit->trigger();
+    EXPECT_EQ(folder->texts(), QStringList {QStringLiteral("Aucun bon de commande à restituer !")});
+    workspace.reject();
+}
+
+} // namespace
