@@ -1,6 +1,8 @@
 #include "canteen/UCantine.h"
 
 #include "canteen/Captions.h"
+#include "canteen/OperationActions.h"
+#include "canteen/UAddArt.h"
 #include "canteen/UBC.h"
 #include "canteen/UBC_Comp.h"
 #include "canteen/UBR.h"
@@ -13,6 +15,7 @@
 #include "core/ListViewModel.h"
 #include "core/ToolButton.h"
 #include "core/UDM.h"
+#include "core/UInfos.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
 #include "purchasing/UBC_Comp_G.h"
@@ -125,6 +128,7 @@ constexpr int OperationRole = Qt::UserRole + 1;
 
 const QString ChooseOperation = QStringLiteral("Veuillez choisir une cantine SVP !");
 const QString SelectOperation = QStringLiteral("Veuillez sélectionner une cantine SVP !");
+const QString Working = QStringLiteral("Traitement en cours ... Patientez.");
 
 enum class MenuPlace { PopMenu, PrintSubMenu, PrintMenu };
 
@@ -227,9 +231,9 @@ const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
             {QStringLiteral("mnEditBR"), QStringLiteral("Bons de restitution"), MenuPlace::PopMenu,
              Enabling::OpenedOperationOrders, &TfrmCantine::editRestitutions, true},
             {QStringLiteral("mnUpdatePrices"), QStringLiteral("Mettre à jour les prix"), MenuPlace::PopMenu,
-             Enabling::CurrentOperation, nullptr},
+             Enabling::CurrentOperation, &TfrmCantine::updatePrices},
             {QStringLiteral("mnRestArt"), QStringLiteral("Restituer un article"), MenuPlace::PopMenu, Enabling::Always,
-             nullptr},
+             &TfrmCantine::returnArticle},
             {QStringLiteral("mnSitDet"), QStringLiteral("Situation de Détenus"), MenuPlace::PopMenu,
              Enabling::OpenedSelection, nullptr, true},
             {QStringLiteral("mnImpSolde"), QStringLiteral("Importer les soldes des détenus"), MenuPlace::PopMenu,
@@ -986,6 +990,65 @@ void TfrmCantine::refreshStandingOn(int idFact)
     for (int row = 0; row < detainee.model->rowCount(); ++row)
         if (orderIdAt(detainee, row) == idFact)
             detainee.view->setCurrentIndex(detainee.model->index(row, 0));
+}
+
+void TfrmCantine::updatePrices()
+{
+    Grid& detainee = gridOf(grdListBC_Det);
+    const int idFact = orderIdAt(detainee, detainee.view->currentIndex().row());
+    WaitCursor wait;
+    {
+        const auto progress = TfrmInfos::ShowProgress(Working, -1);
+        PumpMessages();
+        cantine::UpdatePrices(DM->MAIN_DB, selection_.mm, selection_.noOper);
+        DM->CommitWork();
+    }
+    refreshStandingOn(idFact);
+    Pause(1000);
+}
+
+void TfrmCantine::returnArticle()
+{
+    // A whole month has no operation to give the article back in.
+    if (!node_ || node_->isMonth()) {
+        ShowInfo(ChooseOperation);
+        myTV->setFocus();
+        return;
+    }
+    std::int32_t idArt = 0;
+    QString desig;
+    {
+        TfrmAddArt picker(this);
+        picker.Kind = QLatin1Char('X');
+        picker.IdFact = -1;
+        picker.Lines = nullptr;
+        picker.TableDet.clear();
+        picker.OrderTotal = Money();
+        picker.Balance = Money();
+        if (picker.exec() != QDialog::Accepted)
+            return;
+        idArt = picker.IdArt;
+        desig = picker.Desig;
+    }
+    if (ShowMessageBox(QStringLiteral("Confirmer la restitution de l'article suivant : \r\r") + QString::number(idArt)
+                + QStringLiteral(" - ") + desig,
+            MsgKind::Confirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    Grid& detainee = gridOf(grdListBC_Det);
+    const int idFact = orderIdAt(detainee, detainee.view->currentIndex().row());
+    WaitCursor wait;
+    {
+        const auto progress = TfrmInfos::ShowProgress(Working, -1);
+        PumpMessages();
+        cantine::ReturnArticle(DM->MAIN_DB, idArt, selection_.mm, selection_.noOper);
+        // Nothing was given back: no success to tell.
+        if (!DM->CommitWork())
+            return;
+        refreshStandingOn(idFact);
+        Pause(1000);
+    }
+    ShowInfo(QStringLiteral("La restitution a été réalisée avec succés."));
 }
 
 void TfrmCantine::importBalances()

@@ -138,6 +138,8 @@ private:
     void editRestitutions();
     // The lists read again (when they are shown), the detainee orders standing on that order.
     void refreshStandingOn(int idFact);
+    void updatePrices();
+    void returnArticle();
     void importBalances();
     void openGlobalOrder();
     void openComplementaryGlobalOrder();

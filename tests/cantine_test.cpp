@@ -479,8 +479,9 @@ TEST_F(Cantine, CommandsFollowTheSelection)
     EXPECT_TRUE(cantine::IsCurrentOperation(TreeNode{3, 2}));
     EXPECT_FALSE(cantine::IsCurrentOperation(TreeNode{3, -1}));
 
-    // In the window: the import needs an operation node; the windows not yet part of the
-    // program stay disabled whatever is selected.
+    // In the window: the import needs an operation node; the price update the newest operation
+    // with balances (this one has none); the windows not yet part of the program stay disabled
+    // whatever is selected.
     openOperation(3, 2);
     openWindow();
     window->myTV->setCurrentItem(node(indexOf(3, -1)));
@@ -493,7 +494,7 @@ TEST_F(Cantine, CommandsFollowTheSelection)
     EXPECT_TRUE(window->btnImpSolde->isEnabled());
     for (const char* name : {"mnUpdatePrices", "mnSitDet", "mnPrintBC_Det"})
         EXPECT_FALSE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"mnEditBC", "mnEditBC_C", "mnBC_G", "mnBC_Comp_G", "mnEditBR"})
+    for (const char* name : {"mnEditBC", "mnEditBC_C", "mnBC_G", "mnBC_Comp_G", "mnEditBR", "mnRestArt"})
         EXPECT_TRUE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(window->btnEditBC->isEnabled());
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des Bons de commandes détenus"));
