@@ -1,6 +1,7 @@
 #include "app/UMain.h"
 
 #include "canteen/UCantine.h"
+#include "canteen/USitDetenu.h"
 #include "controls/Gradient.h"
 #include "controls/Label3D.h"
 #include "core/Action.h"
@@ -308,6 +309,10 @@ void TfrmMain::connectCommands()
     SetCommand(QStringLiteral("mnClose"), [this] { close(); });
     SetCommand(QStringLiteral("mnCantine"), [this] {
         TfrmCantine window(this);
+        window.exec();
+    });
+    SetCommand(QStringLiteral("mnSitClient"), [this] {
+        TfrmSitDetenu window(this);
         window.exec();
     });
     SetCommand(QStringLiteral("Activerlesindex1"), [] { DM->ReactivateIndexes(); });

@@ -7,6 +7,7 @@
 class QColor;
 class QLabel;
 class QWidget;
+class TLabel3D;
 
 // A framed, centred, bold label that shows a value, at least `width` pixels wide.
 QLabel* ValueLabel(QWidget* parent, const QString& name, int width);

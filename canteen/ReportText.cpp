@@ -10,6 +10,11 @@ QFont ReportFont(int points, bool bold, bool underline)
     return font;
 }
 
+QString MoneyText(Money value)
+{
+    return value.format().trimmed();
+}
+
 report::Label& AddText(report::Band& band, const QString& name, const QString& caption, const QRectF& geometry,
                        const QFont& font, Qt::Alignment alignment)
 {

@@ -10,6 +10,8 @@
 namespace canteen {
 
 QFont ReportFont(int points, bool bold = false, bool underline = false);
+// An amount as the reports print it: "### ### ##0.00" without blanks around it.
+QString MoneyText(Money value);
 // A fixed text of a band, in that font and alignment.
 report::Label& AddText(report::Band& band, const QString& name, const QString& caption, const QRectF& geometry,
                        const QFont& font, Qt::Alignment alignment = Qt::AlignLeft);

@@ -10,6 +10,8 @@
 #include "canteen/UImp_Solde.h"
 #include "canteen/URptArtByQuart.h"
 #include "canteen/URptEtat_Solde.h"
+#include "canteen/URptList_Cmd_Det.h"
+#include "canteen/USitDetenu.h"
 #include "core/Action.h"
 #include "core/ComboKeys.h"
 #include "core/ListViewModel.h"
@@ -235,7 +237,7 @@ const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
             {QStringLiteral("mnRestArt"), QStringLiteral("Restituer un article"), MenuPlace::PopMenu, Enabling::Always,
              &TfrmCantine::returnArticle},
             {QStringLiteral("mnSitDet"), QStringLiteral("Situation de Détenus"), MenuPlace::PopMenu,
-             Enabling::OpenedSelection, nullptr, true},
+             Enabling::OpenedSelection, &TfrmCantine::showStatement, true},
             {QStringLiteral("mnImpSolde"), QStringLiteral("Importer les soldes des détenus"), MenuPlace::PopMenu,
              Enabling::OperationNode, &TfrmCantine::importBalances},
             {QStringLiteral("mnExporToGrefCom"), QStringLiteral("Exporter pour le greffier comptable"),
@@ -251,8 +253,10 @@ const std::vector<TfrmCantine::CommandEntry>& TfrmCantine::Commands()
             void (TfrmCantine::*run)();
         };
         const PrintEntry prints[] = {
-            {"mnPrintBC_Det", QStringLiteral("B.C des détenus"), Enabling::OpenedOperation, nullptr},
-            {"mnPrintBC_Det_Comp", QStringLiteral("B.C Complémentaires des détenus"), Enabling::Always, nullptr},
+            {"mnPrintBC_Det", QStringLiteral("B.C des détenus"), Enabling::OpenedOperation,
+             &TfrmCantine::printDetaineeOrders},
+            {"mnPrintBC_Det_Comp", QStringLiteral("B.C Complémentaires des détenus"), Enabling::Always,
+             &TfrmCantine::printComplementaryOrders},
             {"mnPrintCmdByQuart", QStringLiteral("Etat des commandes par quartier"), Enabling::OpenedOperation,
              &TfrmCantine::printArticlesByQuarter},
             {"mnPrintEtatDepSld", QStringLiteral("Etat des dépenses/soldes"), Enabling::OpenedOperation,
@@ -1106,6 +1110,51 @@ void TfrmCantine::exportSpending()
     window.MM = static_cast<std::uint8_t>(selection_.mm);
     window.NoOper = static_cast<std::uint8_t>(selection_.noOper);
     window.exec();
+}
+
+void TfrmCantine::showStatement()
+{
+    // The detainee of the order the list stands on, on the complementary orders' page or else
+    // the detainee orders'.
+    Grid& grid = gridOf(pCtrl_BC->currentWidget() == pgBC ? grdListBC_Det : grdListBC_Det_Comp);
+    const QModelIndex current = grid.view->currentIndex();
+    const int row = current.isValid() ? grid.source->queryRow(current.row()) : -1;
+    TfrmSitDetenu window(this);
+    if (row >= 0)
+        window.IdDet = grid.query.value(row, grid.query.fieldIndex(QStringLiteral("ID_DET"))).toInt();
+    window.exec();
+}
+
+void TfrmCantine::printQuarterOrders(const QString& tableEnt, const QString& tableDet)
+{
+    if (!node_ || node_->isMonth()) {
+        ShowInfo(SelectOperation);
+        myTV->setFocus();
+        return;
+    }
+    if (quarterBox_->currentText().isEmpty() || quarterBox_->key() <= 0) {
+        ShowInfo(QStringLiteral("Veuillez sélectionner un quartier SVP !"));
+        cmbQuart->setFocus();
+        return;
+    }
+    TfrmRptList_Cmd_Det frm;
+    frm.TableEnt = tableEnt;
+    frm.TableDet = tableDet;
+    frm.MM = static_cast<std::uint8_t>(selection_.mm);
+    frm.NoOper = static_cast<std::uint8_t>(selection_.noOper);
+    frm.IdQuart = quarterBox_->key();
+    frm.LibQuart = quarterBox_->currentText();
+    frm.RptList_Cmd_Det.preview();
+}
+
+void TfrmCantine::printDetaineeOrders()
+{
+    printQuarterOrders(QStringLiteral("FENT_C"), QStringLiteral("FDET_C"));
+}
+
+void TfrmCantine::printComplementaryOrders()
+{
+    printQuarterOrders(QStringLiteral("FENT_C_COMP"), QStringLiteral("FDET_C_COMP"));
 }
 
 void TfrmCantine::printArticlesByQuarter()

@@ -145,6 +145,10 @@ private:
     void openComplementaryGlobalOrder();
     void openSupplierOrder(TSupplierOrderWindow& window, QTableView* view, void (cantine::OrderLists::*reopen)());
     void exportSpending();
+    void showStatement();
+    void printQuarterOrders(const QString& tableEnt, const QString& tableDet);
+    void printDetaineeOrders();
+    void printComplementaryOrders();
     void printArticlesByQuarter();
     void printSpendingBalances();
     void reloadAfterImport(const cantine::TreeNode& imported);

@@ -7,6 +7,7 @@
 
 using namespace report;
 using canteen::AddText;
+using canteen::MoneyText;
 using canteen::ReportFont;
 
 namespace {
@@ -33,11 +34,6 @@ const struct {
     const char* caption;
 } Totals[] = {{"lSoldeInit", "Solde Initial"}, {"lTotal", "Total du Bon"}, {"lTot_R", "Total Restit."},
     {"lTot_N", "Total Net"}, {"lSolde", "Reste"}};
-
-QString MoneyText(Money value)
-{
-    return value.format().trimmed();
-}
 
 } // namespace
 

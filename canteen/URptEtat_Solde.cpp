@@ -6,6 +6,7 @@
 
 using namespace report;
 using canteen::AddText;
+using canteen::MoneyText;
 using canteen::ReportFont;
 
 namespace {
@@ -22,11 +23,6 @@ constexpr Column Columns[] = {
     {"Nom", 134, 280, Qt::AlignLeft},          {"Solde Initial ", 418, 96, Qt::AlignRight},
     {"Dépense ", 518, 96, Qt::AlignRight},     {"Solde final ", 618, 98, Qt::AlignRight},
 };
-
-QString MoneyText(Money value)
-{
-    return value.format().trimmed();
-}
 
 } // namespace
 

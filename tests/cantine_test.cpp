@@ -492,9 +492,9 @@ TEST_F(Cantine, CommandsFollowTheSelection)
     EXPECT_TRUE(folder->messages.empty());
     window->myTV->setCurrentItem(node(indexOf(3, 2)));
     EXPECT_TRUE(window->btnImpSolde->isEnabled());
-    for (const char* name : {"mnUpdatePrices", "mnSitDet", "mnPrintBC_Det"})
+    for (const char* name : {"mnUpdatePrices"})
         EXPECT_FALSE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"mnEditBC", "mnEditBC_C", "mnBC_G", "mnBC_Comp_G", "mnEditBR", "mnRestArt"})
+    for (const char* name : {"mnEditBC", "mnEditBC_C", "mnBC_G", "mnBC_Comp_G", "mnEditBR", "mnRestArt", "mnSitDet", "mnPrintBC_Det"})
         EXPECT_TRUE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(window->btnEditBC->isEnabled());
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des Bons de commandes détenus"));

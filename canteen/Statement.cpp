@@ -1,0 +1,186 @@
+#include "canteen/Statement.h"
+
+#include "core/AsciiText.h"
+#include "core/UDM.h"
+#include "core/Users.h"
+
+#include <QTime>
+
+namespace cantine {
+
+namespace {
+
+// The work table's label column holds 40 ASCII characters.
+constexpr qsizetype LabelLength = 40;
+// A payment is placed 1/680 day (127 seconds and a fraction) after the moment it was recorded,
+// so that an order taken at the same moment comes first.
+constexpr int PaymentShiftMs = 127059;
+
+QDate ParseDate(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
+}
+
+// A missing time counts as midnight, so that such a line sorts within its day, not before every
+// other line of the statement.
+QTime TimeOrMidnight(const db::Field& field)
+{
+    const QTime time = field.asTime();
+    return time.isValid() ? time : QTime(0, 0);
+}
+
+} // namespace
+
+QString StatementTableName(const QString& login)
+{
+    return users::IsValidLoginCode(login) ? SqlName(QStringLiteral("SIT_DET_") + login) : QString();
+}
+
+QString StatementLoginMessage(const QString& login)
+{
+    return QStringLiteral("Le code d'utilisateur « %1 » ne peut pas nommer la table de la situation :\r"
+                          "seuls les lettres A à Z, les chiffres 0 à 9 et le caractère _ y sont admis.\r"
+                          "Ouvrez une session sous un code conforme pour établir la situation.")
+        .arg(login);
+}
+
+PeriodCheck CheckPeriod(const QString& start, const QString& end, int year, Period& period)
+{
+    period.start = ParseDate(start);
+    period.end = ParseDate(end);
+    if (!period.start.isValid())
+        return PeriodCheck::BadStart;
+    if (!period.end.isValid())
+        return PeriodCheck::BadEnd;
+    if (period.end < period.start)
+        return PeriodCheck::EndBeforeStart;
+    if (year > 0 && period.start.year() != year && period.end.year() != year)
+        return PeriodCheck::OutsideYear;
+    return PeriodCheck::Passed;
+}
+
+QString PeriodCheckMessage(PeriodCheck check)
+{
+    switch (check) {
+    case PeriodCheck::BadStart:
+        return QStringLiteral("La date de debut période est incorrecte !");
+    case PeriodCheck::BadEnd:
+        return QStringLiteral("La date de fin période est incorrecte !");
+    case PeriodCheck::EndBeforeStart:
+        return QStringLiteral("La date de fin est inferieure à la date de debut !");
+    case PeriodCheck::OutsideYear:
+        return QStringLiteral("La période est hors exercice !");
+    case PeriodCheck::Passed:
+        break;
+    }
+    return {};
+}
+
+bool CreateStatementTable(db::Connection& connection, const QString& table)
+{
+    const QString name = SqlName(table);
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
+    q.setParam(QStringLiteral("Table"), name);
+    q.open();
+    if (!q.eof())
+        return false;
+    q.setSql(QStringLiteral("CREATE TABLE ") + name
+             + QStringLiteral(" ( "
+                              "        ID_FACT   ID_INTEGER, "
+                              "        NUM       ID_INTEGER, "
+                              "        DATE_SIT  DATE_1, "
+                              "        TIME_SIT  TIME_1, "
+                              "        TYPE_REC  CHAR_1, "
+                              "        LIBELLE   CHAR_40, "
+                              "        MT_DB     DEC_15_2 ,"
+                              "        MT_CR     DEC_15_2, "
+                              "        MT_SLD    DEC_15_2 "
+                              "    );"));
+    q.execSql();
+    return true;
+}
+
+StatementTotals FillStatement(db::Connection& connection, const QString& table, std::int32_t idDet,
+                              const Period& period)
+{
+    const QString name = SqlName(table);
+    db::Query write(connection);
+    write.setSql(QStringLiteral("DELETE FROM ") + name);
+    write.execSql();
+
+    write.setSql(QStringLiteral("INSERT INTO ") + name
+                 + QStringLiteral("       (ID_FACT, NUM, DATE_SIT, TIME_SIT, TYPE_REC, "
+                                  "        LIBELLE, MT_DB, MT_CR, MT_SLD) "
+                                  "VALUES (:ID_FACT, :NUM, :DATE_SIT, :TIME_SIT, :TYPE_REC,  "
+                                  "        :LIBELLE, :MT_DB, :MT_CR, :MT_SLD)"));
+    int num = 0;
+    const auto insert = [&](std::int32_t idFact, const QDate& date, const QTime& time, const QString& type,
+                            const QString& label, Money debit, Money credit) {
+        write.setParam(QStringLiteral("ID_FACT"), idFact);
+        write.setParam(QStringLiteral("NUM"), ++num);
+        write.setParam(QStringLiteral("DATE_SIT"), date);
+        write.setParam(QStringLiteral("TIME_SIT"), time);
+        write.setParam(QStringLiteral("TYPE_REC"), type);
+        write.setParam(QStringLiteral("LIBELLE"), AsciiFold(label, LabelLength));
+        write.setParam(QStringLiteral("MT_DB"), debit);
+        write.setParam(QStringLiteral("MT_CR"), credit);
+        write.setParam(QStringLiteral("MT_SLD"), Money());
+        write.execSql();
+    };
+
+    db::Query read(connection);
+    read.setSql(QStringLiteral("SELECT * FROM FENT_C  WHERE (ID_DET=:ID_DET) AND        (DFACT BETWEEN :DATED AND :DATEF)"));
+    read.setParam(QStringLiteral("ID_DET"), idDet);
+    read.setParam(QStringLiteral("DATED"), period.start);
+    read.setParam(QStringLiteral("DATEF"), period.end);
+    read.open();
+    for (; !read.eof(); read.next()) {
+        const auto idFact = static_cast<std::int32_t>(read.field(QStringLiteral("ID_FACT")).asInteger());
+        // An order numbered by nobody is known by its key. The label column takes ASCII only, so
+        // the number sign is written "No".
+        QString number = read.field(QStringLiteral("NO_FACT")).asString().trimmed();
+        if (number.isEmpty())
+            number = QString::number(idFact);
+        const Money total = read.field(QStringLiteral("TOTAL")).asMoney();
+        insert(idFact, read.field(QStringLiteral("DFACT")).asDate(), TimeOrMidnight(read.field(QStringLiteral("HFACT"))),
+               QStringLiteral("F"), QStringLiteral("B.C No ") + number, total < Money() ? -total : total, Money());
+    }
+
+    read.setSql(QStringLiteral("SELECT * FROM F_MANDAT WHERE (ID_DET=:ID_DET) AND       (DATE_MDT BETWEEN :DATED AND :DATEF)"));
+    read.setParam(QStringLiteral("ID_DET"), idDet);
+    read.setParam(QStringLiteral("DATED"), period.start);
+    read.setParam(QStringLiteral("DATEF"), period.end);
+    read.open();
+    for (; !read.eof(); read.next()) {
+        const Money amount = read.field(QStringLiteral("MONTANT")).asMoney();
+        insert(-1, read.field(QStringLiteral("DATE_MDT")).asDate(),
+               TimeOrMidnight(read.field(QStringLiteral("TIME_MDT"))).addMSecs(PaymentShiftMs), QStringLiteral("V"),
+               read.field(QStringLiteral("NOTA")).asString(), amount > Money() ? Money() : -amount,
+               amount > Money() ? amount : Money());
+    }
+
+    StatementTotals totals;
+    read.setSql(QStringLiteral("SELECT NUM, MT_DB, MT_CR FROM ") + name
+                + QStringLiteral(" ORDER BY DATE_SIT+TIME_SIT, TYPE_REC"));
+    read.open();
+    write.setSql(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET MT_SLD=:MT_SLD WHERE NUM=:NUM"));
+    for (; !read.eof(); read.next()) {
+        const Money debit = read.field(QStringLiteral("MT_DB")).asMoney();
+        const Money credit = read.field(QStringLiteral("MT_CR")).asMoney();
+        totals.debit += debit;
+        totals.credit += credit;
+        ++totals.lines;
+        write.setParam(QStringLiteral("MT_SLD"), totals.balance());
+        write.setParam(QStringLiteral("NUM"), read.field(QStringLiteral("NUM")).value());
+        write.execSql();
+    }
+    return totals;
+}
+
+QString StatementLinesSql(const QString& table)
+{
+    return QStringLiteral("SELECT * FROM ") + SqlName(table) + QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC");
+}
+
+} // namespace cantine

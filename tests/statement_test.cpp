@@ -1,0 +1,499 @@
+// The detainee statement on a real year database: the build into the operator's own work table
+// (running balance, inclusive bounds, what never enters), the logins that cannot name a table,
+// the window (settings, checks, grid, totals, the detainee given by the workspace) and the
+// printed statement with and without each order's articles.
+
+#include "canteen/OrderLogic.h"
+#include "canteen/Statement.h"
+#include "canteen/UCantine.h"
+#include "canteen/USitDetenu.h"
+#include "db/QueryModel.h"
+#include "platform/IniFile.h"
+#include "refdata/UListDet.h"
+#include "support/ModalSteps.h"
+#include "support/OrderData.h"
+#include "support/PreviewCapture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace cantine;
+
+namespace {
+
+class StatementTest : public OperationDataTest
+{
+protected:
+    void SetUp() override
+    {
+        OperationDataTest::SetUp();
+        global::CurrentLogin = QStringLiteral("MANAGER");
+        global::Establishment.statut = QStringLiteral("ETABLISSEMENT DE REEDUCATION");
+        ali = addDetainee(QStringLiteral("1001"), QStringLiteral("علي"), QStringLiteral("500"));
+    }
+    void TearDown() override
+    {
+        global::CurrentLogin = QStringLiteral("MANAGER");
+        OperationDataTest::TearDown();
+    }
+
+    // A detainee order dated as given (an empty date: none), committed; its key.
+    int order(int idDet, const QString& date, const QString& time, const QString& total, const QString& noFact = {})
+    {
+        const int id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC"));
+        const auto quoted = [](const QString& text) {
+            return text.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\'');
+        };
+        exec(QStringLiteral("INSERT INTO FENT_C (ID_FACT, MM, NO_OPER, NO_FACT, DFACT, HFACT, ID_DET, MT_SOLDE, TOTAL, "
+                            "TOT_R) VALUES (%1, %2, %3, %4, %5, %6, %7, 500, %8, 0)")
+                 .arg(id)
+                 .arg(MM)
+                 .arg(NoOper)
+                 .arg(quoted(noFact), quoted(date), quoted(time))
+                 .arg(idDet)
+                 .arg(total));
+        EXPECT_TRUE(DM->CommitWork());
+        return id;
+    }
+    void payment(int idDet, const QString& date, const QString& time, const QString& amount, const QString& nota)
+    {
+        exec(QStringLiteral("INSERT INTO F_MANDAT (ID_MDT, DATE_MDT, TIME_MDT, ID_DET, MONTANT, NOTA) "
+                            "VALUES (%1, '%2', '%3', %4, %5, '%6')")
+                 .arg(++payments_)
+                 .arg(date, time)
+                 .arg(idDet)
+                 .arg(amount, nota));
+        EXPECT_TRUE(DM->CommitWork());
+    }
+
+    StatementTotals build(const QString& table, int idDet, const QString& start, const QString& end)
+    {
+        Period period;
+        EXPECT_EQ(CheckPeriod(start, end, 0, period), PeriodCheck::Passed);
+        if (CreateStatementTable(DM->MAIN_DB, table)) {
+            EXPECT_TRUE(DM->CommitWork());
+        }
+        const StatementTotals totals = FillStatement(DM->MAIN_DB, table, idDet, period);
+        EXPECT_TRUE(DM->CommitWork());
+        return totals;
+    }
+
+    // The committed lines as "date|label|debit|credit|balance", in the statement's order.
+    QStringList lines(const QString& table)
+    {
+        DM->MAIN_DB.rollback();
+        db::Query q(DM->MAIN_DB);
+        q.setSql(StatementLinesSql(table));
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << QStringList {q.field(QStringLiteral("DATE_SIT")).asDate().toString(QStringLiteral("dd/MM")),
+                                q.field(QStringLiteral("LIBELLE")).asString(),
+                                q.field(QStringLiteral("MT_DB")).asMoney().toPlainString(),
+                                q.field(QStringLiteral("MT_CR")).asMoney().toPlainString(),
+                                q.field(QStringLiteral("MT_SLD")).asMoney().toPlainString()}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+
+    bool tableExists(const QString& table)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name='%1'").arg(table)).toInt()
+               == 1;
+    }
+
+    int ali = 0;
+    int payments_ = 0;
+};
+
+// ---------------------------------------------------------------- the build
+
+TEST_F(StatementTest, RunningBalanceWithAnOrderAndAPaymentAtOneMomentAndANegativePayment)
+{
+    // Inserted payment first, order last: the statement still places the order first.
+    payment(ali, "2026-03-10", "10:00:00", "1000", "MANDAT POSTAL 77");
+    payment(ali, "2026-03-12", "08:00:00", "-50", "ANNULATION");
+    order(ali, "2026-03-10", "10:00:00", "300", "12");
+
+    const StatementTotals totals = build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
+    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"10/03|B.C No 12|300.00|0.00|300.00",
+                                                     "10/03|MANDAT POSTAL 77|0.00|1000.00|-700.00",
+                                                     "12/03|ANNULATION|50.00|0.00|-650.00"}));
+    EXPECT_EQ(totals.debit, Money::fromUnits(350));
+    EXPECT_EQ(totals.credit, Money::fromUnits(1000));
+    EXPECT_EQ(totals.balance(), Money::fromUnits(-650));
+    EXPECT_EQ(totals.lines, 3);
+    // The payment stands 127 seconds after the moment it was recorded.
+    EXPECT_EQ(scalar("SELECT TIME_SIT FROM SIT_DET_MANAGER WHERE TYPE_REC='V' AND MT_CR>0").toTime(),
+              QTime(10, 2, 7, 59));
+}
+
+TEST_F(StatementTest, BothBoundsIncludedAndOnlyTheDetaineesDatedOrders)
+{
+    const int omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("100"));
+    order(ali, "2026-02-28", "23:59:59", "1", "BEFORE");
+    order(ali, "2026-03-01", "00:00:00", "2", "FIRST");
+    order(ali, "2026-03-31", "23:59:59", "4", "LAST");
+    order(ali, "2026-04-01", "00:00:00", "8", "AFTER");
+    order(ali, {}, {}, "16", "NODATE");
+    order(omar, "2026-03-15", "12:00:00", "32", "OMAR");
+    exec(QStringLiteral("INSERT INTO FENT_C_COMP (ID_FACT, MM, NO_OPER, DFACT, HFACT, ID_DET, MT_SOLDE, TOTAL, TOT_R) "
+                        "VALUES (900, 3, 1, '2026-03-15', '12:00:00', %1, 500, 64, 0)")
+             .arg(ali));
+    // A note longer than the statement's label column is cut to it.
+    payment(ali, "2026-03-31", "22:00:00", "128", "LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE");
+    payment(ali, "2026-04-01", "00:00:00", "256", "TROP TARD");
+    // Neither numbered nor given a time: known by its key, placed at midnight.
+    const int bare = order(ali, "2026-03-20", {}, "512");
+
+    build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
+    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"01/03|B.C No FIRST|2.00|0.00|2.00",
+                                                     "20/03|B.C No " + QString::number(bare) + "|512.00|0.00|514.00",
+                                                     "31/03|LE DERNIER JOUR DU MOIS, MANDAT RECU PAR|0.00|128.00|386.00",
+                                                     "31/03|B.C No LAST|4.00|0.00|390.00"}));
+}
+
+TEST_F(StatementTest, AnOrderTakenInTheProgramIsListedUnderItsKeyOnTheDayItWasTaken)
+{
+    HeaderRecord header;
+    header.idFact = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC"));
+    header.idDet = ali;
+    header.mm = MM;
+    header.noOper = NoOper;
+    header.quarter = addQuarter(QStringLiteral("A"), {}, 1);
+    header.balance = Money::fromUnits(500);
+    ASSERT_EQ(WriteHeader(DM->MAIN_DB, DetaineeOrders(), QLatin1Char('I'), header), HeaderCheck::Passed);
+    WriteTotals(DM->MAIN_DB, DetaineeOrders(), header.idFact, {Money::fromUnits(45), Money()});
+    ASSERT_TRUE(DM->CommitWork());
+
+    const QDate today = scalar("SELECT CURRENT_DATE FROM RDB$DATABASE").toDate();
+    build("SIT_DET_MANAGER", ali, today.toString("dd/MM/yyyy"), today.toString("dd/MM/yyyy"));
+    EXPECT_EQ(lines("SIT_DET_MANAGER"),
+              QStringList({today.toString("dd/MM") + "|B.C No " + QString::number(header.idFact) + "|45.00|0.00|45.00"}));
+}
+
+TEST_F(StatementTest, EachLoginBuildsIntoATableOfItsOwnCreatedOnceThenEmptied)
+{
+    const int omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("100"));
+    order(ali, "2026-03-05", "09:00:00", "10", "1");
+    order(omar, "2026-03-06", "09:00:00", "20", "2");
+    ASSERT_EQ(StatementTableName("AMINA"), "SIT_DET_AMINA");
+    ASSERT_EQ(StatementTableName("MANAGER"), "SIT_DET_MANAGER");
+    ASSERT_FALSE(tableExists("SIT_DET_AMINA"));
+
+    build("SIT_DET_AMINA", ali, "01/03/2026", "31/03/2026");
+    build("SIT_DET_MANAGER", omar, "01/03/2026", "31/03/2026");
+    EXPECT_EQ(lines("SIT_DET_AMINA"), QStringList({"05/03|B.C No 1|10.00|0.00|10.00"}));
+    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"06/03|B.C No 2|20.00|0.00|20.00"}));
+
+    EXPECT_FALSE(CreateStatementTable(DM->MAIN_DB, "SIT_DET_AMINA"));
+    build("SIT_DET_AMINA", ali, "01/04/2026", "30/04/2026");
+    EXPECT_TRUE(lines("SIT_DET_AMINA").isEmpty());
+    EXPECT_EQ(lines("SIT_DET_MANAGER").size(), 1);
+}
+
+TEST(StatementLogin, OnlyACodeOfCapitalsDigitsAndUnderscoresNamesTheTable)
+{
+    for (const char* login : {"O'BRIEN", "AB CD", "manager", "", "X;DROP", "ÉLIE", "SIT-1"})
+        EXPECT_TRUE(StatementTableName(QString::fromUtf8(login)).isEmpty()) << login;
+    EXPECT_EQ(StatementTableName("AGENT_2"), "SIT_DET_AGENT_2");
+    EXPECT_TRUE(StatementLoginMessage("AB CD").contains(QStringLiteral("« AB CD »")));
+}
+
+TEST(StatementPeriod, ChecksInOrderAndTheYearOnlyForPrinting)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        int year;
+        PeriodCheck expected;
+    };
+    const Case cases[] = {
+        {"", "31/03/2026", 0, PeriodCheck::BadStart},
+        {"31/02/2026", "", 0, PeriodCheck::BadStart},
+        {"01/03/2026", "1/3/26", 0, PeriodCheck::BadEnd},
+        {"01/03/2026", "28/02/2026", 0, PeriodCheck::EndBeforeStart},
+        {"01/03/2026", "01/03/2026", 2026, PeriodCheck::Passed},
+        {" 1/3/2026 ", "31/12/2026", 2026, PeriodCheck::Passed},
+        {"01/01/2025", "31/12/2026", 2026, PeriodCheck::Passed},
+        {"01/01/2025", "31/12/2025", 0, PeriodCheck::Passed},
+        {"01/01/2025", "31/12/2025", 2026, PeriodCheck::OutsideYear},
+        {"01/01/2025", "01/01/2027", 2026, PeriodCheck::OutsideYear},
+    };
+    for (const Case& c : cases) {
+        Period period;
+        EXPECT_EQ(CheckPeriod(c.start, c.end, c.year, period), c.expected) << c.start << " - " << c.end;
+    }
+    EXPECT_EQ(PeriodCheckMessage(PeriodCheck::OutsideYear), QStringLiteral("La période est hors exercice !"));
+}
+
+// ---------------------------------------------------------------- the window
+
+class StatementWindowTest : public StatementTest
+{
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        order(ali, "2026-03-10", "10:00:00", "300", "12");
+        payment(ali, "2026-03-10", "10:00:00", "1000", "MANDAT");
+        const int cafe = addArticle(QStringLiteral("CAFE"), QStringLiteral("0.99"));
+        const int sucre = addArticle(QStringLiteral("SUCRE"), QStringLiteral("2"));
+        const int id = scalar("SELECT ID_FACT FROM FENT_C WHERE NO_FACT='12'").toInt();
+        addLineTo("FDET_C", id, 1, sucre, "2", "0", "100");
+        addLineTo("FDET_C", id, 2, cafe, "1.5", "0", "0.99");
+    }
+
+    static QString cell(const TfrmSitDetenu& w, int row, int column)
+    {
+        return w.grdSit->model()->index(row, column).data().toString();
+    }
+
+    // The window on the detainee, with the period typed, its statement built.
+    void showBuilt(TfrmSitDetenu& w, const QString& start = "01/03/2026", const QString& end = "31/03/2026")
+    {
+        w.IdDet = ali;
+        w.show();
+        w.DateDeb->setText(start);
+        w.DateFin->setText(end);
+        ASSERT_TRUE(w.btnOk->isEnabled());
+        QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    }
+};
+
+TEST_F(StatementWindowTest, OpensWithoutSettingsOnTheYearToTodayWithNoDetainee)
+{
+    TfrmSitDetenu w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Situation Détenu"));
+    EXPECT_EQ(w.DateDeb->text(), QStringLiteral("01/01/2026"));
+    EXPECT_EQ(w.DateFin->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.IdDet, -1);
+    EXPECT_TRUE(w.edCd_Det->text().isEmpty());
+    EXPECT_FALSE(w.btnOk->isEnabled());
+    EXPECT_FALSE(w.btnPrint->isEnabled());
+    for (QLabel* total : {w.lDB, w.lCr, w.lSolde, w.lSoldde})
+        EXPECT_EQ(total->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.statusText(0), QStringLiteral("MANAGER"));
+    EXPECT_EQ(w.statusText(1), QStringLiteral("2026"));
+    // Every column shows in full: the label takes what the others leave.
+    EXPECT_GE(w.grdSit->columnWidth(1), 300);
+}
+
+TEST_F(StatementWindowTest, TheDetaineeGivenByKeyIsReadBuiltShownAndRemembered)
+{
+    {
+        TfrmSitDetenu w;
+        showBuilt(w);
+        EXPECT_EQ(w.edCd_Det->text(), QString::number(ali));
+        EXPECT_EQ(w.lDetenu->text(), QStringLiteral("علي"));
+        EXPECT_EQ(w.NoEcrou(), QStringLiteral("1001"));
+        ASSERT_EQ(w.grdSit->model()->rowCount(), 2);
+        EXPECT_EQ(cell(w, 0, 0), QStringLiteral("10/03/2026"));
+        EXPECT_EQ(cell(w, 0, 1), QStringLiteral("B.C No 12"));
+        EXPECT_EQ(cell(w, 0, 2), QStringLiteral("300.00"));
+        EXPECT_EQ(cell(w, 1, 3), QStringLiteral("1 000.00"));
+        EXPECT_EQ(cell(w, 1, 4), QStringLiteral("-700.00"));
+        // The order on light grey, the payment on the grid's own colour; the balance in bold.
+        const QAbstractItemModel* m = w.grdSit->model();
+        EXPECT_EQ(m->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xF5, 0xF5, 0xF5));
+        EXPECT_FALSE(m->index(1, 1).data(Qt::BackgroundRole).isValid());
+        EXPECT_TRUE(m->index(1, 4).data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_EQ(w.lDB->text(), QStringLiteral("300.00"));
+        EXPECT_EQ(w.lCr->text(), QStringLiteral("1 000.00"));
+        EXPECT_EQ(w.lSolde->text(), QStringLiteral("-700.00"));
+        EXPECT_EQ(w.lSoldde->text(), QStringLiteral("-700.00"));
+        EXPECT_TRUE(w.btnPrint->isEnabled());
+        w.DateDeb->setText(QStringLiteral("05/03/2026"));
+        w.close();
+    }
+    const platform::IniFile ini(global::DataDir + "PELMORA.INI");
+    EXPECT_EQ(ini.ReadString("SIT_DET", "CODE_DET", {}), QString::number(ali));
+    EXPECT_EQ(ini.ReadString("SIT_DET", "NO_ECROU", {}), QStringLiteral("1001"));
+    EXPECT_EQ(ini.ReadString("SIT_DET", "DETENU", {}), QStringLiteral("علي"));
+
+    TfrmSitDetenu again;
+    again.show();
+    EXPECT_EQ(again.IdDet, ali);
+    EXPECT_EQ(again.DateDeb->text(), QStringLiteral("05/03/2026"));
+    EXPECT_EQ(again.DateFin->text(), QStringLiteral("31/03/2026"));
+    EXPECT_EQ(again.lDetenu->text(), QStringLiteral("علي"));
+    EXPECT_TRUE(again.btnOk->isEnabled());
+}
+
+TEST_F(StatementWindowTest, OneLineLeavesNothingToPrint)
+{
+    TfrmSitDetenu w;
+    showBuilt(w, "11/03/2026", "31/03/2026");
+    EXPECT_EQ(w.grdSit->model()->rowCount(), 0);
+    EXPECT_FALSE(w.btnPrint->isEnabled());
+    payment(ali, "2026-03-20", "09:00:00", "5", "MANDAT 2");
+    QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    EXPECT_EQ(w.grdSit->model()->rowCount(), 1);
+    EXPECT_FALSE(w.btnPrint->isEnabled());
+    EXPECT_FALSE(w.menuEntry("mnPrintDetail")->isEnabled());
+    w.DateDeb->setText(QStringLiteral("01/03/2026"));
+    QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    EXPECT_EQ(w.grdSit->model()->rowCount(), 3);
+    EXPECT_TRUE(w.menuEntry("mnPrintDetail")->isEnabled());
+}
+
+TEST_F(StatementWindowTest, AWrongPeriodIsToldAndNothingIsBuilt)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"1er mars", "31/03/2026", "La date de debut période est incorrecte !", "DateDeb"},
+        {"01/03/2026", "31/13/2026", "La date de fin période est incorrecte !", "DateFin"},
+        {"01/03/2026", "28/02/2026", "La date de fin est inferieure à la date de debut !", "DateDeb"},
+    };
+    TfrmSitDetenu w;
+    w.IdDet = ali;
+    w.show();
+    w.activateWindow();
+    for (const Case& c : cases) {
+        folder->messages.clear();
+        w.DateDeb->setText(QString::fromUtf8(c.start));
+        w.DateFin->setText(QString::fromUtf8(c.end));
+        QTest::mouseClick(w.btnOk, Qt::LeftButton);
+        EXPECT_EQ(folder->texts(), QStringList {QString::fromUtf8(c.message)});
+        EXPECT_EQ(w.focusWidget()->objectName(), QLatin1String(c.focus));
+        EXPECT_FALSE(w.statement().isOpen());
+    }
+    EXPECT_TRUE(lines("SIT_DET_MANAGER").isEmpty());
+}
+
+TEST_F(StatementWindowTest, ALoginThatCannotNameATableIsRefusedBeforeAnyStatement)
+{
+    for (const char* login : {"O'BRIEN", "AB CD"}) {
+        global::CurrentLogin = QString::fromLatin1(login);
+        folder->messages.clear();
+        TfrmSitDetenu w;
+        showBuilt(w);
+        EXPECT_EQ(folder->texts(), QStringList {StatementLoginMessage(QString::fromLatin1(login))});
+        EXPECT_FALSE(w.statement().isOpen());
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name STARTING WITH 'SIT_DET_'").toInt(), 1);
+}
+
+TEST_F(StatementWindowTest, PickingADetaineeReplacesTheOneShownAndClosesHisStatement)
+{
+    const int omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("100"));
+    TfrmSitDetenu w;
+    showBuilt(w);
+    ASSERT_TRUE(w.statement().isOpen());
+    WhenModalShows<TfrmListDet>([&](TfrmListDet& picker) {
+        EXPECT_TRUE(picker.PickMode);
+        EXPECT_EQ(picker.IdDet, ali);
+        QTableView* grid = picker.grid();
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            if (grid->model()->index(row, 0).data().toString() == QStringLiteral("1002"))
+                grid->setCurrentIndex(grid->model()->index(row, 0));
+        picker.button(QStringLiteral("btnOk"))->click();
+    });
+    QTest::mouseClick(w.btnFindClient, Qt::LeftButton);
+    EXPECT_EQ(w.IdDet, omar);
+    EXPECT_EQ(w.edCd_Det->text(), QString::number(omar));
+    EXPECT_EQ(w.lDetenu->text(), QStringLiteral("عمر"));
+    EXPECT_FALSE(w.statement().isOpen());
+    EXPECT_EQ(w.lSolde->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(w.btnPrint->isEnabled());
+    EXPECT_TRUE(w.btnOk->isEnabled());
+
+    WhenModalShows<TfrmListDet>([](TfrmListDet& picker) { picker.reject(); });
+    QTest::mouseClick(w.btnFindClient, Qt::LeftButton);
+    EXPECT_EQ(w.IdDet, -1);
+    EXPECT_TRUE(w.edCd_Det->text().isEmpty());
+    EXPECT_FALSE(w.btnOk->isEnabled());
+}
+
+TEST_F(StatementWindowTest, PrintsTheLinesAndWithTheDetailEachOrdersArticles)
+{
+    TfrmSitDetenu w;
+    showBuilt(w);
+    PreviewCapture capture;
+    w.menuEntry("mnPrint")->trigger();
+    w.menuEntry("mnPrintDetail")->trigger();
+    ASSERT_EQ(capture.previews.size(), 2u);
+    EXPECT_TRUE(capture.previews[0].caption.startsWith(QStringLiteral("Situation par client - 1 page")));
+
+    const QStringList plain = capture.previews[0].pages.at(0);
+    for (const char* text : {"ETABLISSEMENT DE REEDUCATION", "SITUATION PAR DETENU", "Détenu : 1001 - علي",
+                             "Période du 01/03/2026  au 31/03/2026", "No", "Date", "Libellé", "Débit ", "Crédit ",
+                             "Solde ", "B.C No 12", "MANDAT", "300.00", "1 000.00", "Solde : ", "Page : 1"})
+        EXPECT_TRUE(plain.contains(QString::fromUtf8(text))) << text;
+    // Each line once: its number, date and amounts; a debit or credit of nothing is left blank.
+    EXPECT_EQ(plain.count(QStringLiteral("10/03/2026")), 2);
+    EXPECT_EQ(plain.count(QStringLiteral("0.00")), 0);
+    EXPECT_EQ(plain.count(QStringLiteral("-700.00")), 2); // the last balance and the summary's
+    EXPECT_FALSE(plain.contains(QStringLiteral("CAFE")));
+
+    const QStringList detailed = capture.previews[1].pages.at(0);
+    const qsizetype order = detailed.indexOf(QStringLiteral("B.C No 12"));
+    const qsizetype payment = detailed.indexOf(QStringLiteral("MANDAT"));
+    ASSERT_LT(order, payment);
+    // Under the order, its articles in line order with the exact product of quantity and price.
+    const QStringList articles = detailed.mid(order, payment - order);
+    for (const char* text : {"Ident.", "Désignation", "Quantité", "Px Unitaire", "T o t a l ", "SUCRE", "2.00",
+                             "100.00", "200.00", "CAFE", "1.50", "0.99", "1.49"})
+        EXPECT_TRUE(articles.contains(QString::fromUtf8(text))) << text;
+    EXPECT_LT(articles.indexOf(QStringLiteral("SUCRE")), articles.indexOf(QStringLiteral("CAFE")));
+    // Nothing under the payment.
+    EXPECT_FALSE(detailed.mid(payment).contains(QStringLiteral("Ident.")));
+}
+
+TEST_F(StatementWindowTest, APeriodOutsideTheYearIsBuiltButNotPrinted)
+{
+    payment(ali, "2025-06-01", "10:00:00", "40", "ANCIEN");
+    payment(ali, "2025-07-01", "10:00:00", "60", "ANCIEN 2");
+    TfrmSitDetenu w;
+    showBuilt(w, "01/01/2025", "31/12/2025");
+    ASSERT_EQ(w.grdSit->model()->rowCount(), 2);
+    folder->messages.clear();
+    PreviewCapture capture;
+    w.menuEntry("mnPrint")->trigger();
+    EXPECT_EQ(folder->texts(), QStringList {QStringLiteral("La période est hors exercice !")});
+    EXPECT_TRUE(capture.previews.empty());
+
+    w.DateFin->setText(QStringLiteral("31/12/2026"));
+    QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    w.menuEntry("mnPrint")->trigger();
+    ASSERT_EQ(capture.previews.size(), 1u);
+    EXPECT_TRUE(capture.previews[0].pages.at(0).contains(QStringLiteral("Période du 01/01/2025  au 31/12/2026")));
+}
+
+TEST_F(StatementWindowTest, TheWorkspaceOpensTheStatementOfTheListedOrdersDetainee)
+{
+    const int omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("100"));
+    const int quarter = addQuarter(QStringLiteral("A"), {}, 1);
+    addOrder(DetaineeOrders(), omar, quarter, "100");
+    TfrmCantine cantine;
+    cantine.show();
+    ASSERT_TRUE(cantine.selectNode(NodeIndex(OperationCounts::Read(DM->MAIN_DB), {MM, NoOper})));
+    cantine.grdListBC_Det->setCurrentIndex(cantine.grdListBC_Det->model()->index(1, 0));
+    int shown = -1;
+    QString name;
+    WhenModalShows<TfrmSitDetenu>([&](TfrmSitDetenu& w) {
+        shown = w.IdDet;
+        name = w.lDetenu->text();
+        w.close();
+    });
+    cantine.command("mnSitDet")->trigger();
+    EXPECT_EQ(shown, omar);
+    EXPECT_EQ(name, QStringLiteral("عمر"));
+}
+
+} // namespace
