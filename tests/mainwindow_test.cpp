@@ -272,11 +272,12 @@ TEST(MainWindow, ACommandEnablesItsItemAndButtonAndKeepsItsErrorsToItself)
     Installation installation;
     global::DbConnected = false;
     TfrmMain main(installation.program);
-    QAction* item = main.MenuItem("mnSitClient");
+    // Every item has its window now; one that offers nothing stands for an item without one.
+    QAction* item = main.MenuItem("mnParam");
     ASSERT_TRUE(item);
-    EXPECT_FALSE(item->isEnabled()) << "no window behind it yet";
+    item->setEnabled(false);
 
-    main.SetCommand("mnSitClient", [] { throw db::Error("lock conflict on no wait transaction"); });
+    main.SetCommand("mnParam", [] { throw db::Error("lock conflict on no wait transaction"); });
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
     EXPECT_EQ(installation.texts(), QStringList{"lock conflict on no wait transaction"});

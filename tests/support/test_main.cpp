@@ -22,18 +22,22 @@ extern "C" void endOnTerm(int)
 }
 
 // No test waits on one of Qt's standard dialogs (the pickers, the input box and the previewer's
-// print dialog have seams that tests answer): one that opens all the same fails the running
-// test and is closed at once instead of hanging it.
+// print dialog have seams that tests answer): one that opens modally all the same fails the
+// running test and is closed at once instead of hanging it. A test may still show one without
+// waiting on it, to read its texts.
 class StandardDialogGuard : public QObject
 {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show
-            && (qobject_cast<QFileDialog*>(watched) || qobject_cast<QInputDialog*>(watched)
-                || qobject_cast<QPrintDialog*>(watched) || qobject_cast<QMessageBox*>(watched))) {
-            ADD_FAILURE() << "a real " << watched->metaObject()->className() << " opened";
-            QMetaObject::invokeMethod(static_cast<QDialog*>(watched), &QDialog::reject, Qt::QueuedConnection);
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isModal()
+            && (qobject_cast<QFileDialog*>(dialog) || qobject_cast<QInputDialog*>(dialog)
+                || qobject_cast<QPrintDialog*>(dialog) || qobject_cast<QMessageBox*>(dialog))) {
+            ADD_FAILURE() << "a real " << dialog->metaObject()->className() << " opened";
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         }
         return false;
     }
