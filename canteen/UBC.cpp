@@ -58,7 +58,6 @@ struct TfrmBC::Look {
 
 namespace {
 
-constexpr int PanelCount = 4;
 constexpr int NoPendingLine = -100;
 
 // The quantity given back in red; the line awaiting its deletion on red.
@@ -108,18 +107,17 @@ TfrmBC::TfrmBC(QWidget* parent) : TfrmBC(OrderWindowKind::Detainee, parent)
 }
 
 TfrmBC::TfrmBC(OrderWindowKind kind, QWidget* parent)
-    : QDialog(parent),
+    : TOrderBrowser(parent, lineColumns(),
+        (kind == OrderWindowKind::Detainee ? DetaineeOrders() : ComplementaryOrders()).linesOrder),
       tables_(kind == OrderWindowKind::Detainee ? DetaineeOrders() : ComplementaryOrders()),
-      look_(LookOf(kind)),
-      qEnt(DM->MAIN_DB),
-      qDet(DM->MAIN_DB),
-      columns_(lineColumns()),
-      sort_(tables_.linesOrder)
+      look_(LookOf(kind))
 {
     SetLocaleFormats();
     setObjectName(look_.name);
     setWindowTitle(look_.caption);
     lines_ = std::make_unique<OrderLines>(qDet);
+    PopMnFact = new QMenu(this);
+    PopMnFact->setObjectName(QStringLiteral("PopMnFact"));
     buildLayout();
     buildCommands();
     // Every column and caption shows at the first opening.
@@ -147,11 +145,7 @@ void TfrmBC::buildLayout()
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(4);
 
-    auto* bar = new QHBoxLayout;
-    btnPrior = BarToolButton(
-        this, QStringLiteral("btnPrior"), QStringLiteral("<< Précédent"), QStringLiteral("B.C précédent"));
-    btnNext
-        = BarToolButton(this, QStringLiteral("btnNext"), QStringLiteral("Suivant >>"), QStringLiteral("B.C suivant"));
+    QHBoxLayout* bar = browseBar();
     btnNew = BarToolButton(this, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), look_.newHint);
     btnEdit = BarToolButton(
         this, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
@@ -165,14 +159,9 @@ void TfrmBC::buildLayout()
         QStringLiteral("Afficher l'écran des articles"));
     btnEditBR = BarToolButton(this, QStringLiteral("btnEditBR"), QStringLiteral("Restitution"),
         QStringLiteral("Mise à jour des Bons de restitution"));
-    btnMenu = BarToolButton(this, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Menu"));
-    btnClose
-        = BarToolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
-    for (QToolButton* b :
-        {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnArticle, btnEditBR, btnMenu})
+    for (QToolButton* b : {btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnArticle, btnEditBR})
         bar->addWidget(b);
-    bar->addStretch(1);
-    bar->addWidget(btnClose);
+    endBar(bar);
     layout->addLayout(bar);
     layout->addWidget(RedLine(this, Qt::white));
 
@@ -181,14 +170,8 @@ void TfrmBC::buildLayout()
     pnlFact->setAutoFillBackground(true);
     auto* header = new QGridLayout(pnlFact);
     header->setContentsMargins(6, 4, 6, 4);
-    lMonth = ValueLabel(this, QStringLiteral("lMonth"), 110);
-    lNum = ValueLabel(this, QStringLiteral("lNum"), 50);
     auto* operation = new QHBoxLayout;
-    operation->addWidget(EngravedLabel(this, QStringLiteral("Mois")));
-    operation->addWidget(lMonth);
-    operation->addSpacing(12);
-    operation->addWidget(EngravedLabel(this, QStringLiteral("Cantine")));
-    operation->addWidget(lNum);
+    addOperationLabels(operation, 12);
     operation->addStretch(1);
     header->addLayout(operation, 0, 0, 1, 3);
 
@@ -268,8 +251,7 @@ void TfrmBC::buildLayout()
     layout->addLayout(lineBar);
     layout->addWidget(RedLine(this, Qt::white));
 
-    linesGrid_ = std::make_unique<LinesGrid>(this, qDet, columns_);
-    grdBC = linesGrid_->view();
+    buildLinesGrid(PopMnFact);
     grdBC->setItemDelegate(new LinesDelegate(
         [this](int row) {
             const int queryRow = linesGrid_->queryRow(row);
@@ -277,36 +259,21 @@ void TfrmBC::buildLayout()
                 && qDet.value(queryRow, qDet.fieldIndex(QStringLiteral("NUM"))).toInt() == pendingDelete_;
         },
         ReturnedColumn, grdBC));
-    connect(grdBC->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortLines(column); });
-    connect(grdBC, &QTableView::doubleClicked, this, [this] {
-        if (btnModifLine->isEnabled())
-            btnModifLine->click();
-    });
-    connect(grdBC, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& pos) { PopMnFact->popup(grdBC->viewport()->mapToGlobal(pos)); });
     layout->addWidget(grdBC, 1);
 
-    stBar = LinesStatusBar(this, panels_);
+    buildStatusBar();
     layout->addWidget(stBar);
     layout->addWidget(RedLine(this, Qt::white));
 }
 
 QAction* TfrmBC::command(const QString& name, const QString& text, const QKeySequence& key, void (TfrmBC::*run)())
 {
-    return WindowCommand(this, name, text, key, run ? std::function<void()>([this, run] { (this->*run)(); }) : nullptr);
-}
-
-void TfrmBC::bindButton(QToolButton* button, QAction* action)
-{
-    connect(button, &QToolButton::clicked, action, &QAction::trigger);
-    connect(action, &QAction::enabledChanged, button, &QToolButton::setEnabled);
-    button->setEnabled(action->isEnabled());
+    return TOrderBrowser::command(
+        name, text, key, run ? std::function<void()>([this, run] { (this->*run)(); }) : nullptr);
 }
 
 void TfrmBC::buildCommands()
 {
-    PopMnFact = new QMenu(this);
-    PopMnFact->setObjectName(QStringLiteral("PopMnFact"));
     const auto entry
         = [this](const QString& name, const QString& text, const QKeySequence& key, void (TfrmBC::*run)()) {
               QAction* action = command(name, text, key, run);
@@ -331,8 +298,9 @@ void TfrmBC::buildCommands()
     PopMnFact->addSeparator();
     bindButton(btnAddLine,
         entry(QStringLiteral("mnAddLine"), QStringLiteral("Ajouter un article"), Qt::Key_Insert, &TfrmBC::addLines));
-    bindButton(btnModifLine,
-        entry(QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"), {}, &TfrmBC::changeLine));
+    QAction* modify = entry(QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"), {}, &TfrmBC::changeLine);
+    bindButton(btnModifLine, modify);
+    connect(grdBC, &QTableView::doubleClicked, modify, &QAction::trigger);
     bindButton(btnDelLine,
         entry(QStringLiteral("mnDelLine"), QStringLiteral("Supprimer une &ligne"),
             QKeySequence(Qt::CTRL | Qt::Key_Delete), &TfrmBC::deleteLine));
@@ -368,11 +336,7 @@ void TfrmBC::buildCommands()
     QAction* mnPrint = entry(QStringLiteral("mnPrint"), QStringLiteral("&Imprimer"), {}, &TfrmBC::print);
     if (btnPrint)
         bindButton(btnPrint, mnPrint);
-    PopMnFact->addSeparator();
-    QAction* close
-        = entry(QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr);
-    connect(close, &QAction::triggered, this, &TfrmBC::reject);
-    connect(btnClose, &QToolButton::clicked, this, &TfrmBC::reject);
+    connectBrowsing(PopMnFact);
 
     QAction* findDet = command(QStringLiteral("actFindDet"), {}, Qt::Key_F3, &TfrmBC::pickDetainee);
     connect(btnFindDet, &QToolButton::clicked, findDet, &QAction::trigger);
@@ -381,40 +345,11 @@ void TfrmBC::buildCommands()
         command(QStringLiteral("actCalculator"), {}, Qt::Key_F5, nullptr), &QAction::triggered, this, RunCalculator);
     connect(
         command(QStringLiteral("actCalendar"), {}, Qt::Key_F6, nullptr), &QAction::triggered, this, ShowDeskCalendar);
-
-    connect(btnPrior, &QToolButton::clicked, this, [this] { RunAction([this] { prior(); }); });
-    connect(btnNext, &QToolButton::clicked, this, [this] { RunAction([this] { next(); }); });
-    connect(btnMenu, &QToolButton::clicked, this, [this] {
-        global::MenuPoint = btnMenu->mapToGlobal(btnMenu->rect().bottomLeft());
-        PopMnFact->popup(global::MenuPoint);
-    });
-}
-
-QAction* TfrmBC::menuEntry(const QString& name) const
-{
-    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-}
-
-QString TfrmBC::statusText(int panel) const
-{
-    return panel >= 0 && panel < PanelCount ? panels_[static_cast<std::size_t>(panel)]->text() : QString();
-}
-
-void TfrmBC::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
-    RunAction([this] { formShow(); });
 }
 
 void TfrmBC::formShow()
 {
-    RestoreFormPosition(this);
-    lMonth->setText(MonthName(MM));
-    lNum->setText(QString::number(NoOper));
-    DM->LoadLastOperation();
+    showOperation();
     qEnt.setSql(OrdersSql(tables_));
     qDet.setSql(LinesSql(tables_, sort_.tail()));
     fillQuarters();
@@ -432,15 +367,6 @@ void TfrmBC::fillQuarters()
 int TfrmBC::quarterKey() const
 {
     return SelectedKey(*cmbQuart);
-}
-
-// The operation's orders, standing on IdFact (the last when it is not among them).
-void TfrmBC::openOrders()
-{
-    qEnt.setParam(QStringLiteral("MM"), MM);
-    qEnt.setParam(QStringLiteral("NO_OPER"), NoOper);
-    qEnt.open();
-    StandOnOrder(qEnt, IdFact);
 }
 
 void TfrmBC::openLines()
@@ -481,7 +407,7 @@ void TfrmBC::displayOrder()
     }
     global::CurrentSpendingLimit = DM->QuarterSpendingLimit(quarterKey());
     showTotals();
-    panels_[3]->setText(QString::number(lineCount_) + QStringLiteral(" Articles"));
+    showLineCount(lineCount_);
     setMode(QLatin1Char('B'));
 }
 
@@ -535,22 +461,6 @@ void TfrmBC::updateControls()
         QPalette palette = w->palette();
         palette.setColor(QPalette::Window, editing ? global::EditColor : global::ReadOnlyColor);
         w->setPalette(palette);
-    }
-}
-
-void TfrmBC::prior()
-{
-    if (qEnt.recNo() > 0) {
-        qEnt.prior();
-        displayOrder();
-    }
-}
-
-void TfrmBC::next()
-{
-    if (qEnt.recNo() + 1 < qEnt.recordCount()) {
-        qEnt.next();
-        displayOrder();
     }
 }
 
@@ -879,7 +789,7 @@ void TfrmBC::editRestitution()
     const int num = row >= 0 ? qDet.value(row, qDet.fieldIndex(QStringLiteral("NUM"))).toInt() : -1;
     openLines();
     showTotals();
-    panels_[3]->setText(QString::number(lineCount_) + QStringLiteral(" Articles"));
+    showLineCount(lineCount_);
     updateControls();
     standOnLine(num);
 }
@@ -901,24 +811,8 @@ void TfrmBC::saveTotal()
     Modified = true;
     openLines();
     showTotals();
-    panels_[3]->setText(QString::number(lineCount_) + QStringLiteral(" Articles"));
+    showLineCount(lineCount_);
     updateControls();
-}
-
-int TfrmBC::currentLineRow() const
-{
-    return linesGrid_->currentRow();
-}
-
-void TfrmBC::standOnLine(int num)
-{
-    linesGrid_->standOnLine(num);
-}
-
-void TfrmBC::sortLines(int column)
-{
-    if (IdFact >= 0)
-        RunAction([this, column] { linesGrid_->sortBy(column, sort_, [this] { openLines(); }); });
 }
 
 void TfrmBC::adjustColumns()
@@ -968,11 +862,7 @@ void TfrmBC::reject()
 
 void TfrmBC::done(int result)
 {
-    SaveFormPosition(this);
-    linesGrid_->saveLayout();
-    qEnt.close();
-    qDet.close();
-    linesGrid_->clear();
+    closeOrders();
     platform::IniFile settings(WorkspaceSettingsPath());
     settings.WriteInteger(QStringLiteral("PARAM"), QStringLiteral("ID_BC"), IdFact);
     QDialog::done(result);

@@ -13,47 +13,31 @@
 // free. On close the order shown is written to "PARAM"/"ID_BC" of the application folder's
 // settings file.
 
+#include "canteen/OrderBrowser.h"
 #include "canteen/OrderLogic.h"
-#include "core/ListSort.h"
-#include "core/UListBase.h"
 #include "db/Money.h"
-#include "db/Query.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-class LinesGrid;
 class OrderLines;
-class QAction;
 class QComboBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QMenu;
-class QStatusBar;
-class QTableView;
-class QToolButton;
 
 enum class OrderWindowKind { Detainee, Complementary };
 
-class TfrmBC : public QDialog
+class TfrmBC : public TOrderBrowser
 {
     Q_OBJECT
 public:
     explicit TfrmBC(QWidget* parent = nullptr);
     ~TfrmBC() override;
 
-    std::int32_t IdFact = -1; // in: the order to show first; then the order on screen (-1: none)
-    std::int8_t MM = 0;
-    std::int8_t NoOper = 0;
     bool Modified = false; // out: a header or its totals were written, or an order deleted
     std::int32_t IdDet = -1;
 
-    QToolButton* btnPrior = nullptr;
-    QToolButton* btnNext = nullptr;
     QToolButton* btnNew = nullptr;
     QToolButton* btnEdit = nullptr;
     QToolButton* btnDelFact = nullptr;
@@ -62,12 +46,8 @@ public:
     QToolButton* btnFind = nullptr;
     QToolButton* btnArticle = nullptr;
     QToolButton* btnEditBR = nullptr;
-    QToolButton* btnMenu = nullptr;
-    QToolButton* btnClose = nullptr;
     QWidget* pnlFact = nullptr;
     QFrame* ShpDet = nullptr;
-    QLabel* lMonth = nullptr;
-    QLabel* lNum = nullptr;
     QComboBox* cmbQuart = nullptr;
     QLineEdit* edCdDet = nullptr;
     QLabel* lNoEcrou = nullptr;
@@ -85,8 +65,6 @@ public:
     QToolButton* btnDecal_Up = nullptr;
     QToolButton* btnDecal_Down = nullptr;
     QToolButton* btnPrint = nullptr; // the complementary window's only
-    QTableView* grdBC = nullptr;
-    QStatusBar* stBar = nullptr;
     QMenu* PopMnFact = nullptr;
 
     // "B" browse, "I" a new order being entered, "E" its header being changed.
@@ -95,10 +73,6 @@ public:
     Money Total() const { return totals_.total; }
     Money TotR() const { return totals_.returned; }
     int LineCount() const { return lineCount_; }
-    const db::Query& lines() const { return qDet; }
-    // A popup menu entry by its name ("mnSave").
-    QAction* menuEntry(const QString& name) const;
-    QString statusText(int panel) const;
 
     void reject() override;
     void done(int result) override;
@@ -106,7 +80,9 @@ public:
 protected:
     TfrmBC(OrderWindowKind kind, QWidget* parent);
 
-    void showEvent(QShowEvent* event) override;
+    void formShow() override;
+    void displayOrder() override;
+    void openLines() override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -115,21 +91,15 @@ private:
     static const Look& LookOf(OrderWindowKind kind);
     void buildLayout();
     void buildCommands();
+    // A command running a member of the window.
     QAction* command(const QString& name, const QString& text, const QKeySequence& key, void (TfrmBC::*run)());
-    void bindButton(QToolButton* button, QAction* action);
 
-    void formShow();
     void fillQuarters();
     int quarterKey() const;
-    void openOrders();
-    void openLines();
-    void displayOrder();
     void showTotals();
     void setMode(QChar mode);
     void updateControls();
 
-    void prior();
-    void next();
     void newOrder();
     void editHeader();
     void cancelEdit();
@@ -147,24 +117,14 @@ private:
     void moveLine(bool up);
     void editRestitution();
     void saveTotal();
-    int currentLineRow() const;
-    void standOnLine(int num);
-    void sortLines(int column);
     void adjustColumns();
 
     const cantine::OrderTables& tables_;
     const Look& look_;
-    db::Query qEnt;
-    db::Query qDet;
     std::unique_ptr<OrderLines> lines_;
-    std::vector<ListColumn> columns_;
-    std::unique_ptr<LinesGrid> linesGrid_; // reads qDet and columns_: declared after them
-    ListSort sort_;
     QChar mode_ = QLatin1Char('B');
     Money balance_;
     cantine::OrderTotals totals_;
     int lineCount_ = 0;
     int pendingDelete_ = -100;
-    bool shown_ = false;
-    std::vector<QLabel*> panels_;
 };

@@ -3,7 +3,6 @@
 #include "canteen/Captions.h"
 #include "canteen/LinesGrid.h"
 #include "canteen/OrderLine.h"
-#include "canteen/OrderLogic.h"
 #include "canteen/Restitution.h"
 #include "canteen/UGetDet_R.h"
 #include "core/Action.h"
@@ -28,7 +27,6 @@ using namespace cantine;
 
 namespace {
 
-constexpr int PanelCount = 4;
 // A line whose quantity given back is above this stands out.
 constexpr Money ReturnedMark = Money::fromRaw(Money::Scale / 2);
 
@@ -67,15 +65,12 @@ std::vector<ListColumn> lineColumns()
 
 } // namespace
 
-TfrmBR::TfrmBR(QWidget* parent)
-    : QDialog(parent),
-      qEnt(DM->MAIN_DB),
-      qDet(DM->MAIN_DB),
-      columns_(lineColumns()),
-      sort_(QStringLiteral("NUM, ID_ART"))
+TfrmBR::TfrmBR(QWidget* parent) : TOrderBrowser(parent, lineColumns(), QStringLiteral("NUM, ID_ART"))
 {
     setObjectName(QStringLiteral("frmBR"));
     setWindowTitle(QStringLiteral("Bon de Restitution - Détenu"));
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(QStringLiteral("PopMenu"));
     buildLayout();
     buildCommands();
     // Every column and caption shows at the first opening.
@@ -91,36 +86,23 @@ void TfrmBR::buildLayout()
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(4);
 
-    auto* bar = new QHBoxLayout;
-    btnPrior = BarToolButton(
-        this, QStringLiteral("btnPrior"), QStringLiteral("<< Précédent"), QStringLiteral("B.C précédent"));
-    btnNext
-        = BarToolButton(this, QStringLiteral("btnNext"), QStringLiteral("Suivant >>"), QStringLiteral("B.C suivant"));
+    QHBoxLayout* bar = browseBar();
     btnModifLine = BarToolButton(this, QStringLiteral("btnModifLine"), QStringLiteral("Modifier la ligne"),
         QStringLiteral("Modifier la ligne du Bon"));
     btnDelLine = BarToolButton(this, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer la ligne"),
         QStringLiteral("Supprimer une ligne"));
-    btnMenu = BarToolButton(this, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Menu"));
-    btnClose
-        = BarToolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
-    for (QToolButton* b : {btnPrior, btnNext, btnModifLine, btnDelLine, btnMenu})
-        bar->addWidget(b);
-    bar->addStretch(1);
-    bar->addWidget(btnClose);
+    bar->addWidget(btnModifLine);
+    bar->addWidget(btnDelLine);
+    endBar(bar);
     layout->addLayout(bar);
     layout->addWidget(RedLine(this, Qt::white));
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(6, 4, 6, 4);
-    lMonth = ValueLabel(this, QStringLiteral("lMonth"), 110);
-    lNum = ValueLabel(this, QStringLiteral("lNum"), 50);
+    addOperationLabels(header, 0);
     lNoEcrou = ValueLabel(this, QStringLiteral("lNoEcrou"), 90);
     lDet = ArabicNameLabel(this, QStringLiteral("lDet"), 240);
     lTotal = AmountLabel(this, QStringLiteral("lTotal"));
-    header->addWidget(EngravedLabel(this, QStringLiteral("Mois")));
-    header->addWidget(lMonth);
-    header->addWidget(EngravedLabel(this, QStringLiteral("Cantine")));
-    header->addWidget(lNum);
     header->addSpacing(12);
     header->addWidget(EngravedLabel(this, QStringLiteral("Détenu")));
     header->addWidget(lNoEcrou);
@@ -131,8 +113,7 @@ void TfrmBR::buildLayout()
     layout->addLayout(header);
     layout->addWidget(RedLine(this, Qt::white));
 
-    linesGrid_ = std::make_unique<LinesGrid>(this, qDet, columns_);
-    grdBC = linesGrid_->view();
+    buildLinesGrid(PopMenu);
     grdBC->horizontalHeader()->setStretchLastSection(true);
     grdBC->setItemDelegate(new ReturnedDelegate(
         [this](int row) {
@@ -141,87 +122,32 @@ void TfrmBR::buildLayout()
                 && db::Field(qDet.value(queryRow, qDet.fieldIndex(QStringLiteral("QTE_R")))).asMoney() > ReturnedMark;
         },
         grdBC));
-    connect(grdBC->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortLines(column); });
-    connect(grdBC, &QTableView::doubleClicked, this, [this] { menuEntry(QStringLiteral("mnModifLine"))->trigger(); });
-    connect(grdBC, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& pos) { PopMenu->popup(grdBC->viewport()->mapToGlobal(pos)); });
     layout->addWidget(grdBC, 1);
 
-    stBar = LinesStatusBar(this, panels_);
+    buildStatusBar();
     layout->addWidget(stBar);
-}
-
-QAction* TfrmBR::command(const QString& name, const QString& text, const QKeySequence& key, void (TfrmBR::*run)())
-{
-    QAction* action
-        = WindowCommand(this, name, text, key, run ? std::function<void()>([this, run] { (this->*run)(); }) : nullptr);
-    PopMenu->addAction(action);
-    return action;
 }
 
 void TfrmBR::buildCommands()
 {
-    PopMenu = new QMenu(this);
-    PopMenu->setObjectName(QStringLiteral("PopMenu"));
-    const auto bind = [](QToolButton* button, QAction* action) {
-        QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
-        QObject::connect(action, &QAction::enabledChanged, button, &QToolButton::setEnabled);
-    };
-    bind(btnModifLine,
-        command(QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"), {}, &TfrmBR::changeLines));
-    bind(btnDelLine,
-        command(QStringLiteral("mnDelLine"), QStringLiteral("Supprimer une &ligne"),
-            QKeySequence(Qt::CTRL | Qt::Key_Delete), &TfrmBR::resetLine));
-    PopMenu->addSeparator();
-    QAction* close
-        = command(QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr);
-    connect(close, &QAction::triggered, this, &TfrmBR::reject);
-    connect(btnClose, &QToolButton::clicked, this, &TfrmBR::reject);
-    connect(btnPrior, &QToolButton::clicked, this, [this] { RunAction([this] { prior(); }); });
-    connect(btnNext, &QToolButton::clicked, this, [this] { RunAction([this] { next(); }); });
-    connect(btnMenu, &QToolButton::clicked, this, [this] {
-        global::MenuPoint = btnMenu->mapToGlobal(btnMenu->rect().bottomLeft());
-        PopMenu->popup(global::MenuPoint);
-    });
-}
-
-QAction* TfrmBR::menuEntry(const QString& name) const
-{
-    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
-}
-
-QString TfrmBR::statusText(int panel) const
-{
-    return panel >= 0 && panel < PanelCount ? panels_[static_cast<std::size_t>(panel)]->text() : QString();
-}
-
-void TfrmBR::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
-    RunAction([this] { formShow(); });
+    QAction* modify = command(
+        QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"), {}, [this] { changeLines(); });
+    QAction* reset = command(QStringLiteral("mnDelLine"), QStringLiteral("Supprimer une &ligne"),
+        QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { resetLine(); });
+    for (QAction* action : {modify, reset})
+        PopMenu->addAction(action);
+    bindButton(btnModifLine, modify);
+    bindButton(btnDelLine, reset);
+    connect(grdBC, &QTableView::doubleClicked, modify, &QAction::trigger);
+    connectBrowsing(PopMenu);
 }
 
 void TfrmBR::formShow()
 {
-    RestoreFormPosition(this);
-    lMonth->setText(MonthName(MM));
-    lNum->setText(QString::number(NoOper));
-    DM->LoadLastOperation();
+    showOperation();
     qEnt.setSql(VoucherOrdersSql());
     openOrders();
     displayOrder();
-}
-
-// The operation's orders, standing on IdFact (the last when it is not among them).
-void TfrmBR::openOrders()
-{
-    qEnt.setParam(QStringLiteral("MM"), MM);
-    qEnt.setParam(QStringLiteral("NO_OPER"), NoOper);
-    qEnt.open();
-    StandOnOrder(qEnt, IdFact);
 }
 
 void TfrmBR::displayOrder()
@@ -256,27 +182,9 @@ void TfrmBR::updateControls()
     const bool lines = IdFact >= 0 && qDet.isOpen() && qDet.recordCount() > 0;
     totR_ = lines ? VoucherTotal(qDet) : Money();
     lTotal->setText(totR_.format().trimmed());
-    panels_[3]->setText(QString::number(lines ? qDet.recordCount() : 0) + QStringLiteral(" Articles"));
+    showLineCount(lines ? qDet.recordCount() : 0);
     menuEntry(QStringLiteral("mnModifLine"))->setEnabled(lines);
     menuEntry(QStringLiteral("mnDelLine"))->setEnabled(lines);
-    btnModifLine->setEnabled(lines);
-    btnDelLine->setEnabled(lines);
-}
-
-void TfrmBR::prior()
-{
-    if (qEnt.recNo() > 0) {
-        qEnt.prior();
-        displayOrder();
-    }
-}
-
-void TfrmBR::next()
-{
-    if (qEnt.recNo() + 1 < qEnt.recordCount()) {
-        qEnt.next();
-        displayOrder();
-    }
 }
 
 void TfrmBR::changeLines()
@@ -292,12 +200,12 @@ void TfrmBR::changeLines()
     // The grid wrote what it wrote (lines and total together); the voucher shows it.
     openLines();
     updateControls();
-    linesGrid_->standOnLine(num);
+    standOnLine(num);
 }
 
 void TfrmBR::resetLine()
 {
-    const int row = linesGrid_->currentRow();
+    const int row = currentLineRow();
     if (row < 0)
         return;
     const auto field = [this, row](const char* name) {
@@ -315,21 +223,11 @@ void TfrmBR::resetLine()
     }
     openLines();
     updateControls();
-    linesGrid_->standOnLine(num);
-}
-
-void TfrmBR::sortLines(int column)
-{
-    if (IdFact >= 0)
-        RunAction([this, column] { linesGrid_->sortBy(column, sort_, [this] { openLines(); }); });
+    standOnLine(num);
 }
 
 void TfrmBR::done(int result)
 {
-    SaveFormPosition(this);
-    linesGrid_->saveLayout();
-    qEnt.close();
-    qDet.close();
-    linesGrid_->clear();
+    closeOrders();
     QDialog::done(result);
 }
