@@ -1,6 +1,5 @@
 #include "canteen/Statement.h"
 
-#include "core/AsciiText.h"
 #include "core/UDM.h"
 #include "core/Users.h"
 
@@ -10,8 +9,13 @@ namespace cantine {
 
 namespace {
 
-// The work table's label column holds 40 ASCII characters.
-constexpr qsizetype LabelLength = 40;
+// The label holds what the operator reads: "B.C N° " and an order's number, or a payment's note
+// of up to 60 characters. The column the work table was first given (40 ASCII characters) can
+// hold neither the "°" nor such a note, so the label takes the schema's 60-character Unicode
+// domain (a domain, so that a change of an existing column takes its character set too).
+const QString LabelType = QStringLiteral("CHAR_AR_60");
+constexpr int LabelLength = 60;
+constexpr int Utf8CharacterSet = 4;
 // A payment is placed 1/680 day (127 seconds and a fraction) after the moment it was recorded,
 // so that an order taken at the same moment comes first.
 constexpr int PaymentShiftMs = 127059;
@@ -76,27 +80,43 @@ QString PeriodCheckMessage(PeriodCheck check)
     return {};
 }
 
-bool CreateStatementTable(db::Connection& connection, const QString& table)
+bool PrepareStatementTable(db::Connection& connection, const QString& table)
 {
     const QString name = SqlName(table);
     db::Query q(connection);
     q.setSql(QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
     q.setParam(QStringLiteral("Table"), name);
     q.open();
-    if (!q.eof())
+    if (q.eof()) {
+        q.setSql(QStringLiteral("CREATE TABLE ") + name
+                 + QStringLiteral(" ( "
+                                  "        ID_FACT   ID_INTEGER, "
+                                  "        NUM       ID_INTEGER, "
+                                  "        DATE_SIT  DATE_1, "
+                                  "        TIME_SIT  TIME_1, "
+                                  "        TYPE_REC  CHAR_1, "
+                                  "        LIBELLE   ")
+                 + LabelType
+                 + QStringLiteral(", "
+                                  "        MT_DB     DEC_15_2 ,"
+                                  "        MT_CR     DEC_15_2, "
+                                  "        MT_SLD    DEC_15_2 "
+                                  "    );"));
+        q.execSql();
+        return true;
+    }
+    // A table made with the former label column (the schema's own, or one of an earlier build)
+    // is given the new one: its rows are only the last statement, rebuilt at once.
+    q.setSql(QStringLiteral("SELECT F.RDB$CHARACTER_SET_ID, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE "
+                            "WHERE (R.RDB$RELATION_NAME=:Table) AND (R.RDB$FIELD_NAME='LIBELLE')"));
+    q.setParam(QStringLiteral("Table"), name);
+    q.open();
+    if (!q.eof() && q.field(QStringLiteral("RDB$CHARACTER_SET_ID")).asInteger() == Utf8CharacterSet
+        && q.field(QStringLiteral("RDB$CHARACTER_LENGTH")).asInteger() >= LabelLength)
         return false;
-    q.setSql(QStringLiteral("CREATE TABLE ") + name
-             + QStringLiteral(" ( "
-                              "        ID_FACT   ID_INTEGER, "
-                              "        NUM       ID_INTEGER, "
-                              "        DATE_SIT  DATE_1, "
-                              "        TIME_SIT  TIME_1, "
-                              "        TYPE_REC  CHAR_1, "
-                              "        LIBELLE   CHAR_40, "
-                              "        MT_DB     DEC_15_2 ,"
-                              "        MT_CR     DEC_15_2, "
-                              "        MT_SLD    DEC_15_2 "
-                              "    );"));
+    q.close();
+    q.setSql(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ALTER LIBELLE TYPE ") + LabelType);
     q.execSql();
     return true;
 }
@@ -122,7 +142,7 @@ StatementTotals FillStatement(db::Connection& connection, const QString& table, 
         write.setParam(QStringLiteral("DATE_SIT"), date);
         write.setParam(QStringLiteral("TIME_SIT"), time);
         write.setParam(QStringLiteral("TYPE_REC"), type);
-        write.setParam(QStringLiteral("LIBELLE"), AsciiFold(label, LabelLength));
+        write.setParam(QStringLiteral("LIBELLE"), label);
         write.setParam(QStringLiteral("MT_DB"), debit);
         write.setParam(QStringLiteral("MT_CR"), credit);
         write.setParam(QStringLiteral("MT_SLD"), Money());
@@ -137,14 +157,13 @@ StatementTotals FillStatement(db::Connection& connection, const QString& table, 
     read.open();
     for (; !read.eof(); read.next()) {
         const auto idFact = static_cast<std::int32_t>(read.field(QStringLiteral("ID_FACT")).asInteger());
-        // An order numbered by nobody is known by its key. The label column takes ASCII only, so
-        // the number sign is written "No".
+        // An order numbered by nobody is known by its key.
         QString number = read.field(QStringLiteral("NO_FACT")).asString().trimmed();
         if (number.isEmpty())
             number = QString::number(idFact);
         const Money total = read.field(QStringLiteral("TOTAL")).asMoney();
         insert(idFact, read.field(QStringLiteral("DFACT")).asDate(), TimeOrMidnight(read.field(QStringLiteral("HFACT"))),
-               QStringLiteral("F"), QStringLiteral("B.C No ") + number, total < Money() ? -total : total, Money());
+               QStringLiteral("F"), QStringLiteral("B.C N° ") + number, total < Money() ? -total : total, Money());
     }
 
     read.setSql(QStringLiteral("SELECT * FROM F_MANDAT WHERE (ID_DET=:ID_DET) AND       (DATE_MDT BETWEEN :DATED AND :DATEF)"));

@@ -40,9 +40,11 @@ enum class PeriodCheck {
 PeriodCheck CheckPeriod(const QString& start, const QString& end, int year, Period& period);
 QString PeriodCheckMessage(PeriodCheck check);
 
-// Creates the work table when the database has none of that name; true when it did (a new table
-// must be committed before it is written). Not committed.
-bool CreateStatementTable(db::Connection& connection, const QString& table);
+// Creates the work table when the database has none of that name, or gives an existing one the
+// label column that holds what the operator reads ("B.C N° 0012", a payment's whole note); true
+// when it changed the database's tables (to be committed before the table is written). Not
+// committed.
+bool PrepareStatementTable(db::Connection& connection, const QString& table);
 
 struct StatementTotals
 {

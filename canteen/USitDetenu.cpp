@@ -401,7 +401,7 @@ void TfrmSitDetenu::showStatement()
     }
     WaitCursor wait;
     closeStatement();
-    if (CreateStatementTable(DM->MAIN_DB, tableName_) && !DM->CommitWork())
+    if (PrepareStatementTable(DM->MAIN_DB, tableName_) && !DM->CommitWork())
         return;
     const StatementTotals totals = FillStatement(DM->MAIN_DB, tableName_, IdDet, period);
     if (!DM->CommitWork())

@@ -77,7 +77,7 @@ protected:
     {
         Period period;
         EXPECT_EQ(CheckPeriod(start, end, 0, period), PeriodCheck::Passed);
-        if (CreateStatementTable(DM->MAIN_DB, table)) {
+        if (PrepareStatementTable(DM->MAIN_DB, table)) {
             EXPECT_TRUE(DM->CommitWork());
         }
         const StatementTotals totals = FillStatement(DM->MAIN_DB, table, idDet, period);
@@ -123,7 +123,7 @@ TEST_F(StatementTest, RunningBalanceWithAnOrderAndAPaymentAtOneMomentAndANegativ
     order(ali, "2026-03-10", "10:00:00", "300", "12");
 
     const StatementTotals totals = build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
-    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"10/03|B.C No 12|300.00|0.00|300.00",
+    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"10/03|B.C N° 12|300.00|0.00|300.00",
                                                      "10/03|MANDAT POSTAL 77|0.00|1000.00|-700.00",
                                                      "12/03|ANNULATION|50.00|0.00|-650.00"}));
     EXPECT_EQ(totals.debit, Money::fromUnits(350));
@@ -147,17 +147,17 @@ TEST_F(StatementTest, BothBoundsIncludedAndOnlyTheDetaineesDatedOrders)
     exec(QStringLiteral("INSERT INTO FENT_C_COMP (ID_FACT, MM, NO_OPER, DFACT, HFACT, ID_DET, MT_SOLDE, TOTAL, TOT_R) "
                         "VALUES (900, 3, 1, '2026-03-15', '12:00:00', %1, 500, 64, 0)")
              .arg(ali));
-    // A note longer than the statement's label column is cut to it.
-    payment(ali, "2026-03-31", "22:00:00", "128", "LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE");
+    // A note as long as its column holds is shown whole.
+    payment(ali, "2026-03-31", "22:00:00", "128", "LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE DE BLIDA 9");
     payment(ali, "2026-04-01", "00:00:00", "256", "TROP TARD");
     // Neither numbered nor given a time: known by its key, placed at midnight.
     const int bare = order(ali, "2026-03-20", {}, "512");
 
     build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
-    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"01/03|B.C No FIRST|2.00|0.00|2.00",
-                                                     "20/03|B.C No " + QString::number(bare) + "|512.00|0.00|514.00",
-                                                     "31/03|LE DERNIER JOUR DU MOIS, MANDAT RECU PAR|0.00|128.00|386.00",
-                                                     "31/03|B.C No LAST|4.00|0.00|390.00"}));
+    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"01/03|B.C N° FIRST|2.00|0.00|2.00",
+                                                     "20/03|B.C N° " + QString::number(bare) + "|512.00|0.00|514.00",
+                                                     "31/03|LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE DE BLIDA 9|0.00|128.00|386.00",
+                                                     "31/03|B.C N° LAST|4.00|0.00|390.00"}));
 }
 
 TEST_F(StatementTest, AnOrderTakenInTheProgramIsListedUnderItsKeyOnTheDayItWasTaken)
@@ -176,7 +176,7 @@ TEST_F(StatementTest, AnOrderTakenInTheProgramIsListedUnderItsKeyOnTheDayItWasTa
     const QDate today = scalar("SELECT CURRENT_DATE FROM RDB$DATABASE").toDate();
     build("SIT_DET_MANAGER", ali, today.toString("dd/MM/yyyy"), today.toString("dd/MM/yyyy"));
     EXPECT_EQ(lines("SIT_DET_MANAGER"),
-              QStringList({today.toString("dd/MM") + "|B.C No " + QString::number(header.idFact) + "|45.00|0.00|45.00"}));
+              QStringList({today.toString("dd/MM") + "|B.C N° " + QString::number(header.idFact) + "|45.00|0.00|45.00"}));
 }
 
 TEST_F(StatementTest, EachLoginBuildsIntoATableOfItsOwnCreatedOnceThenEmptied)
@@ -190,10 +190,12 @@ TEST_F(StatementTest, EachLoginBuildsIntoATableOfItsOwnCreatedOnceThenEmptied)
 
     build("SIT_DET_AMINA", ali, "01/03/2026", "31/03/2026");
     build("SIT_DET_MANAGER", omar, "01/03/2026", "31/03/2026");
-    EXPECT_EQ(lines("SIT_DET_AMINA"), QStringList({"05/03|B.C No 1|10.00|0.00|10.00"}));
-    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"06/03|B.C No 2|20.00|0.00|20.00"}));
+    EXPECT_EQ(lines("SIT_DET_AMINA"), QStringList({"05/03|B.C N° 1|10.00|0.00|10.00"}));
+    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"06/03|B.C N° 2|20.00|0.00|20.00"}));
 
-    EXPECT_FALSE(CreateStatementTable(DM->MAIN_DB, "SIT_DET_AMINA"));
+    // The schema's table of the first login was given the label column at its first build.
+    for (const char* table : {"SIT_DET_AMINA", "SIT_DET_MANAGER"})
+        EXPECT_FALSE(PrepareStatementTable(DM->MAIN_DB, table)) << table;
     build("SIT_DET_AMINA", ali, "01/04/2026", "30/04/2026");
     EXPECT_TRUE(lines("SIT_DET_AMINA").isEmpty());
     EXPECT_EQ(lines("SIT_DET_MANAGER").size(), 1);
@@ -298,7 +300,7 @@ TEST_F(StatementWindowTest, TheDetaineeGivenByKeyIsReadBuiltShownAndRemembered)
         EXPECT_EQ(w.NoEcrou(), QStringLiteral("1001"));
         ASSERT_EQ(w.grdSit->model()->rowCount(), 2);
         EXPECT_EQ(cell(w, 0, 0), QStringLiteral("10/03/2026"));
-        EXPECT_EQ(cell(w, 0, 1), QStringLiteral("B.C No 12"));
+        EXPECT_EQ(cell(w, 0, 1), QStringLiteral("B.C N° 12"));
         EXPECT_EQ(cell(w, 0, 2), QStringLiteral("300.00"));
         EXPECT_EQ(cell(w, 1, 3), QStringLiteral("1 000.00"));
         EXPECT_EQ(cell(w, 1, 4), QStringLiteral("-700.00"));
@@ -433,7 +435,7 @@ TEST_F(StatementWindowTest, PrintsTheLinesAndWithTheDetailEachOrdersArticles)
     const QStringList plain = capture.previews[0].pages.at(0);
     for (const char* text : {"ETABLISSEMENT DE REEDUCATION", "SITUATION PAR DETENU", "Détenu : 1001 - علي",
                              "Période du 01/03/2026  au 31/03/2026", "No", "Date", "Libellé", "Débit ", "Crédit ",
-                             "Solde ", "B.C No 12", "MANDAT", "300.00", "1 000.00", "Solde : ", "Page : 1"})
+                             "Solde ", "B.C N° 12", "MANDAT", "300.00", "1 000.00", "Solde : ", "Page : 1"})
         EXPECT_TRUE(plain.contains(QString::fromUtf8(text))) << text;
     // Each line once: its number, date and amounts; a debit or credit of nothing is left blank.
     EXPECT_EQ(plain.count(QStringLiteral("10/03/2026")), 2);
@@ -442,7 +444,7 @@ TEST_F(StatementWindowTest, PrintsTheLinesAndWithTheDetailEachOrdersArticles)
     EXPECT_FALSE(plain.contains(QStringLiteral("CAFE")));
 
     const QStringList detailed = capture.previews[1].pages.at(0);
-    const qsizetype order = detailed.indexOf(QStringLiteral("B.C No 12"));
+    const qsizetype order = detailed.indexOf(QStringLiteral("B.C N° 12"));
     const qsizetype payment = detailed.indexOf(QStringLiteral("MANDAT"));
     ASSERT_LT(order, payment);
     // Under the order, its articles in line order with the exact product of quantity and price.
