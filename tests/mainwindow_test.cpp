@@ -2,6 +2,7 @@
 // of operator, what follows a login, its keys, its background and its commands.
 
 #include "app/UMain.h"
+#include "canteen/USitDetenu.h"
 #include "controls/Label3D.h"
 #include "core/MainMenu.h"
 #include "core/USQL.h"
@@ -289,7 +290,7 @@ TEST(MainWindow, ACommandEnablesItsItemAndButtonAndKeepsItsErrorsToItself)
     EXPECT_FALSE(main.btnListBC_G->isEnabled());
 }
 
-TEST(MainWindow, TheSupplierOrderListsOpenFromTheirItemsAndButtons)
+TEST(MainWindow, TheSupplierOrderListsAndTheDetaineeStatementOpenFromTheirItemsAndButtons)
 {
     Installation installation;
     installation.start();
@@ -299,9 +300,10 @@ TEST(MainWindow, TheSupplierOrderListsOpenFromTheirItemsAndButtons)
     QStringList opened;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&opened] {
-        if (auto* list = qobject_cast<TSupplierOrderList*>(QApplication::activeModalWidget())) {
-            opened << QString::fromLatin1(list->metaObject()->className());
-            list->reject();
+        QWidget* shown = QApplication::activeModalWidget();
+        if (qobject_cast<TSupplierOrderList*>(shown) || qobject_cast<TfrmSitDetenu*>(shown)) {
+            opened << QString::fromLatin1(shown->metaObject()->className());
+            static_cast<QDialog*>(shown)->reject();
         }
     });
     watch.start(10);
@@ -312,7 +314,9 @@ TEST(MainWindow, TheSupplierOrderListsOpenFromTheirItemsAndButtons)
     // The restitution list has an item of its own, which the menu never shows.
     EXPECT_FALSE(main.MenuItem("mnBC_G_R")->isVisible());
     main.MenuItem("mnBC_G_R")->trigger();
-    EXPECT_EQ(opened, QStringList({"TfrmListBC_G", "TfrmListBC_G", "TfrmListBC_Comp_G", "TfrmListBC_Comp_G", "TfrmListBR_G"}));
+    main.MenuItem("mnSitClient")->trigger();
+    EXPECT_EQ(opened, QStringList({"TfrmListBC_G", "TfrmListBC_G", "TfrmListBC_Comp_G", "TfrmListBC_Comp_G", "TfrmListBR_G",
+                                   "TfrmSitDetenu"}));
     EXPECT_TRUE(installation.messages.empty()) << installation.texts().join('\n').toStdString();
 }
 
