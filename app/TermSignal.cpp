@@ -1,0 +1,69 @@
+#include "app/TermSignal.h"
+
+#include "core/UDM.h"
+#include "core/global.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The signal handler may only write: one byte into the pipe wakes the event loop.
+int wakeUp[2] = {-1, -1};
+bool received = false;
+
+extern "C" void onTerm(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
+    errno = saved;
+}
+
+void endApplication()
+{
+    char byte = 0;
+    while (::read(wakeUp[0], &byte, 1) > 0) {
+    }
+    received = true;
+    TerminateApplication();
+    // Every running loop, the modal windows' ones included; a loop started after this returns at once.
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+void EndOnTermSignal()
+{
+    if (wakeUp[0] >= 0 || ::pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, endApplication);
+
+    struct sigaction action = {};
+    action.sa_handler = onTerm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool TermSignalReceived()
+{
+    return received;
+}
+
+void DropUncommittedWork(TDM& dm)
+{
+    if (!dm.MAIN_DB.connected())
+        return;
+    try {
+        dm.MAIN_DB.rollback();
+    } catch (const db::Error&) {
+        // A connection that cannot roll back is lost: the engine drops its transaction unended.
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The program ends on SIGTERM (a session that logs out, a kill): every event loop is left, that
+// of a modal window included, as the main window's close does not ask anything then. Left alone,
+// the Firebird client library takes the signal for itself and the program runs on.
+//
+// The signal only wakes the event loop: an action under way (a statement, a pass of its own
+// message pumping) runs to its own end, commit or rollback, before the loops are left.
+
+class TDM;
+
+// Takes SIGTERM over from the Firebird client; once. From the next pass of an event loop on, a
+// SIGTERM ends the application (ApplicationTerminated) and leaves every running loop.
+void EndOnTermSignal();
+// True once a SIGTERM has ended the application.
+bool TermSignalReceived();
+// Once the loops are left after a SIGTERM: what the main connection still holds uncommitted is
+// rolled back, so that the end of the program commits nothing that no action committed.
+void DropUncommittedWork(TDM& dm);
