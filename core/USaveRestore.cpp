@@ -2,6 +2,7 @@
 
 #include "core/Action.h"
 #include "core/Backup.h"
+#include "core/Establishment.h"
 #include "core/FileDialogs.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -144,12 +145,13 @@ bool TfrmSaveRestore::reopenDatabase()
 {
     if (!dm_.OpenDatabase())
         return false;
-    if (global::CurrentUserId > 0) {
-        try {
+    try {
+        if (global::CurrentUserId > 0)
             dm_.MarkUserConnected(global::CurrentUserId);
-        } catch (const db::Error&) {
-            // A connection lost again at once names nobody; the next statement reports it.
-        }
+        // The printouts' letterhead is the one of the database now open, a restored one included.
+        ReadEstablishment(dm_.MAIN_DB);
+    } catch (const db::Error&) {
+        // A connection lost again at once names nobody; the next statement reports it.
     }
     return true;
 }

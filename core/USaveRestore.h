@@ -41,8 +41,8 @@ private:
     // The staged progress: the bar from 0 to maximum, shown, then steps of 500 ms.
     void startProgress(int maximum, int steps);
     void step(int pauseMs);
-    // Opens the year's database again, the operator still logged in; false when it failed
-    // (the opening has said why).
+    // Opens the year's database again, the operator still logged in, and reads its establishment
+    // record; false when it failed (the opening has said why).
     bool reopenDatabase();
 
     TDM& dm_;

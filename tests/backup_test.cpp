@@ -6,6 +6,7 @@
 
 #include "app/UMain.h"
 #include "core/Backup.h"
+#include "core/Establishment.h"
 #include "core/FileDialogs.h"
 #include "core/UAutoSave.h"
 #include "core/USaveRestore.h"
@@ -113,6 +114,9 @@ TEST(BackupFiles, TheManualNameHoldsTheDayAndTheAutomaticFolderItsWeekday)
 
 TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndReconnected)
 {
+    exec("UPDATE FDOS SET ADR='12 RUE DES ORANGERS'");
+    dm->MAIN_DB.commit();
+    ReadEstablishment(dm->MAIN_DB);
     // A folder name the shell must take as it stands.
     const QString target = elsewhere.path() + "/Sauv l'an $HOME";
     ASSERT_TRUE(QDir().mkpath(target));
@@ -134,7 +138,9 @@ TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndR
 
     exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
     addFamily(3, "TABAC");
+    exec("UPDATE FDOS SET ADR='1 QUAI'");
     dm->MAIN_DB.commit();
+    ReadEstablishment(dm->MAIN_DB);
     folder->messages.clear();
     asked.clear();
 
@@ -142,6 +148,7 @@ TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndR
 
     EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_WIL").toInt(), 48);
+    EXPECT_EQ(global::Establishment.adr.trimmed(), "12 RUE DES ORANGERS") << "the printouts' letterhead of the restored year";
     EXPECT_TRUE(connected());
     EXPECT_EQ(folder->texts(),
               (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion, "Restauration terminée avec succès."}));
