@@ -203,6 +203,20 @@ void TfrmError::keyPressEvent(QKeyEvent* event)
             escapeButton_->click();
         return;
     }
+    // As in any dialog of the system, the letter a button's caption underlines presses it,
+    // with or without Alt: "n" answers "&Non".
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier);
+    const QString typed = event->text().toLower();
+    if (modifiers == Qt::NoModifier && typed.size() == 1 && typed.at(0).isLetterOrNumber()) {
+        for (QPushButton* button : Buttons) {
+            const QString caption = button->text();
+            const qsizetype mark = caption.indexOf(QLatin1Char('&'));
+            if (mark >= 0 && mark + 1 < caption.size() && caption.at(mark + 1).toLower() == typed.at(0)) {
+                button->click();
+                return;
+            }
+        }
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "core/URecordBase.h"
 
+#include "controls/Gradient.h"
 #include "core/Action.h"
 #include "core/UDM.h"
 #include "core/global.h"
@@ -30,6 +31,8 @@ TRecordBase::TRecordBase(RecordSettings settings, QWidget* parent)
     layout->setSpacing(2);
     buttonBar_ = new QHBoxLayout;
     layout->addLayout(buttonBar_);
+    if (settings_.barGradient)
+        barBand_ = NewReversedBand(this, Qt::white, QColor(192, 192, 192)); // first: beneath the buttons
     pnlMain_ = new QWidget(this);
     pnlMain_->setObjectName(QStringLiteral("pnlMain"));
     layout->addWidget(pnlMain_, 1);
@@ -85,7 +88,7 @@ TRecordBase::TRecordBase(RecordSettings settings, QWidget* parent)
     connect(close, &QAction::triggered, this, &QDialog::reject);
     auto* btnClose = new QToolButton(this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setText(QStringLiteral("Fermer"));
+    btnClose->setText(settings_.buttonAccelerators ? close->text() : QStringLiteral("Fermer"));
     btnClose->setToolTip(QStringLiteral("Fermer cet écran"));
     btnClose->setFocusPolicy(Qt::NoFocus);
     connect(btnClose, &QToolButton::clicked, this, &QDialog::reject);
@@ -112,7 +115,7 @@ QAction* TRecordBase::addCommand(const QString& actionName, const QString& text,
     addAction(action); // the shortcut works anywhere in the window
     auto* button = new QToolButton(this);
     button->setObjectName(buttonName);
-    button->setText(buttonText);
+    button->setText(settings_.buttonAccelerators ? text : buttonText);
     button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
@@ -139,6 +142,14 @@ QString TRecordBase::statusText(int panel) const
 db::Field TRecordBase::value(const QString& field) const
 {
     return row_ >= 0 ? rows_.field(field) : db::Field();
+}
+
+void TRecordBase::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The layout has placed the bar for the new size before this runs.
+    if (barBand_)
+        barBand_->setGeometry(0, 0, width(), buttonBar_->geometry().bottom() + 1);
 }
 
 void TRecordBase::showEvent(QShowEvent* event)

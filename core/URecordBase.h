@@ -38,6 +38,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QWidget;
+class TGradient;
 
 // The close question of a window whose changes are not saved yet ("Les informations modifiées
 // n'ont pas été enregistrées ! ..."): Yes saves and stays, No closes, Cancel stays.
@@ -68,6 +69,9 @@ struct RecordSettings
     bool showYear = false;
     bool showModeText = true;
     bool userIsDbAccount = false;
+
+    bool barGradient = false;          // the button bar over a white and silver band
+    bool buttonAccelerators = false;   // the buttons carry their popup entries' captions, "&" included
 
     QString editButtonName = QStringLiteral("btnEdit");
     QString menuCaption = QStringLiteral("&Menu");
@@ -135,6 +139,7 @@ protected:
     void setMode(QChar mode);
 
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -151,6 +156,7 @@ private:
     bool canWrite_ = true;
     bool shown_ = false;
     QWidget* pnlMain_ = nullptr;
+    TGradient* barBand_ = nullptr;
     QHBoxLayout* buttonBar_ = nullptr;
     QMenu* menu_ = nullptr;
     std::vector<QLabel*> panels_;

@@ -59,6 +59,8 @@ RecordSettings usersSettings()
     s.closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à l'utilisateur ?");
     s.deletion = UserDeletion();
     s.noRecordAfterDelete = true;
+    s.barGradient = true;
+    s.buttonAccelerators = true;
     return s;
 }
 

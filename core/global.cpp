@@ -271,6 +271,15 @@ QString PadLeft(const QString& s, const QString& fill, std::int16_t length)
     return result;
 }
 
+QString CommaJoined(std::initializer_list<QString> parts)
+{
+    QStringList filled;
+    for (const QString& part : parts)
+        if (!part.trimmed().isEmpty())
+            filled << part;
+    return filled.join(QStringLiteral(", "));
+}
+
 double TruncateDecimals(std::int8_t n, double x)
 {
     if (!std::isfinite(x))

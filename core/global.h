@@ -144,6 +144,9 @@ void RestoreFormPosition(QWidget* form);
 void SetLocaleFormats();
 bool IsNumber(const QString& s);
 QString PadLeft(const QString& s, const QString& fill, std::int16_t length);
+// The parts that hold more than blanks, joined by ", ": a missing town or title leaves no lone
+// comma ("Blida", not "Blida, " or ", ").
+QString CommaJoined(std::initializer_list<QString> parts);
 double TruncateDecimals(std::int8_t n, double x);
 // The amount of a line: quantity x unit price computed in double and cut (not rounded) after two
 // decimals: 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws MoneyOverflow.

@@ -246,8 +246,8 @@ void TfrmRptBC_G::RptBC_GBeforePrint()
     qFour.open();
     if (!qFour.eof()) {
         lNomFour->setCaption(qFour.field(QStringLiteral("NOM")).asString());
-        lAdr->setCaption(qFour.field(QStringLiteral("ADR")).asString() + QStringLiteral(", ")
-                         + qFour.field(QStringLiteral("LIBELLE")).asString());
+        lAdr->setCaption(CommaJoined({qFour.field(QStringLiteral("ADR")).asString(),
+                                      qFour.field(QStringLiteral("LIBELLE")).asString()}));
         lActivite->setCaption(qFour.field(QStringLiteral("ACTIVITE")).asString());
     }
 
@@ -269,7 +269,7 @@ void TfrmRptBC_G::RptBC_GAfterPrint()
 void TfrmRptBC_G::bdTitleBeforePrint()
 {
     lineCounter_ = 0;
-    lEtab->setCaption(global::Establishment.statut + QStringLiteral(", ") + global::Establishment.ville);
+    lEtab->setCaption(CommaJoined({global::Establishment.statut, global::Establishment.ville}));
     lNoFact->setCaption(qEnt.field(QStringLiteral("NO_FACT")).asString() + QLatin1Char('-'));
     lMonth->setCaption(PadLeft(QString::number(mm_), QStringLiteral("0"), 2));
     lNum->setCaption(QString::number(noOper_));

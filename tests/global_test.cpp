@@ -30,6 +30,14 @@ TEST(Global, PadLeft)
     EXPECT_EQ(PadLeft("5", "ab", 3), "abab5") << "the fill is put in front once per missing character";
 }
 
+TEST(Global, CommaJoinedLeavesNoLoneComma)
+{
+    EXPECT_EQ(CommaJoined({QStringLiteral("EP BLIDA"), QStringLiteral("BLIDA")}), QStringLiteral("EP BLIDA, BLIDA"));
+    EXPECT_EQ(CommaJoined({QStringLiteral("EP BLIDA"), QStringLiteral("   ")}), QStringLiteral("EP BLIDA"));
+    EXPECT_EQ(CommaJoined({QString(), QStringLiteral("BLIDA")}), QStringLiteral("BLIDA"));
+    EXPECT_EQ(CommaJoined({QString(), QString()}), QString());
+}
+
 TEST(Global, TruncateDecimalsCutsWithoutRounding)
 {
     const struct { int n; double x; double expected; } cases[] = {

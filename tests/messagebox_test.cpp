@@ -46,7 +46,7 @@ QStringList captions(const TfrmError* box)
 
 } // namespace
 
-TEST(MessageBox, EnterAndEscAnswerTheDefaultAndCancelButtons)
+TEST(MessageBox, EnterEscAndTheUnderlinedLettersAnswerTheirButtons)
 {
     const struct { unsigned buttons; Qt::Key key; int expected; } cases[] = {
         {mbYes | mbNo, Qt::Key_Return, mrYes},
@@ -57,6 +57,9 @@ TEST(MessageBox, EnterAndEscAnswerTheDefaultAndCancelButtons)
         {mbYes | mbNo | mbCancel, Qt::Key_Return, mrYes},
         {mbYes | mbNo | mbCancel, Qt::Key_Escape, mrCancel},
         {mbOK | mbCancel, Qt::Key_Return, mrOk},
+        {mbYes | mbNo, Qt::Key_N, mrNo},
+        {mbYes | mbNo, Qt::Key_O, mrYes},
+        {mbYes | mbNo | mbCancel, Qt::Key_N, mrNo},
     };
     for (const auto& c : cases)
         EXPECT_EQ(answer("Question ?", MsgKind::Confirmation, c.buttons, [&c](TfrmError* box) { key(box, c.key); }),

@@ -6,6 +6,7 @@
 #include "core/UUsers.h"
 #include "core/Users.h"
 #include "core/Action.h"
+#include "controls/Gradient.h"
 
 #include "support/AccessRights.h"
 #include "support/Installation.h"
@@ -165,6 +166,29 @@ TEST_F(UsersTest, ANewAccountIsStoredTrimmedInUpperCaseAndLogsInWithAnEmptyPassw
     TLogin login(*DM);
     EXPECT_TRUE(login.CheckLogin(QStringLiteral("KAMEL"), QString()));
     EXPECT_EQ(global::CurrentUserId, id);
+}
+
+// The buttons carry the captions of their popup entries, accelerators included, and sit on the
+// window's white and silver band.
+TEST_F(UsersTest, TheRecordWindowsButtonsHaveTheirAcceleratorsAndTheirBand)
+{
+    TfrmUsers record;
+    record.IdUser = Ali;
+    record.show();
+    const std::pair<const char*, const char*> captions[] = {
+        {"btnAdd", "&Nouveau"},     {"btnEdit", "Modifier"},  {"btnDelete", "&Supprimer"}, {"btnPost", "&Enregistrer"},
+        {"btnCancel", "&Annuler"}, {"btnClose", "&Fermer"}, {"btnMenu", "&Menu"}};
+    for (const auto& [name, caption] : captions)
+        EXPECT_EQ(record.button(QString::fromLatin1(name))->text(), QString::fromUtf8(caption)) << name;
+
+    // Each "&" letter is the button's key with Alt.
+    EXPECT_EQ(record.button(QStringLiteral("btnAdd"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_N));
+    EXPECT_EQ(record.button(QStringLiteral("btnCancel"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
+
+    const auto* band = record.findChild<TGradient*>();
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->geometry().contains(record.button(QStringLiteral("btnAdd"))->geometry()));
+    EXPECT_TRUE(band->geometry().contains(record.button(QStringLiteral("btnClose"))->geometry()));
 }
 
 TEST_F(UsersTest, AnEditedAccountKeepsItsOwnCodeButCannotTakeAnothers)
