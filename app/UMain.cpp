@@ -60,18 +60,22 @@ public:
     {
         lPelmora = raisedLabel(QStringLiteral("Pelmora"), 60);
         lExer1 = raisedLabel(QString(), 40);
+        lVertical = VerticalCaption(this, global::ApplicationTitle, 20);
+        lVertical->setObjectName(QStringLiteral("lVertical"));
     }
 
     // The title centred horizontally, 50 pixels above the middle; the year 140 pixels below
-    // the title's top.
+    // the title's top; the vertical caption centred along the right edge.
     void placeLabels()
     {
         lPelmora->move((width() - lPelmora->width()) / 2, (height() - lPelmora->height()) / 2 - 50);
         lExer1->move((width() - lExer1->width()) / 2, lPelmora->y() + 140);
+        lVertical->move(width() - lVertical->width() - 8, (height() - lVertical->height()) / 2);
     }
 
     TLabel3D* lPelmora = nullptr;
     TLabel3D* lExer1 = nullptr;
+    TLabel3D* lVertical = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override

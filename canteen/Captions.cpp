@@ -1,7 +1,5 @@
 #include "canteen/Captions.h"
 
-#include "controls/Gradient.h"
-#include "controls/Label3D.h"
 #include "core/global.h"
 
 #include <QLabel>
@@ -47,26 +45,4 @@ QLabel* AmountLabel(QWidget* parent, const QString& name)
 QString MonthName(int mm)
 {
     return mm >= 1 && mm <= 12 ? global::MonthNames[static_cast<std::size_t>(mm)] : QString();
-}
-
-QWidget* EngravedLabel(QWidget* parent, const QString& text)
-{
-    auto* label = new TLabel3D(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->SetTextStyle(TLabel3D::tsRecessed);
-    label->SetLightTextStyle(true);
-    label->SetTransparent(true);
-    return label;
-}
-
-QWidget* RedLine(QWidget* parent, const QColor& far)
-{
-    auto* line = new TGradient(parent);
-    line->SetStyle(gsReflectedV);
-    line->SetColorBegin(Qt::red);
-    line->SetColorEnd(far);
-    line->setFixedHeight(3);
-    return line;
 }

@@ -35,6 +35,8 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -133,15 +135,6 @@ const QString SelectOperation = QStringLiteral("Veuillez sélectionner une canti
 const QString Working = QStringLiteral("Traitement en cours ... Patientez.");
 
 enum class MenuPlace { PopMenu, PrintSubMenu, PrintMenu };
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 ListColumn amount(const char* field, const QString& title)
 {
@@ -306,7 +299,7 @@ void TfrmCantine::buildLayout()
     myTV->setHeaderHidden(true);
     myTV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     myTV->setContextMenuPolicy(Qt::CustomContextMenu);
-    myTV->setMinimumWidth(180);
+    myTV->setMinimumWidth(150);
     connect(myTV, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { treeSelectionChanged(item); });
     connect(myTV, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -323,11 +316,11 @@ void TfrmCantine::buildLayout()
     splitter->setSizes({200, 820});
 
     auto* top = new QHBoxLayout;
-    auto* lMonthCaption = caption(right, QStringLiteral("Mois"));
+    auto* lMonthCaption = EngravedLabel(right, QStringLiteral("Mois"));
     lMonth = ValueLabel(right, QStringLiteral("lMonth"), 90);
-    auto* lNumCaption = caption(right, QStringLiteral("Cantine"));
+    auto* lNumCaption = EngravedLabel(right, QStringLiteral("Cantine"));
     lNum = ValueLabel(right, QStringLiteral("lNum"), 60);
-    auto* lQuart = caption(right, QStringLiteral("Quartier"));
+    auto* lQuart = EngravedLabel(right, QStringLiteral("Quartier"));
     quarterBox_ = new cantine::QuarterBox(right);
     cmbQuart = quarterBox_;
     cmbQuart->setObjectName(QStringLiteral("cmbQuart"));
@@ -338,12 +331,13 @@ void TfrmCantine::buildLayout()
         if (quarterBox_->key() != selection_.quarter)
             quarterChosen();
     });
-    auto* lSearch = caption(right, QStringLiteral("Chercher"));
+    auto* lSearch = EngravedLabel(right, QStringLiteral("Chercher"));
     edSearchBC = new QLineEdit(right);
     edSearchBC->setObjectName(QStringLiteral("edSearchBC"));
+    edSearchBC->setMinimumWidth(80);
     edSearchBC->setMaximumWidth(110);
     connect(edSearchBC, &QLineEdit::textChanged, this, &TfrmCantine::searchChanged);
-    auto* lTotal = caption(right, QStringLiteral("Total"));
+    auto* lTotal = EngravedLabel(right, QStringLiteral("Total"));
     lTot_BC_Det = ValueLabel(right, QStringLiteral("lTot_BC_Det"), 110);
     lTot_BC_Det->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lExer = ValueLabel(right, QStringLiteral("lExer"), 50);
@@ -353,10 +347,13 @@ void TfrmCantine::buildLayout()
     top->addStretch(1);
     top->addWidget(lExer);
     rightLayout->addLayout(top);
+    rightLayout->addWidget(RedLine(right, Qt::white));
     openedOnly_ = {lQuart, cmbQuart, lSearch, edSearchBC};
 
     pCtrl_BC = new QTabWidget(right);
     pCtrl_BC->setObjectName(QStringLiteral("pCtrl_BC"));
+    pCtrl_BC->setUsesScrollButtons(false);
+    pCtrl_BC->setElideMode(Qt::ElideNone);
     rightLayout->addWidget(pCtrl_BC, 1);
 
     QVBoxLayout* pgBCLayout = addPage(pgBC, QStringLiteral("pgBC"), QStringLiteral("Bon de commandes - Détenus"));
@@ -440,10 +437,13 @@ void TfrmCantine::buildLayout()
     picture->setPixmap(QPixmap(QStringLiteral(":/canteen/cantine.jpg")));
     auto* version = new QLabel(pnlVersion);
     version->setObjectName(QStringLiteral("lVersion"));
-    for (QLabel* label : {title, picture, version}) {
+    for (QLabel* label : {title, picture, version})
         label->setAlignment(Qt::AlignCenter);
-        versionLayout->addWidget(label);
-    }
+    versionLayout->addWidget(title);
+    versionLayout->addWidget(NewLine(pnlVersion, QColor(0, 128, 192), SysColor::BtnFace()));
+    versionLayout->addWidget(picture);
+    versionLayout->addWidget(NewLine(pnlVersion, Qt::white, QColor(0, 128, 192), true));
+    versionLayout->addWidget(version);
     rightLayout->addWidget(pnlVersion, 1, Qt::AlignCenter);
 
     auto* buttons = new QHBoxLayout;
@@ -463,6 +463,7 @@ void TfrmCantine::buildLayout()
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(btnClose);
+    layout->addWidget(RedLine(this, Qt::white));
     layout->addLayout(buttons);
 
     stBar = new QStatusBar(this);
@@ -509,13 +510,18 @@ TfrmCantine::Grid& TfrmCantine::addGrid(QWidget* page, QTableView*& view, const 
     palette.setColor(QPalette::AlternateBase, QColor(0xEA, 0xEA, 0xEA));
     view->setPalette(palette);
     view->setAlternatingRowColors(true);
+    int columnsWidth = 0;
     for (std::size_t i = 0; i < grid->columns.size(); ++i) {
         const ListColumn& column = grid->columns[i];
         view->setColumnWidth(static_cast<int>(i), column.width);
+        columnsWidth += column.width;
         // The name (or the supplier) takes the width the other columns leave.
         if (column.field == QStringLiteral("NOM_AR") || column.field == QStringLiteral("NOM"))
             view->horizontalHeader()->setSectionResizeMode(static_cast<int>(i), QHeaderView::Stretch);
     }
+    // Never narrower than its columns: the name keeps at least its own width.
+    view->setMinimumWidth(columnsWidth + 2 * view->frameWidth()
+                          + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
     Grid* g = grid.get();
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, g](int column) { sortBy(*g, column); });
     connect(view, &QWidget::customContextMenuRequested, this,
@@ -636,8 +642,18 @@ void TfrmCantine::fillQuarters()
     const QSignalBlocker blocker(cmbQuart);
     const int chosen = quarterBox_->key();
     cmbQuart->clear();
-    for (const cantine::QuarterItem& quarter : cantine::ReadQuarters(DM->MAIN_DB))
+    // The box keeps room for the longest name, "QUARTIER HOMMES" at the least, also when the
+    // window is narrow.
+    int longest = cmbQuart->fontMetrics().horizontalAdvance(QStringLiteral("QUARTIER HOMMES"));
+    for (const cantine::QuarterItem& quarter : cantine::ReadQuarters(DM->MAIN_DB)) {
         cmbQuart->addItem(quarter.label, quarter.id);
+        longest = std::max(longest, cmbQuart->fontMetrics().horizontalAdvance(quarter.label));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(cmbQuart);
+    const QSize box = cmbQuart->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                          QSize(longest, cmbQuart->fontMetrics().height()), cmbQuart);
+    cmbQuart->setMinimumWidth(std::max(150, box.width()));
     cmbQuart->setCurrentIndex(cmbQuart->findData(chosen));
 }
 

@@ -36,23 +36,22 @@ TfrmExp_GrefCompta::TfrmExp_GrefCompta(QWidget* parent) : QDialog(parent)
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     auto* grid = new QGridLayout(pnlMain);
-    auto* heading = new QLabel(QStringLiteral("Exporter les dépenses pour le greffier comptable"), pnlMain);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Mois"), pnlMain), 1, 0, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Cantine"), pnlMain), 1, 1, Qt::AlignCenter);
+    grid->addWidget(EngravedLabel(pnlMain, QStringLiteral("Exporter les dépenses pour le greffier comptable")), 0, 0, 1,
+                    2, Qt::AlignCenter);
+    grid->addWidget(RedLine(pnlMain, Qt::white), 1, 0, 1, 2);
+    grid->addWidget(EngravedLabel(pnlMain, QStringLiteral("Mois")), 2, 0, Qt::AlignCenter);
+    grid->addWidget(EngravedLabel(pnlMain, QStringLiteral("Cantine")), 2, 1, Qt::AlignCenter);
     lMonth = ValueLabel(pnlMain, QStringLiteral("lMonth"), 120);
     lNum = ValueLabel(pnlMain, QStringLiteral("lNum"), 120);
-    grid->addWidget(lMonth, 2, 0);
-    grid->addWidget(lNum, 2, 1);
+    grid->addWidget(lMonth, 3, 0);
+    grid->addWidget(lNum, 3, 1);
     layout->addWidget(pnlMain);
 
     pBar = new QProgressBar(this);
     pBar->setObjectName(QStringLiteral("pBar"));
     pBar->hide();
     layout->addWidget(pBar);
+    layout->addWidget(RedLine(this, Qt::white));
 
     auto* buttons = new QHBoxLayout;
     btnExport = TextToolButton(this, QStringLiteral("btnExport"), QStringLiteral("&Exporter"),

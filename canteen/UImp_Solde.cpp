@@ -49,24 +49,28 @@ TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Cantine en cours"), this), 0, 0, 1, 2, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Soldes pour la cantine suivante"), this), 0, 2, 1, 2, Qt::AlignCenter);
+    grid->addWidget(EngravedLabel(this, QStringLiteral("Cantine en cours")), 0, 0, 1, 2, Qt::AlignCenter);
+    grid->addWidget(EngravedLabel(this, QStringLiteral("Soldes pour la cantine suivante")), 0, 2, 1, 2, Qt::AlignCenter);
+    grid->addWidget(RedLine(this, Qt::black), 1, 0, 1, 2);
+    grid->addWidget(RedLine(this, Qt::black), 1, 2, 1, 2);
     lMonth_ = valueLabel(this, QStringLiteral("lMonth"));
     lNum_ = valueLabel(this, QStringLiteral("lNum"));
     lMonth_1_ = valueLabel(this, QStringLiteral("lMonth_1"));
     lNum_1_ = valueLabel(this, QStringLiteral("lNum_1"));
     for (QLabel* label : {lMonth_1_, lNum_1_})
         label->setAutoFillBackground(true);
-    grid->addWidget(lMonth_, 1, 0);
-    grid->addWidget(lNum_, 1, 1);
-    grid->addWidget(lMonth_1_, 1, 2);
-    grid->addWidget(lNum_1_, 1, 3);
+    grid->addWidget(lMonth_, 2, 0);
+    grid->addWidget(lNum_, 2, 1);
+    grid->addWidget(lMonth_1_, 2, 2);
+    grid->addWidget(lNum_1_, 2, 3);
     layout->addLayout(grid);
+    layout->addWidget(RedLine(this, Qt::black));
 
     pBar_ = new QProgressBar(this);
     pBar_->setObjectName(QStringLiteral("pBar"));
     pBar_->hide();
     layout->addWidget(pBar_);
+    layout->addWidget(RedLine(this, Qt::black));
 
     auto* buttons = new QHBoxLayout;
     btnOpen_ = TextToolButton(this, QStringLiteral("btnOpen"), QStringLiteral("Ouvrir"),

@@ -2,6 +2,8 @@
 
 #include "canteen/OrderLine.h"
 #include "canteen/OrderLines.h"
+#include "controls/Gradient.h"
+#include "controls/Label3D.h"
 #include "controls/NumEdit.h"
 #include "core/Action.h"
 #include "core/UDM.h"
@@ -71,6 +73,7 @@ TfrmQte::TfrmQte(QWidget* parent) : QDialog(parent)
     titleFont.setBold(true);
     lDesig->setFont(titleFont);
     layout->addWidget(lDesig);
+    layout->addWidget(RedLine(this, Qt::white));
 
     auto* boxes = new QGridLayout;
     auto addBox = [&](TNumEdit*& box, const QString& name, const QString& caption, int row) {
@@ -93,7 +96,7 @@ TfrmQte::TfrmQte(QWidget* parent) : QDialog(parent)
     addBox(edPU, QStringLiteral("edPU"), QStringLiteral("Prix Unit.: "), 2);
     edPU->setEnabled(false);
     edPU->setReadOnly(true);
-    boxes->addWidget(new QLabel(QStringLiteral("Total"), this), 3, 0);
+    boxes->addWidget(EngravedLabel(this, QStringLiteral("Total")), 3, 0);
     lTotTTC = amountPanel(this, QStringLiteral("lTotTTC"));
     boxes->addWidget(lTotTTC, 3, 1);
     layout->addLayout(boxes);
@@ -102,13 +105,14 @@ TfrmQte::TfrmQte(QWidget* parent) : QDialog(parent)
     lSoldeInit = amountPanel(this, QStringLiteral("lSoldeInit"));
     lTotal = amountPanel(this, QStringLiteral("lTotal"));
     lSolde = amountPanel(this, QStringLiteral("lSolde"));
-    panels->addWidget(new QLabel(QStringLiteral("Solde Initial"), this), 0, 0);
-    panels->addWidget(new QLabel(QStringLiteral("Total du Bon"), this), 0, 1);
-    panels->addWidget(new QLabel(QStringLiteral("Reste"), this), 0, 2);
+    panels->addWidget(EngravedLabel(this, QStringLiteral("Solde Initial")), 0, 0);
+    panels->addWidget(EngravedLabel(this, QStringLiteral("Total du Bon")), 0, 1);
+    panels->addWidget(EngravedLabel(this, QStringLiteral("Reste")), 0, 2);
     panels->addWidget(lSoldeInit, 1, 0);
     panels->addWidget(lTotal, 1, 1);
     panels->addWidget(lSolde, 1, 2);
     layout->addLayout(panels);
+    layout->addWidget(NewLine(this, Qt::red, QColor(205, 233, 254)));
 
     shpCalc = new QFrame(this);
     shpCalc->setObjectName(QStringLiteral("shpCalc"));
@@ -132,6 +136,7 @@ TfrmQte::TfrmQte(QWidget* parent) : QDialog(parent)
     calc->addWidget(lResult);
     layout->addWidget(shpCalc);
 
+    layout->addWidget(RedLine(this, Qt::white));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnOk = new QPushButton(QStringLiteral("OK"), this);

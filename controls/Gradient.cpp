@@ -353,3 +353,19 @@ TGradient* NewReversedBand(QWidget* parent, const QColor& begin, const QColor& e
     band->SetColorEnd(end);
     return band;
 }
+
+TGradient* NewLine(QWidget* parent, const QColor& begin, const QColor& end, bool reverse)
+{
+    auto* line = new TGradient(parent);
+    line->SetStyle(gsReflectedV);
+    line->SetReverse(reverse);
+    line->SetColorBegin(begin);
+    line->SetColorEnd(end);
+    line->setFixedHeight(3);
+    return line;
+}
+
+TGradient* RedLine(QWidget* parent, const QColor& far)
+{
+    return NewLine(parent, Qt::red, far);
+}

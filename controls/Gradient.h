@@ -136,3 +136,9 @@ private:
 // The band behind tool and button bars: gsReflectedH with Reverse set, so that end runs along
 // the middle and begin lies at the top and bottom edges.
 TGradient* NewReversedBand(QWidget* parent, const QColor& begin, const QColor& end);
+
+// A thin separator line (gsReflectedV): begin in the middle fading to end at both ends, or with
+// reverse end in the middle fading to begin.
+TGradient* NewLine(QWidget* parent, const QColor& begin, const QColor& end, bool reverse = false);
+// The red line of the document windows: red in the middle fading to the far colour.
+TGradient* RedLine(QWidget* parent, const QColor& far);

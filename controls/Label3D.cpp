@@ -684,3 +684,28 @@ void TLabel3D::DrawCurvedText(QPainter& p)
         angle -= step;
     }
 }
+
+TLabel3D* EngravedLabel(QWidget* parent, const QString& text)
+{
+    auto* label = new TLabel3D(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->SetTextStyle(TLabel3D::tsRecessed);
+    label->SetLightTextStyle(true);
+    label->SetTransparent(true);
+    label->SetLayout(TLabel3D::tlCenter);
+    return label;
+}
+
+TLabel3D* VerticalCaption(QWidget* parent, const QString& text, int pointSize)
+{
+    auto* label = new TLabel3D(text, parent);
+    label->setFont(QFont(QStringLiteral("Arial"), pointSize, QFont::Bold));
+    label->SetFontColor(QColor(128, 128, 128));
+    label->SetTextStyle(TLabel3D::tsRecessed);
+    label->SetLightTextStyle(true);
+    label->SetTransparent(true);
+    label->SetAngle(90);
+    return label;
+}

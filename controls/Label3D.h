@@ -203,3 +203,9 @@ private:
     TLabelBorder border_;
     bool loading_ = false;
 };
+
+// The engraved caption of the windows: bold, recessed with the single light layer, transparent
+// over the window's face, centred on the height it is given.
+TLabel3D* EngravedLabel(QWidget* parent, const QString& text);
+// The caption read upward along a window's right edge: grey, engraved, turned by 90 degrees.
+TLabel3D* VerticalCaption(QWidget* parent, const QString& text, int pointSize);

@@ -1,26 +1,19 @@
 #include "core/UAbout.h"
 
 #include "controls/Gradient.h"
+#include "controls/Label3D.h"
 #include "core/global.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 
-// A thin separator line: a horizontal gradient from grey to white.
-TGradient* separator(QWidget* parent)
-{
-    auto* line = new TGradient(parent);
-    line->SetStyle(gsLinearH);
-    line->SetColorBegin(QColor(128, 128, 128));
-    line->SetColorEnd(Qt::white);
-    line->setFixedHeight(3);
-    return line;
-}
+const QColor Blue(0, 128, 192);
 
 QLabel* label(QWidget* parent, const QString& text, bool bold = false)
 {
@@ -64,14 +57,19 @@ TfrmSplashEx::TfrmSplashEx(QWidget* parent) : QDialog(parent)
     lines->addWidget(lVersion, 1, 1);
     lines->setColumnStretch(1, 1);
 
-    auto* column = new QVBoxLayout(this);
+    lVertical = VerticalCaption(this, global::ApplicationTitle, 14);
+    lVertical->setObjectName(QStringLiteral("lVertical"));
+
+    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout;
     column->addWidget(Image);
     column->addWidget(lblVersion);
-    column->addWidget(separator(this));
+    column->addWidget(NewLine(this, Blue, SysColor::BtnFace()));
     column->addWidget(slogan);
-    column->addWidget(separator(this));
+    column->addWidget(NewLine(this, Qt::white, Blue, true));
     column->addLayout(lines);
-    column->addWidget(separator(this));
+    row->addLayout(column, 1);
+    row->addWidget(lVertical);
 }
 
 void TfrmSplashEx::showEvent(QShowEvent* event)

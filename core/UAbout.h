@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class TLabel3D;
 
 class TfrmSplashEx : public QDialog
 {
@@ -16,6 +17,7 @@ public:
     QLabel* Image = nullptr;
     QLabel* lblVersion = nullptr;
     QLabel* lVersion = nullptr;
+    TLabel3D* lVertical = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

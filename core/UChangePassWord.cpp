@@ -1,5 +1,6 @@
 #include "core/UChangePassWord.h"
 
+#include "controls/Gradient.h"
 #include "core/Action.h"
 #include "core/PasswordEdits.h"
 #include "core/global.h"
@@ -24,6 +25,14 @@ TfrmChangePassWord::TfrmChangePassWord(TDM& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmChangePassWord"));
     setWindowTitle(QStringLiteral("Changement du Mot de passe"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    // The whole face: white down the middle, fading to silver at the left and right edges.
+    auto* background = new TGradient(this);
+    background->setObjectName(QStringLiteral("Gradient1"));
+    background->SetStyle(gsReflectedV);
+    background->SetColorBegin(Qt::white);
+    background->SetColorEnd(QColor(192, 192, 192));
+    background->SetAlign(alClient);
 
     const auto passwordEdit = [this](const QString& name) {
         auto* edit = new QLineEdit(this);

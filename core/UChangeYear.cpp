@@ -1,5 +1,6 @@
 #include "core/UChangeYear.h"
 
+#include "controls/Label3D.h"
 #include "core/Action.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
@@ -153,16 +154,24 @@ TfrmChangeYear::TfrmChangeYear(TDM& dm, QWidget* parent) : QDialog(parent), dm_(
 
     auto* instruction = new QLabel(QStringLiteral("Cliquer sur les flèches pour changer l'exercice"), this);
 
-    lYear = new QLabel(this);
+    // The year in large digits with a deep shadow, inside a framed box.
+    auto* yearBox = new QFrame(this);
+    yearBox->setFrameShape(QFrame::Box);
+    yearBox->setMinimumWidth(140);
+    lYear = new TLabel3D(yearBox);
     lYear->setObjectName(QStringLiteral("lYear"));
-    lYear->setFrameShape(QFrame::Box);
-    lYear->setAlignment(Qt::AlignCenter);
-    lYear->setMinimumWidth(140);
+    lYear->SetAlignment(TLabel3D::taCenter);
+    lYear->SetTextStyle(TLabel3D::tsShadow);
+    lYear->SetShadowDepth(3);
+    lYear->SetTransparent(true);
     QFont big = lYear->font();
     big.setPointSize(28);
     big.setBold(true);
     lYear->setFont(big);
     lYear->installEventFilter(this);
+    auto* yearLayout = new QHBoxLayout(yearBox);
+    yearLayout->setContentsMargins(4, 2, 4, 2);
+    yearLayout->addWidget(lYear, 0, Qt::AlignCenter);
 
     UpDown1 = new TUpDown(FirstExerciseYear, LastExerciseYear, this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
@@ -183,7 +192,7 @@ TfrmChangeYear::TfrmChangeYear(TDM& dm, QWidget* parent) : QDialog(parent), dm_(
 
     auto* yearRow = new QHBoxLayout;
     yearRow->addStretch();
-    yearRow->addWidget(lYear);
+    yearRow->addWidget(yearBox);
     yearRow->addWidget(UpDown1);
     yearRow->addStretch();
     auto* buttons = new QHBoxLayout;

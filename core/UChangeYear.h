@@ -13,6 +13,7 @@
 class QLabel;
 class QPushButton;
 class QToolButton;
+class TLabel3D;
 class TDM;
 
 inline constexpr int FirstExerciseYear = 1900;
@@ -65,7 +66,7 @@ class TfrmChangeYear : public QDialog
 public:
     TfrmChangeYear(TDM& dm, QWidget* parent = nullptr);
 
-    QLabel* lYear = nullptr;
+    TLabel3D* lYear = nullptr;
     TUpDown* UpDown1 = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;

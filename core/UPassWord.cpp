@@ -1,5 +1,6 @@
 #include "core/UPassWord.h"
 
+#include "controls/Label3D.h"
 #include "core/PasswordEdits.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
@@ -144,11 +145,13 @@ TfrmPassWord::TfrmPassWord(TDM& dm, QWidget* parent) : QDialog(parent), login_(d
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
-    auto* welcome = new QLabel(QStringLiteral("Bienvenu dans Pelmora, la gestion de la cantine !"), this);
+    auto* welcome = new TLabel3D(QStringLiteral("Bienvenu dans Pelmora, la gestion de la cantine !"), this);
     QFont welcomeFont = welcome->font();
     welcomeFont.setBold(true);
     welcomeFont.setPointSize(welcomeFont.pointSize() + 2);
     welcome->setFont(welcomeFont);
+    welcome->SetTextStyle(TLabel3D::tsShadow);
+    welcome->SetTransparent(true);
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(QStringLiteral(":/pictures/login.jpg")));
     lDate = new QLabel(this);

@@ -84,17 +84,6 @@ QToolButton* Button(QWidget* parent, const QString& name, const QString& text, c
     return button;
 }
 
-// A red line fading to white at both ends, between two regions of the window.
-TGradient* Separator(QWidget* parent)
-{
-    auto* line = new TGradient(parent);
-    line->SetStyle(gsReflectedV);
-    line->SetColorBegin(Qt::red);
-    line->SetColorEnd(Qt::white);
-    line->setFixedHeight(2);
-    return line;
-}
-
 QLabel* Framed(QWidget* parent, const QString& name, int width)
 {
     auto* label = new QLabel(parent);
@@ -284,7 +273,7 @@ void TSupplierOrderWindow::buildLayout()
     toolBar->addStretch(1);
     toolBar->addWidget(btnClose);
     layout->addLayout(toolBar);
-    layout->addWidget(Separator(this));
+    layout->addWidget(RedLine(this, Qt::white));
 
     pnlFact = new QWidget(this);
     pnlFact->setObjectName(QStringLiteral("pnlFact"));
@@ -333,7 +322,7 @@ void TSupplierOrderWindow::buildLayout()
     edNB->setMaxLength(60);
     header->addLayout(fields, 1);
     layout->addWidget(pnlFact);
-    layout->addWidget(Separator(this));
+    layout->addWidget(RedLine(this, Qt::white));
 
     // The detail bar: its buttons and the banner over a black and silver band.
     auto* detailBar = new QWidget(this);
@@ -395,7 +384,7 @@ void TSupplierOrderWindow::buildLayout()
     connect(grdBC_G->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunAction([this, column] { SortLines(column); }); });
     layout->addWidget(grdBC_G, 1);
-    layout->addWidget(Separator(this));
+    layout->addWidget(RedLine(this, Qt::white));
 
     auto* totals = new QHBoxLayout;
     totals->setContentsMargins(4, 0, 4, 0);

@@ -20,6 +20,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -360,6 +363,44 @@ TEST_F(CantineOrders, StatusPanelsTotalsAndTheQuarterBox)
     EXPECT_EQ(window->lNum->text(), QStringLiteral("Toutes"));
     EXPECT_EQ(window->statusText(2), QStringLiteral("3 B.Cs - 550.00"));
     EXPECT_TRUE(window->pnlInfos->isVisible());
+}
+
+// The quarter box shows the longest quarter name whole, the search box has room for a number and
+// every page's tab is whole, also in a window made as narrow as it goes.
+TEST_F(Cantine, TheQuarterBoxAndThePageTabsAreNeverCut)
+{
+    quarter(1, "QUARTIER HOMMES", "1000");
+    quarter(2, "QUARTIER DES MINEURS ET JEUNES", "1000");
+    openOperation(3, 2);
+    openWindow();
+    window->myTV->setCurrentItem(node(indexOf(3, 2)));
+    window->resize(200, window->height());
+    QApplication::processEvents();
+    ASSERT_TRUE(window->pCtrl_BC->isVisible());
+
+    QStyleOptionComboBox option;
+    option.initFrom(window->cmbQuart);
+    const QRect field = window->cmbQuart->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                   QStyle::SC_ComboBoxEditField, window->cmbQuart);
+    for (int i = 0; i < window->cmbQuart->count(); ++i) {
+        window->cmbQuart->setCurrentIndex(i);
+        SCOPED_TRACE(window->cmbQuart->currentText().toStdString());
+        EXPECT_GE(field.width(), window->cmbQuart->fontMetrics().horizontalAdvance(window->cmbQuart->currentText()));
+    }
+
+    EXPECT_GE(window->edSearchBC->width(), 80);
+    // The supplier takes the width the other columns leave, and never less than its own.
+    window->pCtrl_BC->setCurrentWidget(window->pgBC_G);
+    QApplication::processEvents();
+    EXPECT_GE(window->grdListBC_G->columnWidth(2), 200);
+
+    const QTabBar* tabs = window->pCtrl_BC->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+        EXPECT_LE(tabs->tabRect(i).right(), tabs->width() - 1);
+        EXPECT_LE(tabs->geometry().right(), window->pCtrl_BC->width() - 1);
+    }
 }
 
 TEST_F(CantineOrders, ADoubleClickOpensTheOrderWindowOnTheOrderAndItsChangesAreListed)
