@@ -45,6 +45,12 @@ const QRectF NoEcrouPlace(4, 9, 84, 18);
 const QRectF LatinNamePlace(92, 9, 190, 18);
 const QRectF ArabicNamePlace(92, 3, 190, 30);
 
+// A text of a line's column, clear of the rules on either side.
+QRectF InsideRules(const Column& c, double top, double height)
+{
+    return {c.left + 2, top, c.width - 5, height};
+}
+
 QString Name(const char* name)
 {
     return QString::fromLatin1(name);
@@ -86,13 +92,13 @@ TfrmRptList_Cmd_Det::TfrmRptList_Cmd_Det() : qBC(DM->MAIN_DB), qDet(DM->MAIN_DB)
     Shape& titles = grpHeader->addShape(QStringLiteral("shpTitles"), ShapeKind::Rectangle, {0, 42, width, 20});
     titles.setFill(Shade);
     for (const Column& c : Lines)
-        AddText(*grpHeader, QStringLiteral("h") + Name(c.name), QString::fromUtf8(c.title), {c.left, 43, c.width, 18},
+        AddText(*grpHeader, QStringLiteral("h") + Name(c.name), QString::fromUtf8(c.title), InsideRules(c, 43, 18),
                 ReportFont(8, true), c.alignment);
 
     QRSubDetail1 = &RptList_Cmd_Det.addSubDetail(QStringLiteral("QRSubDetail1"), 17, lines_);
     QRSubDetail1->setPrintIfEmpty(true);
     for (const Column& c : Lines)
-        AddText(*QRSubDetail1, Name(c.name), {}, {c.left + 1, 1, c.width - 2, 15}, ReportFont(8), c.alignment);
+        AddText(*QRSubDetail1, Name(c.name), {}, InsideRules(c, 1, 15), ReportFont(8), c.alignment);
     // Rules at both edges and between the columns, and under the line.
     std::vector<double> rules = {0};
     for (std::size_t i = 1; i < std::size(Lines); ++i)

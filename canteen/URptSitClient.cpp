@@ -31,7 +31,7 @@ constexpr Column Lines[] = {
     {"dbLibelle", "Libellé", "LIBELLE", 128, 260, Qt::AlignLeft},
     {"dbDebit", "Débit ", "MT_DB", 392, 106, Qt::AlignRight},
     {"dbCredit", "Crédit ", "MT_CR", 502, 106, Qt::AlignRight},
-    {"dbSolde", "Solde ", "MT_SLD", 612, 106, Qt::AlignRight},
+    {"dbSolde", "Solde ", "MT_SLD", 612, 102, Qt::AlignRight}, // clear of the frame of the titles
 };
 // An article of an order line, printed under it with the detail.
 constexpr Column Articles[] = {
@@ -39,7 +39,7 @@ constexpr Column Articles[] = {
     {"dbDesig", "Désignation", "DESIG", 128, 260, Qt::AlignLeft},
     {"dbQte", "Quantité", "QTE", 392, 106, Qt::AlignRight},
     {"dbPUnit", "Px Unitaire", "P_UNIT", 502, 106, Qt::AlignRight},
-    {"lMontant", "T o t a l ", nullptr, 612, 106, Qt::AlignRight},
+    {"lMontant", "T o t a l ", nullptr, 612, 102, Qt::AlignRight},
 };
 
 QString Name(const char* name)
@@ -84,13 +84,19 @@ TfrmRptSitClient::TfrmRptSitClient() : qSit(DM->MAIN_DB), qDet(DM->MAIN_DB)
         cell->setFont(ReportFont(9));
         cell->setAlignment(c.alignment | Qt::AlignVCenter);
     }
+    // A payment's note of up to 60 characters goes on as many lines as it needs, the line
+    // growing with it.
+    auto* label = RptSitClient.find<DataText>(QStringLiteral("dbLibelle"));
+    label->setWordWrap(true);
+    label->setAutoStretch(true);
     // Nothing is printed for a debit or a credit of nothing.
     for (const char* name : {"dbDebit", "dbCredit"})
         RptSitClient.find<DataText>(Name(name))->onPrint = [](QString& text, bool& print) {
             if (text == QStringLiteral("0.00"))
                 print = false;
         };
-    bdDetail->addShape(QStringLiteral("shpLine"), ShapeKind::HorLine, {0, 23, width, 1}).setPen(QColor(160, 160, 160));
+    // A rule over each line, which a line grown by its label cannot cross.
+    bdDetail->addShape(QStringLiteral("shpLine"), ShapeKind::HorLine, {0, 0, width, 1}).setPen(QColor(160, 160, 160));
     Shape& articleHeads = bdDetail->addShape(QStringLiteral("shpDetail"), ShapeKind::Rectangle, {40, 24, width - 40, 13});
     articleHeads.setFill(QColor(230, 230, 230));
     articleHeads.setPen(QColor(160, 160, 160));

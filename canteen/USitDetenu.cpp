@@ -39,6 +39,8 @@ const QString Section = QStringLiteral("SIT_DET");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 // The label column takes what the other columns leave of the window's width.
 constexpr int OtherColumnsWidth = 490;
+// The longest label: a payment's note.
+constexpr int NoteLength = 60;
 
 platform::IniFile SettingsFile()
 {
@@ -105,7 +107,9 @@ TfrmSitDetenu::TfrmSitDetenu(QWidget* parent) : QDialog(parent), qSit(DM->MAIN_D
                 ListColumn(QStringLiteral("MT_SLD"), QStringLiteral("Solde"), 120).right().bold()};
     buildLayout();
     buildMenus();
-    resize(OtherColumnsWidth + 380, 560);
+    // A payment's note shows whole at the first opening.
+    resize(OtherColumnsWidth + grdSit->fontMetrics().horizontalAdvance(QString(NoteLength, QLatin1Char('E'))) + 12,
+           560);
     loadSettings();
 }
 

@@ -6,10 +6,12 @@
 #include "canteen/OrderLogic.h"
 #include "canteen/Statement.h"
 #include "canteen/UCantine.h"
+#include "canteen/URptSitClient.h"
 #include "canteen/USitDetenu.h"
 #include "db/QueryModel.h"
 #include "platform/IniFile.h"
 #include "refdata/UListDet.h"
+#include "report/PreparedReport.h"
 #include "support/ModalSteps.h"
 #include "support/OrderData.h"
 #include "support/PreviewCapture.h"
@@ -286,8 +288,9 @@ TEST_F(StatementWindowTest, OpensWithoutSettingsOnTheYearToTodayWithNoDetainee)
         EXPECT_EQ(total->text(), QStringLiteral("0.00"));
     EXPECT_EQ(w.statusText(0), QStringLiteral("MANAGER"));
     EXPECT_EQ(w.statusText(1), QStringLiteral("2026"));
-    // Every column shows in full: the label takes what the others leave.
-    EXPECT_GE(w.grdSit->columnWidth(1), 300);
+    // Every column shows in full: the label takes what the others leave, room for a whole note.
+    EXPECT_GE(w.grdSit->columnWidth(1),
+              w.grdSit->fontMetrics().horizontalAdvance("VIREMENT DE LA FAMILLE RECU PAR LE GREFFE DE LA PRISON BLIDA"));
 }
 
 TEST_F(StatementWindowTest, TheDetaineeGivenByKeyIsReadBuiltShownAndRemembered)
@@ -455,6 +458,25 @@ TEST_F(StatementWindowTest, PrintsTheLinesAndWithTheDetailEachOrdersArticles)
     EXPECT_LT(articles.indexOf(QStringLiteral("SUCRE")), articles.indexOf(QStringLiteral("CAFE")));
     // Nothing under the payment.
     EXPECT_FALSE(detailed.mid(payment).contains(QStringLiteral("Ident.")));
+}
+
+TEST_F(StatementWindowTest, ANoteAsLongAsItsColumnHoldsIsPrintedWholeOnTheLinesItNeeds)
+{
+    const QString note = QStringLiteral("VIREMENT DE LA FAMILLE RECU PAR LE GREFFE DE LA PRISON BLIDA");
+    payment(ali, "2026-03-09", "09:00:00", "20", note);
+    build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
+    TfrmRptSitClient frm;
+    frm.TableName = QStringLiteral("SIT_DET_MANAGER");
+    const auto pages = frm.RptSitClient.prepare();
+    const auto labels = pages->page(1).named("dbLibelle");
+    const auto dates = pages->page(1).named("dbDate");
+    ASSERT_EQ(labels.size(), 3u);
+    ASSERT_EQ(labels[0]->text, note);
+    EXPECT_EQ(labels[0]->lines.size(), 2);
+    EXPECT_EQ(labels[0]->lines.join(QLatin1Char(' ')), note);
+    // The next line starts under it, and the order's label reads as the operator knows it.
+    EXPECT_LE(labels[0]->rect.bottom(), dates[1]->rect.top());
+    EXPECT_EQ(labels[1]->text, QStringLiteral("B.C N° 12"));
 }
 
 TEST_F(StatementWindowTest, APeriodOutsideTheYearIsBuiltButNotPrinted)
