@@ -134,6 +134,7 @@ void TfrmSitDetenu::buildLayout()
     period->addWidget(DateDeb);
     period->addSpacing(8);
     period->addWidget(EngravedLabel(this, QStringLiteral("au")));
+    period->addSpacing(4);
     period->addWidget(DateFin);
     period->addStretch(1);
     top->addWidget(EngravedLabel(this, QStringLiteral("Période du")), 0, 0);
