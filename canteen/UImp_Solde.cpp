@@ -48,6 +48,7 @@ TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Importation des soldes "));
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RedLine(this, Qt::black));
     auto* grid = new QGridLayout;
     grid->addWidget(EngravedLabel(this, QStringLiteral("Cantine en cours")), 0, 0, 1, 2, Qt::AlignCenter);
     grid->addWidget(EngravedLabel(this, QStringLiteral("Soldes pour la cantine suivante")), 0, 2, 1, 2, Qt::AlignCenter);
@@ -64,7 +65,6 @@ TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
     grid->addWidget(lMonth_1_, 2, 2);
     grid->addWidget(lNum_1_, 2, 3);
     layout->addLayout(grid);
-    layout->addWidget(RedLine(this, Qt::black));
 
     pBar_ = new QProgressBar(this);
     pBar_->setObjectName(QStringLiteral("pBar"));

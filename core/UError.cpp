@@ -138,8 +138,10 @@ void TfrmError::LayOut(const QString& msg, MsgKind kind, unsigned buttons)
                                            Qt::TextWordWrap | Qt::TextExpandTabs, text)
                              .height();
     const int h = std::max(63, measured + 10);
+    // The layout's height counts the window's caption and borders, as Windows measures a
+    // window; here the desktop's frame comes around the client area, which is that much lower.
     const int formHeight = h + 102;
-    setFixedSize(FormWidth, formHeight);
+    setFixedSize(FormWidth, formHeight - WindowsFrameHeight);
     Shape1->setGeometry(5, 5, FormWidth - 10, h + 23);
     Shape2->setGeometry(8, 8, FormWidth - 16, h + 18);
     lError->setGeometry(LabelLeft, 8, LabelWidth, h + 18);

@@ -29,6 +29,8 @@ public:
     static constexpr int FormWidth = 500;
     static constexpr int LabelLeft = 60;
     static constexpr int LabelWidth = 425;
+    // The caption and borders of a Windows dialog, which the heights of the layout include.
+    static constexpr int WindowsFrameHeight = 30;
     // Each of the 22 steps of the fade-out lasts this long (through Pause).
     static constexpr int FadeStepMs = 10;
 

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The end of a run is shown however the run ends, before any error it raised.
@@ -161,6 +163,10 @@ void TfrmSql::TimedRun(const std::function<void()>& run)
     });
     // A failed run leaves no rows to show.
     dsQuery1->refresh();
+    // Each column as wide as its title and texts, up to a third of the window.
+    grdSQL->resizeColumnsToContents();
+    for (int column = 0; column < dsQuery1->columnCount(); ++column)
+        grdSQL->setColumnWidth(column, std::min(grdSQL->columnWidth(column), width() / 3));
 }
 
 void TfrmSql::PrepareStatement()

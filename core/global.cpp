@@ -4,9 +4,11 @@
 #include "platform/IniFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -155,8 +157,15 @@ void ColorEditors(QWidget* panel, bool editing)
     for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const bool isEditor = qobject_cast<QLineEdit*>(child) || qobject_cast<QTextEdit*>(child)
                               || qobject_cast<QPlainTextEdit*>(child) || qobject_cast<QComboBox*>(child);
-        if (!isEditor)
+        if (!isEditor) {
+            // The captions beside the editors are read as well.
+            if (qobject_cast<QLabel*>(child) || qobject_cast<QCheckBox*>(child)) {
+                QPalette pal = child->palette();
+                pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
+                child->setPalette(pal);
+            }
             continue;
+        }
         const QColor color = editing && child->isEnabled() ? global::EditColor : global::ReadOnlyColor;
         QPalette pal = child->palette();
         pal.setColor(QPalette::Base, color);

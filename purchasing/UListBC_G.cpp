@@ -30,7 +30,7 @@ bool ShowOrder(QWidget* owner, const QString& headerTable, const QString& lineTa
 const SupplierOrderListKind& GlobalOrderListKind()
 {
     static const SupplierOrderListKind kind{QStringLiteral("frmListBC_G"), QStringLiteral("Listing des B.C - Global"),
-                                            QStringLiteral("FENT_CG"), true, true, false, 695};
+                                            QStringLiteral("FENT_CG"), true, true, false, 705};
     return kind;
 }
 
@@ -38,14 +38,14 @@ const SupplierOrderListKind& ComplementaryOrderListKind()
 {
     static const SupplierOrderListKind kind{QStringLiteral("frmListBC_Comp_G"),
                                             QStringLiteral("Listing des B.C Complémentaires - Global"),
-                                            QStringLiteral("FENT_C_COMP_G"), false, true, true, 510};
+                                            QStringLiteral("FENT_C_COMP_G"), false, true, true, 520};
     return kind;
 }
 
 const SupplierOrderListKind& ReturnListKind()
 {
     static const SupplierOrderListKind kind{QStringLiteral("frmListBR_G"), QStringLiteral("Listing des B.R - Global"),
-                                            QStringLiteral("FENT_CG"), false, false, false, 360};
+                                            QStringLiteral("FENT_CG"), false, false, false, 370};
     return kind;
 }
 
@@ -70,7 +70,8 @@ ListSettings TSupplierOrderList::makeSettings(const SupplierOrderListKind& kind)
         }),
         ListColumn(QStringLiteral("NO_OPER"), QStringLiteral("Cantine"), 50).bold().centred(),
         ListColumn(QStringLiteral("NO_FACT"), QStringLiteral("No B.C"), 55).centred(),
-        ListColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 75).centred(),
+        // Wide enough for a whole date in the screen's font; the supplier gives up those pixels.
+        ListColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 85).centred(),
         ListColumn(QStringLiteral("NOM"), QStringLiteral("Fournisseur"), 150),
     };
     if (kind.family)

@@ -174,6 +174,9 @@ TEST(Global, ColorEditorsColoursOnlyTheEditorsPlacedOnThePanel)
 
     EXPECT_EQ(base(inner), innerBefore) << "editors inside a nested panel are left alone";
     EXPECT_EQ(base(label), labelBefore);
+    EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText),
+              label->palette().color(QPalette::Active, QPalette::WindowText))
+        << "a caption on the disabled panel of a browsed record keeps its ink";
 }
 
 TEST(Global, EditColorDefaultsToThePaletteBaseBeforeTheMainWindowSetsIt)

@@ -86,7 +86,8 @@ TEST(MessageBox, ClosingWithoutAButtonAnswersCancelAndAClickAnswersItsButton)
 TEST(MessageBox, LayOut)
 {
     answer("Une ligne.", MsgKind::Information, mbYes | mbNo | mbCancel, [](TfrmError* box) {
-        EXPECT_EQ(box->height(), 63 + 102) << "a one-line message gives the minimum height";
+        // The 102 pixels under the message count the 30 of a Windows caption and borders.
+        EXPECT_EQ(box->height(), 63 + 102 - TfrmError::WindowsFrameHeight) << "a one-line message gives the minimum height";
         EXPECT_EQ(box->lError->height(), 63 + 18);
         EXPECT_EQ(box->Shape1->height(), 63 + 23);
         EXPECT_EQ(box->Shape2->height(), 63 + 18);
@@ -100,7 +101,9 @@ TEST(MessageBox, LayOut)
         EXPECT_GE(width, 50 * unit.width() / 4);
         for (int i = 0; i < 3; ++i) {
             QPushButton* b = box->Buttons[i];
-            EXPECT_EQ(b->y(), box->height() - 70);
+            EXPECT_EQ(b->y(), 63 + 102 - 70);
+            EXPECT_GE(box->height() - b->geometry().bottom(), 10) << "a margin under the buttons, no empty band";
+            EXPECT_LE(box->height() - b->geometry().bottom(), 25);
             EXPECT_EQ(b->width(), width);
             EXPECT_EQ(b->height(), 14 * unit.height() / 8);
             EXPECT_EQ(b->x(), box->Buttons[0]->x() + i * (width + unit.width()));
@@ -120,7 +123,7 @@ TEST(MessageBox, LayOut)
                                                box->lError->text())
                                  .height();
         ASSERT_GE(measured, 53);
-        EXPECT_EQ(box->height(), measured + 10 + 102);
+        EXPECT_EQ(box->height(), measured + 10 + 102 - TfrmError::WindowsFrameHeight);
         EXPECT_EQ(box->lError->text().count('\n'), 12) << "a carriage return is a line break";
         EXPECT_EQ(box->Image, nullptr) << "the custom kind has no icon";
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Gestion de la Cantine"));

@@ -152,6 +152,13 @@ TEST_F(SqlConsole, OpenFillsTheGridWithArabicNamesAndTimesTheRun)
     EXPECT_TRUE(QRegularExpression("^00:00:0\\d$").match(console->Panels[3]->text()).hasMatch())
         << console->Panels[3]->text().toStdString();
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+
+    // A column is as wide as its longest text, up to a third of the window.
+    type("SELECT 'QUARTIER DES MINEURS ET JEUNES' AS LIBELLE, NO_ECROU, RPAD('X', 200, 'X') AS LONG_TEXT FROM T_DETENU");
+    console->mnOpen->trigger();
+    const QFontMetrics cellsFont(console->grdSQL->font());
+    EXPECT_GE(console->grdSQL->columnWidth(0), cellsFont.horizontalAdvance(QStringLiteral("QUARTIER DES MINEURS ET JEUNES")));
+    EXPECT_EQ(console->grdSQL->columnWidth(2), console->width() / 3);
 }
 
 TEST_F(SqlConsole, ExecAndScriptCommitWhatTheyWrite)
