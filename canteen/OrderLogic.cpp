@@ -202,7 +202,10 @@ HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, Q
     bindOperation(write);
     write.setParam(QStringLiteral("ID_FACT"), header.idFact);
     write.setParam(QStringLiteral("ID_QUART"), header.quarter);
-    write.execSql();
+    if (mode == QLatin1Char('I'))
+        write.execSql();
+    else
+        write.execRowUpdate();
     return HeaderCheck::Passed;
 }
 

@@ -104,7 +104,8 @@ struct HeaderRecord
 // test that the detainee has no other order in the operation. The detainee's balance row of the
 // operation is locked first, so two workstations saving orders for him take turns and the
 // second finds the first's order: Duplicate, nothing written. NoMoney when he has no balance
-// there. Not committed; a failing statement throws db::Error.
+// there. Not committed; a failing statement throws db::Error, of kind RowGone for an order that
+// another workstation deleted meanwhile.
 HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, QChar mode, const HeaderRecord& header);
 
 // The header totals (TOT_R only where the header keeps it), rounded once by the database into

@@ -542,6 +542,7 @@ bool TfrmBC::save()
     }
 
     bool saved = false;
+    bool gone = false;
     {
         WaitCursor wait;
         PumpMessages();
@@ -556,7 +557,13 @@ bool TfrmBC::save()
             header.quarter = in.quarter;
             header.balance = balance_;
             // The test of a second order and the write are one unit under the detainee's lock.
-            const HeaderCheck written = WriteHeader(DM->MAIN_DB, tables_, mode_, header);
+            HeaderCheck written = HeaderCheck::Passed;
+            try {
+                written = WriteHeader(DM->MAIN_DB, tables_, mode_, header);
+            } catch (const db::Error& e) {
+                gone = e.kind() == db::ErrorKind::RowGone;
+                throw;
+            }
             if (written != HeaderCheck::Passed) {
                 DM->MAIN_DB.rollback();
                 refuse(written);
@@ -567,6 +574,15 @@ bool TfrmBC::save()
             IdFact = header.idFact;
             saved = true;
         });
+    }
+    // An order that another workstation deleted meanwhile is no longer shown: the orders as they
+    // are now.
+    if (gone) {
+        RunAction([this] {
+            openOrders();
+            displayOrder();
+        });
+        return false;
     }
     // A header that was not written stays on screen in its mode, to be saved again or cancelled.
     if (!saved)

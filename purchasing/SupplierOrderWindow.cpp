@@ -889,7 +889,17 @@ bool TSupplierOrderWindow::Save()
     change.idFour = idFour_;
     change.nb = edNB->text();
     change.login = global::CurrentLogin;
-    purchasing::UpdateHeader(DM->MAIN_DB, TableEnt, change, look_.savesSupplier);
+    try {
+        purchasing::UpdateHeader(DM->MAIN_DB, TableEnt, change, look_.savesSupplier);
+    } catch (const db::Error& e) {
+        if (e.kind() != db::ErrorKind::RowGone)
+            throw;
+        // Deleted by another workstation meanwhile: said, and the orders shown as they are now.
+        DM->AbandonWork(e);
+        reopenOrders();
+        Display();
+        return false;
+    }
     const bool committed = DM->CommitWork();
     const std::int32_t key = IdFact;
     reopenOrders();

@@ -274,7 +274,7 @@ void UpdateHeader(db::Connection& connection, const QString& headerTable, const 
     upd.setParam(QStringLiteral("USERID"), LoginForHeader(change.login));
     upd.setParam(QStringLiteral("DATE_M"), QDate::currentDate());
     upd.setParam(QStringLiteral("ID_FACT"), change.idFact);
-    upd.execSql();
+    upd.execRowUpdate();
 }
 
 void DeleteOrder(db::Connection& connection, const OrderTables& tables, std::int32_t idFact)

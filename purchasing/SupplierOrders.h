@@ -129,7 +129,7 @@ struct HeaderChange
 };
 
 // The number, date, note, login and change date of an order (and its supplier when asked);
-// not committed.
+// not committed. An order deleted meanwhile: db::Error of kind RowGone.
 void UpdateHeader(db::Connection& connection, const QString& headerTable, const HeaderChange& change,
                   bool writesSupplier);
 

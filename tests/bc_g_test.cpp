@@ -246,6 +246,26 @@ TEST_F(SupplierOrderWindows, ADuplicateNumberIsAskedInTheGlobalWindowAndRefusedI
     EXPECT_EQ(comp.EditMode(), QLatin1Char('B'));
 }
 
+// Another workstation deletes the order while it is being changed here: nothing is written, the
+// operator reads that it no longer exists, and the window shows the orders as they are now.
+TEST_F(SupplierOrderWindows, SavingAnOrderThatAnotherWorkstationDeletedSaysSoAndShowsTheOrdersLeft)
+{
+    TfrmBC_G global;
+    global.show();
+    generate(global, QStringLiteral("ALIMENTATION"));
+    generate(global, QStringLiteral("PAIN"));
+    ASSERT_EQ(global.edNoFact->text(), QStringLiteral("0002"));
+    edit(global, QStringLiteral("0007"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ExecElsewhere(DM->MAIN_DB, QStringLiteral("DELETE FROM FENT_CG WHERE ID_FACT=%1").arg(global.IdFact));
+    shown.clear();
+    QTest::mouseClick(global.btnSave, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Cet élément n'existe plus : un autre poste l'a supprimé.\r"
+                                                "Les modifications n'ont pas été enregistrées.")});
+    EXPECT_EQ(global.EditMode(), QLatin1Char('B'));
+    EXPECT_EQ(global.edNoFact->text(), QStringLiteral("0001"));
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FENT_CG")), 1);
+}
+
 TEST_F(SupplierOrderWindows, RebuildDeleteSortAndPrint)
 {
     TfrmBC_G window;

@@ -84,14 +84,7 @@ protected:
     // Deletes the record on a connection of another workstation, and commits.
     void deleteElsewhere(const Case& c)
     {
-        db::Connection other;
-        other.setProtocol(DM->MAIN_DB.protocol());
-        other.setDatabase(DM->MAIN_DB.database());
-        other.setUser(global::DbUser);
-        other.setPassword(global::DbPassword);
-        other.connect();
-        Exec(other, QStringLiteral("DELETE FROM %1 WHERE %2=900").arg(c.table, c.keyField));
-        other.commit();
+        ExecElsewhere(DM->MAIN_DB, QStringLiteral("DELETE FROM %1 WHERE %2=900").arg(c.table, c.keyField));
     }
 };
 

@@ -473,6 +473,27 @@ TEST_F(OrderWindowTest, ClosingAsksWhileEditingAndKeepsTheOrderShown)
         -1);
 }
 
+// Another workstation deletes the order while it is being changed here: nothing is written, the
+// operator reads that it no longer exists, and the window shows the orders as they are now.
+TEST_F(OrderWindowTest, SavingAnOrderThatAnotherWorkstationDeletedSaysSoAndShowsTheOrdersLeft)
+{
+    const int kept = addOrder(DetaineeOrders(), omar, quarterB, QStringLiteral("50"));
+    const int gone = addOrder(DetaineeOrders(), ali, quarterA, QStringLiteral("500"));
+    auto window = open<TfrmBC>(gone);
+    ASSERT_EQ(window->IdFact, gone);
+    window->btnEdit->click();
+    ASSERT_EQ(window->EditMode(), QLatin1Char('E'));
+    window->cmbQuart->setCurrentIndex(window->cmbQuart->findText(QStringLiteral("QUARTIER B")));
+    ExecElsewhere(DM->MAIN_DB, QStringLiteral("DELETE FROM FENT_C WHERE ID_FACT=%1").arg(gone));
+    folder->messages.clear();
+    window->btnSave->click();
+    EXPECT_EQ(folder->texts(), QStringList{QStringLiteral("Cet élément n'existe plus : un autre poste l'a supprimé.\r"
+                                                          "Les modifications n'ont pas été enregistrées.")});
+    EXPECT_EQ(window->EditMode(), QLatin1Char('B'));
+    EXPECT_EQ(window->IdFact, kept);
+    EXPECT_EQ(orders(QStringLiteral("FENT_C")), 1);
+}
+
 TEST_F(OrderLinesWindowTest, PrintPreviewsTheOrderShown)
 {
     global::Establishment.statut = QStringLiteral("ETABLISSEMENT DE REEDUCATION");

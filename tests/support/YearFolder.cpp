@@ -99,6 +99,18 @@ void Exec(db::Connection& connection, const QString& sql)
     query.execSql();
 }
 
+void ExecElsewhere(const db::Connection& like, const QString& sql)
+{
+    db::Connection other;
+    other.setProtocol(like.protocol());
+    other.setDatabase(like.database());
+    other.setUser(global::DbUser);
+    other.setPassword(global::DbPassword);
+    other.connect();
+    Exec(other, sql);
+    other.commit();
+}
+
 QVariant Scalar(db::Connection& connection, const QString& sql)
 {
     db::Query query(connection);

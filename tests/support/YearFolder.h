@@ -50,6 +50,9 @@ void LetServerWrite(const QString& folder);
 
 // A statement on a connection, not committed.
 void Exec(db::Connection& connection, const QString& sql);
+// A statement run and committed on a connection of its own to the same database, as another
+// workstation would.
+void ExecElsewhere(const db::Connection& like, const QString& sql);
 // The first column of the first row of a select.
 QVariant Scalar(db::Connection& connection, const QString& sql);
 // A line of an order in a line table ("FDET_C", "FDET_CG", ...), not committed.
