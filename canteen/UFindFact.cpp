@@ -5,6 +5,7 @@
 #include "refdata/UListDet.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,4 +44,11 @@ TfrmFindFact::TfrmFindFact(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmFindFact::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        setMinimumWidth(CaptionWidth(windowTitle()));
 }

@@ -21,4 +21,8 @@ public:
     QComboBox* cmbNum = nullptr; // "1" up to the default number of operations of a month
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
+
+protected:
+    // The window is kept wide enough for the caption the caller gives it.
+    void changeEvent(QEvent* event) override;
 };

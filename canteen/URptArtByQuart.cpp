@@ -171,8 +171,8 @@ void TfrmRptArtByQuart::RptArtByQuartAfterPrint()
 
 void TfrmRptArtByQuart::pgHeaderBeforePrint()
 {
-    lblStatut->setCaption(global::Establishment.statut + QStringLiteral(" DE ") +
-                          UpperAsciiLetters(global::Establishment.ville));
+    lblStatut->setCaption(
+        JoinFilled({global::Establishment.statut, UpperAsciiLetters(global::Establishment.ville)}, QStringLiteral(" DE ")));
     lblDate->setCaption(QStringLiteral("Date : ") +
                         QDate::currentDate().toString(QtDateTimeFormat(global::ShortDateFormat)));
     dbMois->setCaption(MM < global::MonthNames.size() ? global::MonthNames[MM] : QString());

@@ -280,13 +280,22 @@ QString PadLeft(const QString& s, const QString& fill, std::int16_t length)
     return result;
 }
 
-QString CommaJoined(std::initializer_list<QString> parts)
+int CaptionWidth(const QString& caption)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    // The icon at the left, three buttons at the right and the frame.
+    constexpr int TitleBarRoom = 110;
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarRoom;
+}
+
+QString JoinFilled(std::initializer_list<QString> parts, const QString& separator)
 {
     QStringList filled;
     for (const QString& part : parts)
         if (!part.trimmed().isEmpty())
             filled << part;
-    return filled.join(QStringLiteral(", "));
+    return filled.join(separator);
 }
 
 double TruncateDecimals(std::int8_t n, double x)

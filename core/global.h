@@ -138,15 +138,18 @@ void SetFrenchInterface();
 void ColorEditors(QWidget* panel, bool editing);
 // A window has the dialog border style when its size is fixed (setFixedSize, or the
 // fixed-size dialog hint): RestoreFormPosition gives it back its place, not its size.
+// The width a window needs for its caption to show whole in the desktop's title bar, beside
+// its icon and its buttons.
+int CaptionWidth(const QString& caption);
 bool HasDialogBorder(const QWidget* form);
 void SaveFormPosition(QWidget* form);
 void RestoreFormPosition(QWidget* form);
 void SetLocaleFormats();
 bool IsNumber(const QString& s);
 QString PadLeft(const QString& s, const QString& fill, std::int16_t length);
-// The parts that hold more than blanks, joined by ", ": a missing town or title leaves no lone
-// comma ("Blida", not "Blida, " or ", ").
-QString CommaJoined(std::initializer_list<QString> parts);
+// The parts that hold more than blanks, joined by the separator: a missing town or title leaves
+// no lone separator ("Blida", not "Blida, ", ", " or " DE ").
+QString JoinFilled(std::initializer_list<QString> parts, const QString& separator = QStringLiteral(", "));
 double TruncateDecimals(std::int8_t n, double x);
 // The amount of a line: quantity x unit price computed in double and cut (not rounded) after two
 // decimals: 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws MoneyOverflow.

@@ -149,7 +149,7 @@ Layout LayOut(const SupplierOrderSheet& sheet)
     l.size(1, A, 2, A, 14);
     l.text(2, A, e.activite);
     l.size(2, A, 3, A, 10);
-    l.text(4, A, QStringLiteral("Adresse : ") + CommaJoined({e.adr, e.ville}));
+    l.text(4, A, QStringLiteral("Adresse : ") + JoinFilled({e.adr, e.ville}));
     l.text(5, A, QStringLiteral("Tél. : ") + e.tel);
     l.text(5, E, e.rc);
     l.text(6, A, QStringLiteral("Fax  : ") + e.fax);
@@ -292,7 +292,7 @@ QString SnapshotAddress(db::Connection& connection, const QVariant& idFour, int 
     q.open();
     if (q.eof())
         return {};
-    return CommaJoined({q.field(QStringLiteral("ADR")).asString(), q.field(QStringLiteral("LIBELLE")).asString()});
+    return JoinFilled({q.field(QStringLiteral("ADR")).asString(), q.field(QStringLiteral("LIBELLE")).asString()});
 }
 
 QString WriteWorkbook(const SupplierOrderSheet& sheet, const QString& path)

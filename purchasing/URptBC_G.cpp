@@ -246,7 +246,7 @@ void TfrmRptBC_G::RptBC_GBeforePrint()
     qFour.open();
     if (!qFour.eof()) {
         lNomFour->setCaption(qFour.field(QStringLiteral("NOM")).asString());
-        lAdr->setCaption(CommaJoined({qFour.field(QStringLiteral("ADR")).asString(),
+        lAdr->setCaption(JoinFilled({qFour.field(QStringLiteral("ADR")).asString(),
                                       qFour.field(QStringLiteral("LIBELLE")).asString()}));
         lActivite->setCaption(qFour.field(QStringLiteral("ACTIVITE")).asString());
     }
@@ -269,7 +269,7 @@ void TfrmRptBC_G::RptBC_GAfterPrint()
 void TfrmRptBC_G::bdTitleBeforePrint()
 {
     lineCounter_ = 0;
-    lEtab->setCaption(CommaJoined({global::Establishment.statut, global::Establishment.ville}));
+    lEtab->setCaption(JoinFilled({global::Establishment.statut, global::Establishment.ville}));
     lNoFact->setCaption(qEnt.field(QStringLiteral("NO_FACT")).asString() + QLatin1Char('-'));
     lMonth->setCaption(PadLeft(QString::number(mm_), QStringLiteral("0"), 2));
     lNum->setCaption(QString::number(noOper_));

@@ -30,12 +30,14 @@ TEST(Global, PadLeft)
     EXPECT_EQ(PadLeft("5", "ab", 3), "abab5") << "the fill is put in front once per missing character";
 }
 
-TEST(Global, CommaJoinedLeavesNoLoneComma)
+TEST(Global, JoinFilledLeavesNoLoneSeparator)
 {
-    EXPECT_EQ(CommaJoined({QStringLiteral("EP BLIDA"), QStringLiteral("BLIDA")}), QStringLiteral("EP BLIDA, BLIDA"));
-    EXPECT_EQ(CommaJoined({QStringLiteral("EP BLIDA"), QStringLiteral("   ")}), QStringLiteral("EP BLIDA"));
-    EXPECT_EQ(CommaJoined({QString(), QStringLiteral("BLIDA")}), QStringLiteral("BLIDA"));
-    EXPECT_EQ(CommaJoined({QString(), QString()}), QString());
+    EXPECT_EQ(JoinFilled({QStringLiteral("EP BLIDA"), QStringLiteral("BLIDA")}), QStringLiteral("EP BLIDA, BLIDA"));
+    EXPECT_EQ(JoinFilled({QStringLiteral("EP BLIDA"), QStringLiteral("   ")}), QStringLiteral("EP BLIDA"));
+    EXPECT_EQ(JoinFilled({QString(), QStringLiteral("BLIDA")}), QStringLiteral("BLIDA"));
+    EXPECT_EQ(JoinFilled({QString(), QString()}), QString());
+    EXPECT_EQ(JoinFilled({QStringLiteral("EP"), QStringLiteral("BLIDA")}, QStringLiteral(" DE ")), QStringLiteral("EP DE BLIDA"));
+    EXPECT_EQ(JoinFilled({QString(), QString()}, QStringLiteral(" DE ")), QString());
 }
 
 TEST(Global, TruncateDecimalsCutsWithoutRounding)

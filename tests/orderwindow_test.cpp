@@ -400,6 +400,7 @@ TEST_F(OrderWindowTest, FindShowsTheOrderOfAPrisonerNumber)
     const auto find = [&](const QString& noEcrou) {
         WhenModalShows<TfrmFindFact>([noEcrou](TfrmFindFact& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Chercher un B.C ..."));
+            EXPECT_GE(dialog.width(), CaptionWidth(dialog.windowTitle())) << "the caption shows whole";
             EXPECT_EQ(dialog.cmbMonth->currentText(), QStringLiteral("M A R S"));
             EXPECT_EQ(dialog.cmbNum->currentText(), QStringLiteral("1"));
             QTest::keyClicks(dialog.edNoEcrou, noEcrou);
