@@ -469,6 +469,7 @@ void TfrmBC::newOrder()
     qDet.close();
     linesGrid_->clear();
     lineCount_ = 0;
+    showLineCount(lineCount_);
     setMode(QLatin1Char('I'));
     IdFact = -1;
     edCdDet->clear();

@@ -211,6 +211,12 @@ TEST_F(OrderWindowTest, AnOrderIsTakenLineByLine)
         QStringLiteral("%1:%2:500.00:22.50:5.00").arg(ali).arg(quarterB));
     EXPECT_EQ(global::CurrentSpendingLimit, Money::fromUnits(100));
     EXPECT_FALSE(scalar(QStringLiteral("SELECT DFACT FROM FENT_C WHERE ID_FACT=%1").arg(window->IdFact)).isNull());
+
+    // A new order starts without lines, and the status bar says so.
+    pickDetainee(QStringLiteral("1002"));
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    EXPECT_EQ(window->EditMode(), QLatin1Char('I'));
+    EXPECT_EQ(window->statusText(3), QStringLiteral("0 Articles"));
 }
 
 TEST_F(OrderWindowTest, SaveRefusalsKeepTheNewOrderOnScreen)
