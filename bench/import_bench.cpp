@@ -8,13 +8,13 @@
 // Each measure is the best of three rounds.
 
 #include "canteen/UImp_Solde.h"
+#include "bench/BenchFolder.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "refdata/UListDet.h"
 #include "tests/support/BalanceFileBuilder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -104,14 +104,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int detainees = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     QTemporaryDir dir;
-    global::AppDir = dir.path() + QStringLiteral("/");
-    global::DataDir = global::AppDir + QStringLiteral("Data/");
-    global::DbWorkDir = global::AppDir;
-    global::DbDataDir = global::DataDir;
-    QDir().mkpath(global::DataDir);
-    global::NetworkMode = false;
-    global::ServerAddress.clear();
-    SetPauseScale(0);
+    UseBenchFolder(dir);
     SetControlsEnvironment();
     SetMessageResponder([](const ShownMessage&) { return mrYes; });
 

@@ -8,13 +8,13 @@
 //    window and all, pauses off).
 // Each measure is the best of three rounds.
 
+#include "bench/BenchFolder.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/Query.h"
 #include "purchasing/UBC_G.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -140,16 +140,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int orders = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     QTemporaryDir dir;
-    global::AppDir = dir.path() + QStringLiteral("/");
-    global::DataDir = global::AppDir + QStringLiteral("Data/");
-    global::DbWorkDir = global::AppDir;
-    global::DbDataDir = global::DataDir;
-    QDir().mkpath(global::DataDir);
-    global::NetworkMode = false;
-    global::ServerAddress.clear();
+    UseBenchFolder(dir);
     global::DbFileName = QStringLiteral("PELMORA_2026.DAT");
     global::DbPath = global::DataDir + global::DbFileName;
-    SetPauseScale(0);
     SetMessageResponder([](const ShownMessage& m) {
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return mrOk;
