@@ -1,6 +1,7 @@
 #include "canteen/UFindFact.h"
 
 #include "core/ComboKeys.h"
+#include "core/DialogButtons.h"
 #include "core/global.h"
 #include "refdata/UListDet.h"
 
@@ -32,18 +33,11 @@ TfrmFindFact::TfrmFindFact(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Cantine : "), cmbNum);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const OkCancelButtons buttons = AddOkCancelButtons(this);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmFindFact::changeEvent(QEvent* event)

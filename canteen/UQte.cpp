@@ -6,6 +6,7 @@
 #include "controls/Label3D.h"
 #include "controls/NumEdit.h"
 #include "core/Action.h"
+#include "core/DialogButtons.h"
 #include "core/UDM.h"
 #include "core/global.h"
 
@@ -137,20 +138,12 @@ TfrmQte::TfrmQte(QWidget* parent) : QDialog(parent)
     layout->addWidget(shpCalc);
 
     layout->addWidget(RedLine(this, Qt::white));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const OkCancelButtons buttons = AddOkCancelButtons(this);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
+    layout->addLayout(buttons.row);
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmQte::ok);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnCalc, &QPushButton::clicked, this, &TfrmQte::calculate);
     connect(edQte_R, &QLineEdit::textChanged, this, &TfrmQte::recalculate);
 

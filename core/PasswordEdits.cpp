@@ -2,10 +2,7 @@
 
 #include "core/AsciiText.h"
 
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProxyStyle>
 #include <QValidator>
 
@@ -47,20 +44,4 @@ void MaskWithDegrees(QLineEdit* edit)
     auto* mask = new DegreeMaskStyle;
     mask->setParent(edit);
     edit->setStyle(mask);
-}
-
-OkCancelButtons AddOkCancelButtons(QDialog* dialog)
-{
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return {ok, cancel, row};
 }

@@ -2,6 +2,7 @@
 
 #include "controls/Gradient.h"
 #include "core/Action.h"
+#include "core/DialogButtons.h"
 #include "core/PasswordEdits.h"
 #include "core/global.h"
 

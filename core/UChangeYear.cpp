@@ -2,6 +2,7 @@
 
 #include "controls/Label3D.h"
 #include "core/Action.h"
+#include "core/DialogButtons.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"
 #include "core/UInfos.h"
@@ -176,12 +177,9 @@ TfrmChangeYear::TfrmChangeYear(TDM& dm, QWidget* parent) : QDialog(parent), dm_(
     UpDown1 = new TUpDown(FirstExerciseYear, LastExerciseYear, this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
+    const OkCancelButtons buttons = AddOkCancelButtons(this);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
 
     auto* stBar = new QStatusBar(this);
     stBar->setSizeGripEnabled(false);
@@ -195,15 +193,11 @@ TfrmChangeYear::TfrmChangeYear(TDM& dm, QWidget* parent) : QDialog(parent), dm_(
     yearRow->addWidget(yearBox);
     yearRow->addWidget(UpDown1);
     yearRow->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto* column = new QVBoxLayout(this);
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(instruction);
     column->addLayout(yearRow);
-    column->addLayout(buttons);
+    column->addLayout(buttons.row);
     column->addWidget(stBar);
 
     for (const auto& [key, steps] : {std::pair{Qt::Key_Left, -1}, std::pair{Qt::Key_Down, -1},
@@ -213,7 +207,6 @@ TfrmChangeYear::TfrmChangeYear(TDM& dm, QWidget* parent) : QDialog(parent), dm_(
     }
     connect(UpDown1, &TUpDown::positionChanged, this, &TfrmChangeYear::showYear);
     connect(btnOk, &QPushButton::clicked, this, &TfrmChangeYear::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     pnlUser->setText(global::DbUser);
     pnlYear->setText(QString::number(global::ExerciseYear));

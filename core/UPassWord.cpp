@@ -1,6 +1,7 @@
 #include "core/UPassWord.h"
 
 #include "controls/Label3D.h"
+#include "core/DialogButtons.h"
 #include "core/PasswordEdits.h"
 #include "core/StatusPanel.h"
 #include "core/UDM.h"

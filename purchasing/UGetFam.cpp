@@ -1,5 +1,6 @@
 #include "purchasing/UGetFam.h"
 
+#include "core/DialogButtons.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "core/Action.h"
@@ -53,25 +54,18 @@ TfrmGetFam::TfrmGetFam(QWidget* parent) : QDialog(parent)
     fillNumbers(global::NbCantDefault);
     row(3, QStringLiteral("Cantine : "), cmbNum);
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    const OkCancelButtons buttons = AddOkCancelButtons(this);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(cmbFam, &QComboBox::currentIndexChanged, this, [this](int index) {
         lFour->setText(index >= 0 ? cmbFam->itemData(index, Qt::UserRole + 1).toString() : QString());
     });
     connect(cmbMonth, &QComboBox::currentIndexChanged, this, [this] { RunAction([this] { monthChosen(); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { RunAction([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmGetFam::showEvent(QShowEvent* event)
