@@ -87,6 +87,8 @@ TListBase::TListBase(ListSettings settings, QWidget* parent)
         grid_->setAlternatingRowColors(true);
     }
     grid_->installEventFilter(this);
+    // The vertical scroll bar comes and goes with the rows: the columns follow the room left.
+    grid_->viewport()->installEventFilter(this);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TListBase::columnClicked);
     connect(grid_, &QTableView::doubleClicked, this, [this] {
         if (PickMode && settings_.canPick)
@@ -386,13 +388,20 @@ void TListBase::updateActions()
     }
 }
 
+// The column that takes the width left never makes the rows wider than the grid shows, which
+// would only add a horizontal scroll bar for the grid's frame and vertical bar.
 void TListBase::adjustColumns()
 {
     const auto& columns = settings_.columns;
+    int others = 0;
+    for (const ListColumn& column : columns)
+        if (column.field != settings_.stretchField)
+            others += column.width;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         int width = columns[i].width;
         if (columns[i].field == settings_.stretchField)
-            width = std::max(columns[i].width, this->width() - settings_.stretchMargin);
+            width = std::max(columns[i].width,
+                             std::min(this->width() - settings_.stretchMargin, grid_->viewport()->width() - others));
         grid_->setColumnWidth(static_cast<int>(i), width);
     }
 }
@@ -597,6 +606,8 @@ bool TListBase::searchKey(QKeyEvent* event)
 
 bool TListBase::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == grid_->viewport())
+        adjustColumns();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == grid_ && gridKey(key))

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -150,6 +151,14 @@ TEST_F(SupplierOrderLists, TheThreeListsColumnsRowsAndStatements)
                                     "Fermer"}));
     EXPECT_FALSE(global.button("btnDelete"));
     EXPECT_FALSE(global.button("btnPrint"));
+    // The supplier column gives the grid's frame and scroll bar their room: no sideways bar, also
+    // once the rows need the vertical one.
+    for (TListBase* list : std::initializer_list<TListBase*>{&global, &complementary, &returns})
+        EXPECT_FALSE(list->grid()->horizontalScrollBar()->isVisible()) << list->windowTitle().toStdString();
+    global.resize(global.width(), 150);
+    QApplication::processEvents();
+    EXPECT_TRUE(global.grid()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(global.grid()->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
 }
 
