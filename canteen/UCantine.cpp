@@ -936,6 +936,13 @@ int TfrmCantine::orderIdAt(const Grid& grid, int modelRow) const
     return row < 0 ? -1 : grid.query.value(row, grid.query.fieldIndex(QStringLiteral("ID_FACT"))).toInt();
 }
 
+void TfrmCantine::standOnOrder(Grid& grid, int idFact)
+{
+    for (int row = 0; row < grid.model->rowCount(); ++row)
+        if (orderIdAt(grid, row) == idFact)
+            grid.view->setCurrentIndex(grid.model->index(row, 0));
+}
+
 template <class Window>
 void TfrmCantine::openOrderWindow(Grid& grid, std::initializer_list<Grid*> following)
 {
@@ -948,9 +955,7 @@ void TfrmCantine::openOrderWindow(Grid& grid, std::initializer_list<Grid*> follo
         return;
     refreshLists();
     for (Grid* g : following)
-        for (int row = 0; row < g->model->rowCount(); ++row)
-            if (orderIdAt(*g, row) == window.IdFact)
-                g->view->setCurrentIndex(g->model->index(row, 0));
+        standOnOrder(*g, window.IdFact);
 }
 
 void TfrmCantine::editDetaineeOrders()
@@ -1006,10 +1011,7 @@ void TfrmCantine::refreshStandingOn(int idFact)
     if (!opened_)
         return;
     refreshLists();
-    Grid& detainee = gridOf(grdListBC_Det);
-    for (int row = 0; row < detainee.model->rowCount(); ++row)
-        if (orderIdAt(detainee, row) == idFact)
-            detainee.view->setCurrentIndex(detainee.model->index(row, 0));
+    standOnOrder(gridOf(grdListBC_Det), idFact);
 }
 
 void TfrmCantine::updatePrices()
@@ -1105,10 +1107,7 @@ void TfrmCantine::openComplementaryGlobalOrder()
 void TfrmCantine::openSupplierOrder(TSupplierOrderWindow& window, QTableView* view, void (cantine::OrderLists::*reopen)())
 {
     Grid& grid = gridOf(view);
-    const int keyField = grid.query.isOpen() ? grid.query.fieldIndex(QStringLiteral("ID_FACT")) : -1;
-    const QModelIndex current = view->currentIndex();
-    const int key =
-        current.isValid() && keyField >= 0 ? grid.query.value(grid.source->queryRow(current.row()), keyField).toInt() : -1;
+    const int key = orderIdAt(grid, view->currentIndex().row());
     window.IdFact = key;
     window.exec();
     if (!opened_)

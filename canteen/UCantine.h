@@ -133,6 +133,8 @@ private:
     void openOrderWindow(Grid& grid, std::initializer_list<Grid*> following);
     // The order's key in a grid's row; -1 for no row.
     int orderIdAt(const Grid& grid, int modelRow) const;
+    // The grid stands on the order of that key when it lists it.
+    void standOnOrder(Grid& grid, int idFact);
     Grid& gridOf(const QTableView* view);
     void fillQuarters();
     void editRestitutions();
