@@ -66,8 +66,17 @@ int LinesGrid::currentRow() const
 
 int LinesGrid::currentLine() const
 {
-    const int row = currentRow();
-    return row >= 0 ? lines_.value(row, lines_.fieldIndex(QStringLiteral("NUM"))).toInt() : -1;
+    return lineOf(currentRow());
+}
+
+int LinesGrid::lineAt(int gridRow) const
+{
+    return lineOf(queryRow(gridRow));
+}
+
+int LinesGrid::lineOf(int queryRow) const
+{
+    return queryRow >= 0 ? lines_.value(queryRow, lines_.fieldIndex(QStringLiteral("NUM"))).toInt() : -1;
 }
 
 void LinesGrid::standOnLine(int num)

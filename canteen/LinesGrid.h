@@ -48,6 +48,8 @@ public:
     void standOnLine(int num);
     // The current line's number; -1 for none.
     int currentLine() const;
+    // The number of the line shown on a row of the grid; -1 for none.
+    int lineAt(int gridRow) const;
     // A click on a column title: the lines ordered by it, read again by reopen, and the grid back
     // on the line it stood on.
     void sortBy(int column, ListSort& sort, const std::function<void()>& reopen);
@@ -55,6 +57,8 @@ public:
     void saveLayout();
 
 private:
+    int lineOf(int queryRow) const;
+
     db::Query& lines_;
     const std::vector<ListColumn>& columns_;
     db::QueryModel* source_ = nullptr;

@@ -58,8 +58,6 @@ struct TfrmBC::Look {
 
 namespace {
 
-constexpr int NoPendingLine = -100;
-
 // The quantity given back in red; the line awaiting its deletion on red.
 class LinesDelegate : public QStyledItemDelegate {
 public:
@@ -253,11 +251,7 @@ void TfrmBC::buildLayout()
 
     buildLinesGrid(PopMnFact);
     grdBC->setItemDelegate(new LinesDelegate(
-        [this](int row) {
-            const int queryRow = linesGrid_->queryRow(row);
-            return pendingDelete_ != NoPendingLine && queryRow >= 0
-                && qDet.value(queryRow, qDet.fieldIndex(QStringLiteral("NUM"))).toInt() == pendingDelete_;
-        },
+        [this](int row) { return pendingDelete_ && linesGrid_->lineAt(row) == *pendingDelete_; },
         ReturnedColumn, grdBC));
     layout->addWidget(grdBC, 1);
 
@@ -742,16 +736,15 @@ void TfrmBC::changeLine()
 
 void TfrmBC::deleteLine()
 {
-    const int row = currentLineRow();
-    if (row < 0)
+    const int num = linesGrid_->currentLine();
+    if (num < 0)
         return;
-    pendingDelete_ = qDet.value(row, qDet.fieldIndex(QStringLiteral("NUM"))).toInt();
+    pendingDelete_ = num;
     grdBC->viewport()->update();
-    const int num = pendingDelete_;
     const bool confirmed = ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"),
                                MsgKind::Confirmation, mbYes | mbNo)
         == mrYes;
-    pendingDelete_ = NoPendingLine;
+    pendingDelete_.reset();
     grdBC->viewport()->update();
     if (!confirmed)
         return;
@@ -771,10 +764,9 @@ void TfrmBC::deleteLine()
 
 void TfrmBC::moveLine(bool up)
 {
-    const int row = currentLineRow();
-    if (row < 0)
+    const int num = linesGrid_->currentLine();
+    if (num < 0)
         return;
-    const int num = qDet.value(row, qDet.fieldIndex(QStringLiteral("NUM"))).toInt();
     WaitCursor wait;
     bool moved = false;
     try {
@@ -802,8 +794,7 @@ void TfrmBC::editRestitution()
         voucher.IdFact = IdFact;
         voucher.exec();
     }
-    const int row = currentLineRow();
-    const int num = row >= 0 ? qDet.value(row, qDet.fieldIndex(QStringLiteral("NUM"))).toInt() : -1;
+    const int num = linesGrid_->currentLine();
     openLines();
     showTotals();
     showLineCount(lineCount_);

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class OrderLines;
 class QComboBox;
@@ -126,5 +127,5 @@ private:
     Money balance_;
     cantine::OrderTotals totals_;
     int lineCount_ = 0;
-    int pendingDelete_ = -100;
+    std::optional<int> pendingDelete_; // the line shown on red while its deletion is asked
 };
