@@ -44,8 +44,6 @@ private:
     void ok();
     // Every row's "Qté Restituée" after the question; nothing is written yet.
     void fillReturned(const QString& question, bool ordered);
-    // The cell being typed goes into the grid.
-    void commitTyping();
 
     std::vector<cantine::ReturnRow> rows_;
     bool shown_ = false;
