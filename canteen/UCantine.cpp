@@ -912,13 +912,19 @@ void TfrmCantine::runCommand(const CommandEntry& entry)
     RunAction([this, &entry] { (this->*entry.run)(); });
 }
 
+bool TfrmCantine::operationChosen(const QString& refusal)
+{
+    if (node_ && !node_->isMonth())
+        return true;
+    ShowInfo(refusal);
+    myTV->setFocus();
+    return false;
+}
+
 void TfrmCantine::editOrder()
 {
-    if (!node_ || node_->isMonth()) {
-        ShowInfo(ChooseOperation);
-        myTV->setFocus();
+    if (!operationChosen(ChooseOperation))
         return;
-    }
     command(pageCommand())->trigger();
 }
 
@@ -967,11 +973,8 @@ void TfrmCantine::editDetaineeOrders()
 
 void TfrmCantine::editOverLimitOrder()
 {
-    if (!node_ || node_->isMonth()) {
-        ShowInfo(ChooseOperation);
-        myTV->setFocus();
+    if (!operationChosen(ChooseOperation))
         return;
-    }
     Grid& overLimit = gridOf(grdListBC_Det_Neg);
     openOrderWindow<TfrmBC>(overLimit, {&overLimit, &gridOf(grdListBC_Det)});
     fillQuarters();
@@ -1032,11 +1035,8 @@ void TfrmCantine::updatePrices()
 void TfrmCantine::returnArticle()
 {
     // A whole month has no operation to give the article back in.
-    if (!node_ || node_->isMonth()) {
-        ShowInfo(ChooseOperation);
-        myTV->setFocus();
+    if (!operationChosen(ChooseOperation))
         return;
-    }
     std::int32_t idArt = 0;
     QString desig;
     {
@@ -1075,11 +1075,8 @@ void TfrmCantine::returnArticle()
 
 void TfrmCantine::importBalances()
 {
-    if (!node_ || node_->isMonth()) {
-        ShowInfo(SelectOperation);
-        myTV->setFocus();
+    if (!operationChosen(SelectOperation))
         return;
-    }
     const TreeNode imported = *node_;
     {
         TfrmImp_Solde window(this);
@@ -1142,11 +1139,8 @@ void TfrmCantine::showStatement()
 
 void TfrmCantine::printQuarterOrders(const QString& tableEnt, const QString& tableDet)
 {
-    if (!node_ || node_->isMonth()) {
-        ShowInfo(SelectOperation);
-        myTV->setFocus();
+    if (!operationChosen(SelectOperation))
         return;
-    }
     if (quarterBox_->currentText().isEmpty() || quarterBox_->key() <= 0) {
         ShowInfo(QStringLiteral("Veuillez sélectionner un quartier SVP !"));
         cmbQuart->setFocus();

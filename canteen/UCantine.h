@@ -123,6 +123,9 @@ private:
     void sortBy(Grid& grid, int column);
     void standOnRow(Grid& grid, int queryRow);
     void runCommand(const CommandEntry& entry);
+    // True when the tree stands on one operation; else the operator is told so, with that
+    // text, and the tree takes the focus.
+    bool operationChosen(const QString& refusal);
     void editOrder();
     void editDetaineeOrders();
     void editOverLimitOrder();
