@@ -2,6 +2,7 @@
 
 #include "canteen/Captions.h"
 #include "canteen/OperationActions.h"
+#include "canteen/OrderLogic.h"
 #include "canteen/UAddArt.h"
 #include "canteen/UBC.h"
 #include "canteen/UBC_Comp.h"
@@ -1137,7 +1138,7 @@ void TfrmCantine::showStatement()
     window.exec();
 }
 
-void TfrmCantine::printQuarterOrders(const QString& tableEnt, const QString& tableDet)
+void TfrmCantine::printQuarterOrders(const cantine::OrderTables& tables)
 {
     if (!operationChosen(SelectOperation))
         return;
@@ -1147,8 +1148,8 @@ void TfrmCantine::printQuarterOrders(const QString& tableEnt, const QString& tab
         return;
     }
     TfrmRptList_Cmd_Det frm;
-    frm.TableEnt = tableEnt;
-    frm.TableDet = tableDet;
+    frm.TableEnt = tables.header;
+    frm.TableDet = tables.lines;
     frm.MM = static_cast<std::uint8_t>(selection_.mm);
     frm.NoOper = static_cast<std::uint8_t>(selection_.noOper);
     frm.IdQuart = quarterBox_->key();
@@ -1158,12 +1159,12 @@ void TfrmCantine::printQuarterOrders(const QString& tableEnt, const QString& tab
 
 void TfrmCantine::printDetaineeOrders()
 {
-    printQuarterOrders(QStringLiteral("FENT_C"), QStringLiteral("FDET_C"));
+    printQuarterOrders(cantine::DetaineeOrders());
 }
 
 void TfrmCantine::printComplementaryOrders()
 {
-    printQuarterOrders(QStringLiteral("FENT_C_COMP"), QStringLiteral("FDET_C_COMP"));
+    printQuarterOrders(cantine::ComplementaryOrders());
 }
 
 void TfrmCantine::printArticlesByQuarter()

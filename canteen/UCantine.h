@@ -34,6 +34,7 @@ class TSupplierOrderWindow;
 
 namespace cantine {
 class GridModel;
+struct OrderTables;
 class QuarterBox;
 }
 
@@ -151,7 +152,7 @@ private:
     void openSupplierOrder(TSupplierOrderWindow& window, QTableView* view, void (cantine::OrderLists::*reopen)());
     void exportSpending();
     void showStatement();
-    void printQuarterOrders(const QString& tableEnt, const QString& tableDet);
+    void printQuarterOrders(const cantine::OrderTables& tables);
     void printDetaineeOrders();
     void printComplementaryOrders();
     void printArticlesByQuarter();
