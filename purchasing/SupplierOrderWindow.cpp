@@ -7,6 +7,7 @@
 #include "core/UCalendar.h"
 #include "core/UDM.h"
 #include "core/UInfos.h"
+#include "core/URecordBase.h"
 #include "core/global.h"
 #include "db/QueryModel.h"
 #include "purchasing/SupplierOrderWorkbook.h"
@@ -43,9 +44,6 @@ constexpr int PanelCount = 4;
 const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 
-const QString ClosingQuestion =
-    QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les enregistrer maintenant ?");
-
 // A grid column: its title, the field it shows, its width and how it shows it.
 struct LineColumn
 {
@@ -75,14 +73,6 @@ std::vector<LineColumn> ColumnsOf(const SupplierOrderLook& look)
 }
 
 constexpr int DesigColumn = 1;
-
-// A text button that leaves the focus where it is.
-QToolButton* Button(QWidget* parent, const QString& name, const QString& text, const QString& hint)
-{
-    QToolButton* button = TextToolButton(parent, name, text, hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 QLabel* Framed(QWidget* parent, const QString& name, int width)
 {
@@ -249,22 +239,29 @@ void TSupplierOrderWindow::buildLayout()
 
     auto* toolBar = new QHBoxLayout;
     toolBar->setContentsMargins(4, 4, 4, 0);
-    btnPrior = Button(this, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("B.C précédent"));
-    btnNext = Button(this, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("B.C suivant"));
-    btnNew = Button(this, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouveau B.C - Global"));
-    btnEdit = Button(this, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
-    btnDelFact = Button(this, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"),
-                        QStringLiteral("Supprimer le B.C - Global"));
-    btnSave = Button(this, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
-    btnCancel = Button(this, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
-                       QStringLiteral("Annuler les modifications"));
-    btnFind = Button(this, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher un B.C"));
-    btnFour = Button(this, QStringLiteral("btnFour"), QStringLiteral("Fournis."), QStringLiteral("Afficher l'écran des fournisseurs"));
+    btnPrior = BarToolButton(this, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("B.C précédent"));
+    btnNext = BarToolButton(this, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("B.C suivant"));
+    btnNew = BarToolButton(this, QStringLiteral("btnNew"), QStringLiteral("Nouveau"),
+                           QStringLiteral("Nouveau B.C - Global"));
+    btnEdit = BarToolButton(this, QStringLiteral("btnEdit"), QStringLiteral("Modifier"),
+                            QStringLiteral("Modifier les informations"));
+    btnDelFact = BarToolButton(this, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"),
+                               QStringLiteral("Supprimer le B.C - Global"));
+    btnSave = BarToolButton(this, QStringLiteral("btnSave"), QStringLiteral("Valider"),
+                            QStringLiteral("Valider les informations"));
+    btnCancel = BarToolButton(this, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
+                              QStringLiteral("Annuler les modifications"));
+    btnFind = BarToolButton(this, QStringLiteral("btnFind"), QStringLiteral("Chercher"),
+                            QStringLiteral("Chercher un B.C"));
+    btnFour = BarToolButton(this, QStringLiteral("btnFour"), QStringLiteral("Fournis."),
+                            QStringLiteral("Afficher l'écran des fournisseurs"));
     if (look_.articleEntries)
-        btnArticle = Button(this, QStringLiteral("btnArticle"), QStringLiteral("A&rticles"),
-                            QStringLiteral("Afficher l'écran des articles"));
-    btnMenu = Button(this, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Afficher un menu contextuel"));
-    btnClose = Button(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Quitter cet écran"));
+        btnArticle = BarToolButton(this, QStringLiteral("btnArticle"), QStringLiteral("A&rticles"),
+                                   QStringLiteral("Afficher l'écran des articles"));
+    btnMenu = BarToolButton(this, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."),
+                            QStringLiteral("Afficher un menu contextuel"));
+    btnClose = BarToolButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"),
+                             QStringLiteral("Quitter cet écran"));
     for (QToolButton* b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnFour})
         toolBar->addWidget(b);
     if (btnArticle)
@@ -315,7 +312,8 @@ void TSupplierOrderWindow::buildLayout()
     edDFact->setMaxLength(10);
     edDFact->setFixedWidth(100);
     edDFact->setToolTip(QStringLiteral("Double-cliquer pour afficher le calendrier"));
-    btnCalend = Button(pnlFact, QStringLiteral("btnCalend"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
+    btnCalend = BarToolButton(pnlFact, QStringLiteral("btnCalend"), QStringLiteral("..."),
+                              QStringLiteral("Afficher le calendrier"));
     fields->addWidget(btnCalend, 0, 4);
     field(1, 0, QStringLiteral("N.B : "), edNB, QStringLiteral("edNB"));
     fields->addWidget(edNB, 1, 1, 1, 4);
@@ -332,18 +330,18 @@ void TSupplierOrderWindow::buildLayout()
     auto* detail = new QHBoxLayout(detailBar);
     detail->setContentsMargins(4, 4, 4, 4);
     if (look_.hasRebuild) {
-        btnRefreshBC = Button(detailBar, QStringLiteral("btnRefreshBC"), QStringLiteral("Raffraichir"),
-                              QStringLiteral("Raffraichir le B.C"));
+        btnRefreshBC = BarToolButton(detailBar, QStringLiteral("btnRefreshBC"), QStringLiteral("Raffraichir"),
+                                     QStringLiteral("Raffraichir le B.C"));
         detail->addWidget(btnRefreshBC);
     } else {
-        btnModifLine = Button(detailBar, QStringLiteral("btnModifLine"), QStringLiteral("Modifier"),
-                              QStringLiteral("Modifier la ligne du Bon"));
+        btnModifLine = BarToolButton(detailBar, QStringLiteral("btnModifLine"), QStringLiteral("Modifier"),
+                                     QStringLiteral("Modifier la ligne du Bon"));
         detail->addWidget(btnModifLine);
     }
-    btnDecal_Up = Button(detailBar, QStringLiteral("btnDecal_Up"), QStringLiteral("Monter"),
-                         QStringLiteral("Décaler la ligne vers le haut"));
-    btnDecal_Down = Button(detailBar, QStringLiteral("btnDecal_Down"), QStringLiteral("Descendre"),
-                           QStringLiteral("Décaler la ligne vers le bas"));
+    btnDecal_Up = BarToolButton(detailBar, QStringLiteral("btnDecal_Up"), QStringLiteral("Monter"),
+                                QStringLiteral("Décaler la ligne vers le haut"));
+    btnDecal_Down = BarToolButton(detailBar, QStringLiteral("btnDecal_Down"), QStringLiteral("Descendre"),
+                                  QStringLiteral("Décaler la ligne vers le bas"));
     detail->addWidget(btnDecal_Up);
     detail->addWidget(btnDecal_Down);
     btnDecal_Up->setVisible(!look_.hasRebuild);
@@ -363,8 +361,8 @@ void TSupplierOrderWindow::buildLayout()
     detail->addStretch(1);
     detail->addWidget(lBC);
     detail->addStretch(1);
-    btnPrint = Button(detailBar, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"),
-                      QStringLiteral("Imprimer la facture ou le bon de livraison"));
+    btnPrint = BarToolButton(detailBar, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"),
+                             QStringLiteral("Imprimer la facture ou le bon de livraison"));
     detail->addWidget(btnPrint);
     layout->addWidget(detailBar);
 
@@ -1084,7 +1082,7 @@ void TSupplierOrderWindow::keyPressEvent(QKeyEvent* event)
 void TSupplierOrderWindow::done(int result)
 {
     if (mode_ != QLatin1Char('B')) {
-        const int answer = ShowMessageBox(ClosingQuestion, MsgKind::Warning, mbYes | mbNo | mbCancel);
+        const int answer = AskToSaveChanges();
         if (answer == mrYes) {
             RunAction([this] { Save(); });
             return;
