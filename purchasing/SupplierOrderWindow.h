@@ -15,7 +15,6 @@
 #include "core/ListSort.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -110,7 +109,6 @@ public:
     QMenu* PopMenuPrint = nullptr;
     QMenu* PopMnFour = nullptr;
 
-    const SupplierOrderLook& look() const { return look_; }
     QChar EditMode() const { return mode_; }
     int LineCount() const { return lineCount_; }
     Money TotG() const { return totals_.ordered; }
@@ -118,8 +116,6 @@ public:
     QString statusText(int panel) const;
     // A menu entry by its name ("mnNew", "mnPrintBC_Glob"); null when this window has none.
     QAction* command(const QString& name) const;
-    // The lines as the grid shows them.
-    const db::Query& lines() const { return qDet; }
 
     // The window's operations, as its buttons, entries and keys run them.
     void New();
