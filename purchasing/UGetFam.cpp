@@ -4,22 +4,15 @@
 #include "core/UDM.h"
 #include "core/global.h"
 #include "core/Action.h"
+#include "refdata/UListDet.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-const char* const Months[] = {"JANVIER", "FEVRIER",   "M A R S", "A V R I L", "M A I",    "J U I N",
-                              "JUILLET", "A O U T",   "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE"};
-
-} // namespace
 
 TfrmGetFam::TfrmGetFam(QWidget* parent) : QDialog(parent)
 {
@@ -45,8 +38,7 @@ TfrmGetFam::TfrmGetFam(QWidget* parent) : QDialog(parent)
     row(1, QStringLiteral("Fournisseur : "), lFour);
     cmbMonth = new QComboBox(this);
     cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
-    for (const char* month : Months)
-        cmbMonth->addItem(QString::fromLatin1(month));
+    cmbMonth->addItems(MonthItems());
     cmbMonth->setCurrentIndex(-1);
     row(2, QStringLiteral("Mois : "), cmbMonth);
     cmbNum = new QComboBox(this);
