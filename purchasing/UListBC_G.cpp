@@ -13,13 +13,12 @@
 
 namespace {
 
-// Shows an order in its window on the given tables; true when the window changed something.
+// Shows an order in its window, on the window's own tables; true when the window changed
+// something.
 template <class Window>
-bool ShowOrder(QWidget* owner, const QString& headerTable, const QString& lineTable, int key)
+bool ShowOrder(QWidget* owner, int key)
 {
     Window window(owner);
-    window.TableEnt = headerTable;
-    window.TableDet = lineTable;
     window.IdFact = key;
     window.exec();
     return window.Modified;
@@ -105,7 +104,6 @@ TSupplierOrderList::TSupplierOrderList(const SupplierOrderListKind& kind, QWidge
     // Room for the supplier's name beside the other columns.
     resize(kind_.supplierMargin + 280, 480);
     if (kind_.family) {
-        qFam_ = std::make_unique<db::ReadOnlyQuery>(DM->MAIN_DB);
         for (ListColumn& column : settings().columns)
             if (column.field == QLatin1String("LIB_FAM"))
                 column.computed([this](const db::Query& rows, int row) {
@@ -127,27 +125,24 @@ TSupplierOrderList::TSupplierOrderList(const SupplierOrderListKind& kind, QWidge
     popupMenu()->insertAction(cancel, filter);
 }
 
-TSupplierOrderList::~TSupplierOrderList() = default;
-
 void TSupplierOrderList::prepareShow()
 {
     PumpMessages();
-    if (!qFam_)
+    if (!kind_.family)
         return;
-    qFam_->setSql(QStringLiteral("SELECT * FROM T_FAM"));
-    qFam_->open();
+    db::ReadOnlyQuery qFam(DM->MAIN_DB);
+    qFam.setSql(QStringLiteral("SELECT * FROM T_FAM"));
+    qFam.open();
     families_.clear();
-    const int id = qFam_->fieldIndex(QStringLiteral("ID_FAM"));
-    const int label = qFam_->fieldIndex(QStringLiteral("LIBELLE"));
-    for (int row = 0; row < qFam_->recordCount(); ++row)
-        families_.insert(qFam_->value(row, id).toLongLong(), qFam_->value(row, label).toString());
+    const int id = qFam.fieldIndex(QStringLiteral("ID_FAM"));
+    const int label = qFam.fieldIndex(QStringLiteral("LIBELLE"));
+    for (int row = 0; row < qFam.recordCount(); ++row)
+        families_.insert(qFam.value(row, id).toLongLong(), qFam.value(row, label).toString());
 }
 
 void TSupplierOrderList::openRecord(int key)
 {
-    modified_ = kind_.complementary
-                    ? ShowOrder<TfrmBC_Comp_G>(this, QStringLiteral("FENT_C_COMP_G"), QStringLiteral("FDET_C_COMP_G"), key)
-                    : ShowOrder<TfrmBC_G>(this, QStringLiteral("FENT_CG"), QStringLiteral("FDET_CG"), key);
+    modified_ = kind_.complementary ? ShowOrder<TfrmBC_Comp_G>(this, key) : ShowOrder<TfrmBC_G>(this, key);
 }
 
 void TSupplierOrderList::openSupplier()
@@ -176,11 +171,4 @@ void TSupplierOrderList::cancelFilter()
     counted_ = true;
     TListBase::cancelFilter();
     PumpMessages();
-}
-
-void TSupplierOrderList::done(int result)
-{
-    if (qFam_)
-        qFam_->close();
-    TListBase::done(result);
 }

@@ -18,8 +18,6 @@
 
 #include <QHash>
 
-#include <memory>
-
 struct SupplierOrderListKind
 {
     QString name; // under which its place and size are kept
@@ -43,11 +41,8 @@ public:
     // The row's supplier in the supplier window ("Fournisseur").
     void openSupplier();
 
-    void done(int result) override;
-
 protected:
     TSupplierOrderList(const SupplierOrderListKind& kind, QWidget* parent);
-    ~TSupplierOrderList() override;
 
     void prepareShow() override;
     void openRecord(int key) override;
@@ -60,7 +55,6 @@ private:
     static ListSettings makeSettings(const SupplierOrderListKind& kind);
 
     const SupplierOrderListKind& kind_;
-    std::unique_ptr<db::ReadOnlyQuery> qFam_;
     QHash<qint64, QString> families_;
     bool modified_ = false;
     bool counted_ = false;
