@@ -1,10 +1,10 @@
 #include "support/Installation.h"
 
-#include <QApplication>
+#include "support/ModalSteps.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,33 +65,12 @@ void Installation::exec(const QString& sql)
 
 void WhenLoginShows(std::function<void(TfrmPassWord&)> steps)
 {
-    QTimer::singleShot(0, [steps = std::move(steps)]() mutable {
-        auto* dialog = qobject_cast<TfrmPassWord*>(QApplication::activeModalWidget());
-        if (dialog) {
-            steps(*dialog);
-            // Steps that leave the dialog open would hang the test: they fail it instead.
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the login dialog is still open";
-                dialog->reject();
-            }
-        } else
-            WhenLoginShows(std::move(steps));
-    });
+    WhenModalShows<TfrmPassWord>(std::move(steps), -1);
 }
 
 void WhenConnectShows(std::function<void(TfrmConnect&)> steps)
 {
-    QTimer::singleShot(0, [steps = std::move(steps)]() mutable {
-        if (auto* dialog = qobject_cast<TfrmConnect*>(QApplication::activeModalWidget())) {
-            steps(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the connection dialog is still open";
-                dialog->reject();
-            }
-        } else {
-            WhenConnectShows(std::move(steps));
-        }
-    });
+    WhenModalShows<TfrmConnect>(std::move(steps), -1);
 }
 
 void TypeLogin(TfrmPassWord& dialog, const QString& code, const QString& password)

@@ -1,7 +1,8 @@
 #pragma once
 // Answers the modal dialogs a window opens: the steps run on the next dialog of class T once it
 // is shown modally, inside its modal loop, and must close it. A dialog the steps leave open
-// fails the test and is closed, so that no test waits for a person.
+// fails the test and is closed, so that no test waits for a person. After as many passes of
+// the event loop as tries without the dialog, the test fails; negative tries wait without limit.
 
 #include <QApplication>
 #include <QTimer>
@@ -20,8 +21,8 @@ void WhenModalShows(std::function<void(T&)> steps, int tries = 1000)
                 ADD_FAILURE() << "the dialog " << dialog->metaObject()->className() << " is still open";
                 dialog->reject();
             }
-        } else if (tries > 0) {
-            WhenModalShows<T>(std::move(steps), tries - 1);
+        } else if (tries != 0) {
+            WhenModalShows<T>(std::move(steps), tries > 0 ? tries - 1 : tries);
         } else {
             ADD_FAILURE() << "no dialog " << T::staticMetaObject.className() << " showed";
         }
