@@ -136,11 +136,11 @@ void SetControlsEnvironment();
 void SetFrenchInterface();
 
 void ColorEditors(QWidget* panel, bool editing);
-// A window has the dialog border style when its size is fixed (setFixedSize, or the
-// fixed-size dialog hint): RestoreFormPosition gives it back its place, not its size.
 // The width a window needs for its caption to show whole in the desktop's title bar, beside
 // its icon and its buttons.
 int CaptionWidth(const QString& caption);
+// A window has the dialog border style when its size is fixed (setFixedSize, or the
+// fixed-size dialog hint): RestoreFormPosition gives it back its place, not its size.
 bool HasDialogBorder(const QWidget* form);
 void SaveFormPosition(QWidget* form);
 void RestoreFormPosition(QWidget* form);
