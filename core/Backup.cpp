@@ -16,13 +16,6 @@ namespace {
 // The log lines shown when gbak fails: enough for its error and the file it names.
 constexpr int TailLines = 6;
 
-QString withSlash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // A word the shell takes as it stands, whatever the path holds (blanks, quotes, "$").
 QString shellQuoted(const QString& text)
 {
@@ -73,7 +66,7 @@ QString ManualBackupFileName(const QDate& day)
 QString AutoBackupFolder(const QString& dataDir, const QDate& day)
 {
     // Qt counts Monday as 1 and Sunday as 7; the name table starts on Sunday.
-    return withSlash(dataDir) + global::DayNames[static_cast<std::size_t>(day.dayOfWeek() % 7 + 1)]
+    return WithTrailingSlash(dataDir) + global::DayNames[static_cast<std::size_t>(day.dayOfWeek() % 7 + 1)]
            + QLatin1Char('/');
 }
 
@@ -99,18 +92,18 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound)
 
 QString GbakScriptPath()
 {
-    return withSlash(global::TempDir) + QStringLiteral("IBGBAK.SH");
+    return WithTrailingSlash(global::TempDir) + QStringLiteral("IBGBAK.SH");
 }
 
 QString GbakLogPath()
 {
-    return withSlash(global::TempDir) + QStringLiteral("IBGBAK.TXT");
+    return WithTrailingSlash(global::TempDir) + QStringLiteral("IBGBAK.TXT");
 }
 
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
                     const std::function<void()>& whileRunning)
 {
-    QDir().mkpath(withSlash(global::TempDir));
+    QDir().mkpath(WithTrailingSlash(global::TempDir));
     // "exit" alone ends the script with gbak's own exit status.
     const QString script = QStringLiteral("export PATH=\"$PATH\":") + shellQuoted(global::AppDir) + QLatin1Char('\n')
                            + QStringLiteral("gbak ") + switches + QLatin1Char(' ') + shellQuoted(source)

@@ -67,7 +67,7 @@ bool IsIPAddress(const QString& text)
 
 DatabaseLocation ChosenDatabase(const QString& folder, const QString& address, std::int16_t year)
 {
-    const QString workDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString workDir = WithTrailingSlash(folder);
     const QString dataDir = workDir + QStringLiteral("Data/");
     const QString file = dataDir + YearDatabaseFileName(year);
     return {workDir, dataDir, address.isEmpty() ? file : address + QLatin1Char(':') + file};
@@ -220,7 +220,7 @@ void TfrmConnect::btnPathClick()
 {
     const QString folder = ChooseFolder(this, QStringLiteral("Choisir le chemin de la BDD"), edPath->text());
     if (!folder.isEmpty())
-        edPath->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+        edPath->setText(WithTrailingSlash(folder));
 }
 
 bool TfrmConnect::checkAddress(const QString& refusedText)

@@ -97,12 +97,10 @@ void TfrmSaveRestore::btnSaveClick()
                        MsgKind::Information, mbOK);
         return;
     }
-    QString folder = ChooseFolder(this, QStringLiteral("Choisir l'endroit où sauvegarder."), QString());
+    const QString folder = ChooseFolder(this, QStringLiteral("Choisir l'endroit où sauvegarder."), QString());
     if (folder.isEmpty())
         return;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    BackupDatabase(folder + ManualBackupFileName(QDate::currentDate()));
+    BackupDatabase(WithTrailingSlash(folder) + ManualBackupFileName(QDate::currentDate()));
 }
 
 void TfrmSaveRestore::btnRestoreClick()

@@ -280,6 +280,11 @@ QString PadLeft(const QString& s, const QString& fill, std::int16_t length)
     return result;
 }
 
+QString WithTrailingSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 int CaptionWidth(const QString& caption)
 {
     QFont titleFont = QApplication::font();

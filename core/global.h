@@ -147,6 +147,8 @@ void RestoreFormPosition(QWidget* form);
 void SetLocaleFormats();
 bool IsNumber(const QString& s);
 QString PadLeft(const QString& s, const QString& fill, std::int16_t length);
+// A folder's path as the paths of this program hold it, ending in "/" ("Data" gives "Data/").
+QString WithTrailingSlash(const QString& folder);
 // The parts that hold more than blanks, joined by the separator: a missing town or title leaves
 // no lone separator ("Blida", not "Blida, ", ", " or " DE ").
 QString JoinFilled(std::initializer_list<QString> parts, const QString& separator = QStringLiteral(", "));
