@@ -3,7 +3,6 @@
 #include "core/UDM.h"
 #include "db/Query.h"
 
-
 void FillKeyedCombo(QComboBox& combo, const QString& sql, const QString& keyField, const QString& labelField)
 {
     db::Query q(DM->MAIN_DB);
