@@ -1,6 +1,5 @@
 #include "app/TermSignal.h"
 
-#include "core/UDM.h"
 #include "core/global.h"
 
 #include <QCoreApplication>
@@ -55,15 +54,4 @@ void EndOnTermSignal()
 bool TermSignalReceived()
 {
     return received;
-}
-
-void DropUncommittedWork(TDM& dm)
-{
-    if (!dm.MAIN_DB.connected())
-        return;
-    try {
-        dm.MAIN_DB.rollback();
-    } catch (const db::Error&) {
-        // A connection that cannot roll back is lost: the engine drops its transaction unended.
-    }
 }

@@ -6,13 +6,8 @@
 // The signal only wakes the event loop: an action under way (a statement, a pass of its own
 // message pumping) runs to its own end, commit or rollback, before the loops are left.
 
-class TDM;
-
 // Takes SIGTERM over from the Firebird client; once. From the next pass of an event loop on, a
 // SIGTERM ends the application (ApplicationTerminated) and leaves every running loop.
 void EndOnTermSignal();
 // True once a SIGTERM has ended the application.
 bool TermSignalReceived();
-// Once the loops are left after a SIGTERM: what the main connection still holds uncommitted is
-// rolled back, so that the end of the program commits nothing that no action committed.
-void DropUncommittedWork(TDM& dm);

@@ -22,7 +22,9 @@ int main(int argc, char** argv)
                                [] { QCoreApplication::exit(0); });
         code = app.exec();
     }
+    // Once the loops are left after a SIGTERM, what the main connection still holds uncommitted
+    // is rolled back, so that the end of the program commits nothing that no action committed.
     if (TermSignalReceived())
-        DropUncommittedWork(*program->dataModule);
+        program->dataModule->RollBack();
     return code;
 }

@@ -102,6 +102,9 @@ public:
     // is lost (by this error, or by a rollback that cannot be made), that is what the operator
     // reads (TellConnectionLost).
     void AbandonWork(const db::Error& error);
+    // Rolls MAIN_DB back; a connection that is closed, or already lost, has nothing left to roll
+    // back.
+    void RollBack();
     // Advances the generator by one and gives its new value, the key of the row to insert.
     std::int32_t NextGeneratorValue(const QString& generator);
     // The greatest NO_FACT of the table (in text order) plus one when it is a number, else 1
@@ -130,8 +133,6 @@ public:
 
 private:
     bool FailOpening(const QString& message, bool removeFile);
-    // Rolls MAIN_DB back; a connection already lost has nothing left to roll back.
-    void RollBack();
 
     db::Query query_;
 };

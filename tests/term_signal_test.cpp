@@ -39,7 +39,7 @@ TEST_F(TermSignal, LeavesAModalWindowAndTheEndRollsBackWhatNoActionCommitted)
     EXPECT_TRUE(ApplicationTerminated());
     EXPECT_TRUE(dm->MAIN_DB.connected()) << "the signal itself touches no connection";
 
-    DropUncommittedWork(*dm);
+    dm->RollBack();
     dm->CloseDatabase();
     ASSERT_TRUE(dm->OpenDatabase());
     EXPECT_EQ(scalar("SELECT LIST(ID_FAM) FROM T_FAM").toString(), "1");
