@@ -28,8 +28,6 @@ public:
     // "&Appliquer": asks, then imports the chosen file. True when the import was committed.
     bool applyImport();
 
-    const QString& importFile() const { return importFile_; }
-
 public Q_SLOTS:
     // Esc, "Fermer" and the close box. While a file is read or imported the request is kept,
     // and it takes effect once that work has ended (after its last message).
