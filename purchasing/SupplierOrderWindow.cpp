@@ -175,7 +175,7 @@ public:
             const int field = fields_[static_cast<std::size_t>(index.column())];
             if (field < 0)
                 return {};
-            const QVariant& value = lines_.value(index.row(), field);
+            const QVariant value = purchasing::ShownLineValue(lines_, index.row(), field);
             if (c.plain)
                 return value.isNull() ? QString() : db::Field(value).asMoney().toShortestString();
             return db::QueryModel::displayText(value);

@@ -73,6 +73,15 @@ QVariant FamilySupplier(db::Connection& connection, int idFam)
     return q.eof() ? QVariant() : q.field(QStringLiteral("ID_FOUR")).value();
 }
 
+// The amounts of a row holding QTE, QTE_R and P_UNIT.
+OrderTotals AmountsOfRow(const db::Query& lines, int row)
+{
+    const auto money = [&](const char* field) {
+        return db::Field(lines.value(row, lines.fieldIndex(QString::fromLatin1(field)))).asMoney();
+    };
+    return LineAmounts(money("QTE"), money("QTE_R"), money("P_UNIT"));
+}
+
 } // namespace
 
 const OrderTables& GlobalOrderTables()
@@ -122,19 +131,32 @@ std::set<std::int32_t> FamilyArticles(db::Connection& connection, int idFam)
     return articles;
 }
 
+OrderTotals LineAmounts(Money quantity, Money returned, Money price)
+{
+    return {LineAmount(quantity, price), LineAmount(returned, price)};
+}
+
 OrderTotals LineTotals(const db::Query& lines)
 {
     OrderTotals totals;
-    const int qte = lines.fieldIndex(QStringLiteral("QTE"));
-    const int qteR = lines.fieldIndex(QStringLiteral("QTE_R"));
-    const int price = lines.fieldIndex(QStringLiteral("P_UNIT"));
-    const auto money = [](const QVariant& v) { return db::Field(v).asMoney(); };
-    for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row) {
-        const Money p = money(lines.value(row, price));
-        totals.ordered += LineAmount(money(lines.value(row, qte)), p);
-        totals.returned += LineAmount(money(lines.value(row, qteR)), p);
-    }
+    for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row)
+        totals += AmountsOfRow(lines, row);
     return totals;
+}
+
+QVariant ShownLineValue(const db::Query& lines, int row, int field)
+{
+    const QVariant& value = lines.value(row, field);
+    if (value.isNull())
+        return value;
+    const QString name = lines.fieldName(field).toUpper();
+    if (name == QLatin1String("TOT_LINE"))
+        return QVariant::fromValue(AmountsOfRow(lines, row).ordered);
+    if (name == QLatin1String("TOT_LINE_R"))
+        return QVariant::fromValue(AmountsOfRow(lines, row).returned);
+    if (name == QLatin1String("TOT_LINE_N"))
+        return QVariant::fromValue(AmountsOfRow(lines, row).net());
+    return value;
 }
 
 OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std::int32_t idFact,
@@ -151,8 +173,7 @@ OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std
         progress.start(static_cast<int>(groups.size()));
     for (const SummedGroup& group : groups) {
         if (articles.contains(group.idArt)) {
-            totals.ordered += LineAmount(group.quantity, group.price);
-            totals.returned += LineAmount(group.returned, group.price);
+            totals += LineAmounts(group.quantity, group.returned, group.price);
             // The running total decides: a group of amount 0.00 gets a line once an earlier
             // group had an amount.
             if (totals.ordered != Money()) {

@@ -64,11 +64,27 @@ struct OrderTotals
     Money ordered;  // MT_G
     Money returned; // MT_R
     Money net() const { return ordered - returned; }
+    OrderTotals& operator+=(const OrderTotals& other)
+    {
+        ordered += other.ordered;
+        returned += other.returned;
+        return *this;
+    }
 };
 
-// The sums over the rows of a query holding QTE, QTE_R and P_UNIT of each line amount, cut after
-// two decimals: what a window shows and a rebuild writes into its header.
+// The amounts of one line: its ordered and its given back quantity at its price, each cut after
+// two decimals (LineAmount); its net is their difference, so that the lines' amounts of each
+// kind add up to the order's totals.
+OrderTotals LineAmounts(Money quantity, Money returned, Money price);
+
+// The sums over the rows of a query holding QTE, QTE_R and P_UNIT of the lines' amounts: what a
+// window shows and a rebuild writes into its header.
 OrderTotals LineTotals(const db::Query& lines);
+
+// A field of a line as the order window shows it and its workbook copies it: the amount fields
+// TOT_LINE, TOT_LINE_R and TOT_LINE_N are the line's amounts (LineAmounts), null where the
+// database's product is; any other field is the value read.
+QVariant ShownLineValue(const db::Query& lines, int row, int field);
 
 // How a generation or a rebuild shows that it goes on: start with the number of groups, then a
 // step after each group.

@@ -2,6 +2,7 @@
 
 #include "core/UDM.h"
 #include "core/global.h"
+#include "purchasing/SupplierOrders.h"
 #include "refdata/ReportParts.h"
 
 #include <cmath>
@@ -280,24 +281,29 @@ void TfrmRptBC_G::DetailBandBeforePrint(bool& print)
 {
     const db::Field qte = qDet.field(QStringLiteral("QTE"));
     const db::Field qteR = qDet.field(QStringLiteral("QTE_R"));
+    Money price = qDet.field(QStringLiteral("P_UNIT")).asMoney();
     Money quantity;
+    Money amount;
     bool counted = false;
     if (Kind == QLatin1String("G") || Kind == QLatin1String("M")) {
         counted = !qte.isNull();
         quantity = qte.asMoney();
+        amount = LineAmount(quantity, price);
     } else if (Kind == QLatin1String("N")) {
         counted = !qte.isNull() && !qteR.isNull();
         quantity = qte.asMoney() - qteR.asMoney();
+        // What was ordered less what was given back, each cut as the order's totals cut them,
+        // so that the net form adds up to the order's net total.
+        amount = purchasing::LineAmounts(qte.asMoney(), qteR.asMoney(), price).net();
         print = counted && quantity != Money();
     } else {
         counted = !qteR.isNull();
         quantity = qteR.asMoney();
+        amount = LineAmount(quantity, price);
         print = counted && quantity != Money();
     }
-    const Money price = counted ? qDet.field(QStringLiteral("P_UNIT")).asMoney() : Money();
-    const Money amount = counted ? LineAmount(quantity, price) : Money();
     if (!counted)
-        quantity = Money();
+        quantity = price = amount = Money();
     total_ += amount;
     ++lineCounter_;
 

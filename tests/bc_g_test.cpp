@@ -159,8 +159,15 @@ TEST_F(SupplierOrderWindows, NewGeneratesTheFamilysOrderAndShowsIt)
     EXPECT_EQ(designations(window),
               (QStringList{QStringLiteral("CAFE MOULU 250G"), QStringLiteral("CAFE MOULU 250G"),
                            QStringLiteral("SUCRE EN MORCEAUX")}));
-    // The grid shows the database's product; the total adds the cut amount (0.375 -> 0.37).
-    EXPECT_EQ(window.grdBC_G->model()->index(2, 6).data().toString(), QStringLiteral("0.38"));
+    // Every amount of the grid is the line's cut amount (1.50 x 0.25 = 0.375 shows 0.37), so
+    // each amount column adds up to its total.
+    EXPECT_EQ(window.grdBC_G->model()->index(2, 6).data().toString(), QStringLiteral("0.37"));
+    for (const auto& [column, total] : {std::pair{6, window.lTot_G}, {7, window.lTot_R}, {8, window.lTot_N}}) {
+        Money sum;
+        for (int row = 0; row < window.LineCount(); ++row)
+            sum += *Money::parse(window.grdBC_G->model()->index(row, column).data().toString().trimmed());
+        EXPECT_EQ(sum.format().trimmed(), total->text()) << column;
+    }
     EXPECT_TRUE(window.btnRefreshBC->isEnabled());
     EXPECT_TRUE(window.command(QStringLiteral("mnRefreshBC"))->isEnabled());
     // The designation takes what the other columns leave, and every column shows.

@@ -130,6 +130,19 @@ TEST_F(OrderForm, TheFourKindsOverOneOrder)
     }
 }
 
+// A net amount is what was ordered less what was given back, each cut: 1.02 x 0.50 (0.51) less
+// 0.01 x 0.50 (0.005, cut to 0.00) is 0.51, not the cut 1.01 x 0.50 (0.505, cut to 0.50), so
+// that the net form shows the net total of the order window and of the lists.
+TEST_F(OrderForm, TheNetFormAddsUpToTheOrdersNetTotal)
+{
+    snapshot();
+    order();
+    line(QStringLiteral("FDET_CG"), 1, QStringLiteral("DELTA"), "1.02", "0.01", "0.50");
+    const auto pages = print(QStringLiteral("N"));
+    EXPECT_EQ(rows(*pages), QStringList{QStringLiteral("1|DELTA|1.01|0.50|0.51")});
+    EXPECT_EQ(text(*pages, QStringLiteral("lTotBC")), QStringLiteral("0.51"));
+}
+
 TEST_F(OrderForm, TheHeaderShowsNumberOperationDateAndTheSnapshotsSupplier)
 {
     order();

@@ -333,10 +333,11 @@ TEST_F(WindowExport, TheGlobalWindowWritesWhatItShowsAndTheDesktopOpensIt)
     EXPECT_EQ(x.cell("E14").value, "12 RUE DES ORANGERS, " + scalar("SELECT LIBELLE FROM T_WIL WHERE ID_WIL=16").toString());
     EXPECT_EQ(x.row(16)[0], " Désignatio,") << "the hidden identifier takes no cell";
     EXPECT_EQ(static_cast<int>(x.width("B")), 20);
-    // In the grid's order: the two coffee lines, then the sugar with the database's product.
+    // In the grid's order: the two coffee lines, then the sugar with its cut amounts, as the
+    // grid shows them (1.50 x 0.25 = 0.375 is 0.37).
     EXPECT_EQ(x.row(17)[0], "CAFE MOULU 250G");
     EXPECT_EQ(x.row(18)[0], "CAFE MOULU 250G");
-    EXPECT_EQ(x.row(19), QStringList({"SUCRE EN MORCEAUX", "1.5", "0", "1.5", "0.25", "0.375", "0", "0.375", ""}));
+    EXPECT_EQ(x.row(19), QStringList({"SUCRE EN MORCEAUX", "1.5", "0", "1.5", "0.25", "0.37", "0", "0.37", ""}));
     EXPECT_EQ(x.row(20)[0], "");
     EXPECT_EQ(x.cell("I41").value, "161.8");
     EXPECT_EQ(x.cell("I42").value, "19.99");
