@@ -41,6 +41,8 @@ using purchasing::OrderTables;
 namespace {
 
 constexpr int PanelCount = 4;
+// The width of NO_FACT: a number past "9999" keeps all its digits.
+constexpr int NoFactLength = 6;
 const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 
@@ -306,7 +308,7 @@ void TSupplierOrderWindow::buildLayout()
         fields->addWidget(edit, row, column + 1);
     };
     field(0, 0, QStringLiteral("No B.C : "), edNoFact, QStringLiteral("edNoFact"));
-    edNoFact->setMaxLength(4);
+    edNoFact->setMaxLength(NoFactLength);
     edNoFact->setFixedWidth(70);
     field(0, 2, QStringLiteral("Date : "), edDFact, QStringLiteral("edDFact"));
     edDFact->setMaxLength(10);

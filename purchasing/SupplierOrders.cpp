@@ -206,13 +206,17 @@ std::optional<std::int32_t> GenerateOrder(TDM& dm, const OrderTables& tables, co
         if (totals.ordered == Money())
             return std::nullopt;
 
+        // A number that another workstation's order took since it was proposed is not given twice.
+        const QString noFact = NumberTaken(connection, tables.header, idFact, request.noFact)
+                                   ? ProposedNumber(dm, tables.header)
+                                   : request.noFact;
         db::Query ins(connection);
         ins.setSql(QStringLiteral("INSERT INTO ") + SqlName(tables.header)
                    + QStringLiteral("      (ID_FACT, NO_FACT, DFACT, MM,        NO_OPER, ID_FOUR, ID_FAM, MT_G, MT_R,  "
                                     "      NB, USERID, DATE_M, DATE_C) VALUES(:ID_FACT, :NO_FACT, :DFACT, :MM,        "
                                     ":NO_OPER, :ID_FOUR, :ID_FAM, :MT_G, :MT_R,         :NB, :USERID, :DATE_M, :DATE_C)"));
         ins.setParam(QStringLiteral("ID_FACT"), idFact);
-        ins.setParam(QStringLiteral("NO_FACT"), AsciiFold(request.noFact));
+        ins.setParam(QStringLiteral("NO_FACT"), AsciiFold(noFact));
         ins.setParam(QStringLiteral("DFACT"), request.date);
         ins.setParam(QStringLiteral("MM"), request.mm);
         ins.setParam(QStringLiteral("NO_OPER"), request.noOper);
@@ -265,7 +269,17 @@ bool RebuildOrder(TDM& dm, const OrderTables& tables, const OrderHeader& order, 
 
 QString ProposedNumber(TDM& dm, const QString& headerTable)
 {
-    return PadLeft(QString::number(dm.NextDocumentNumber(headerTable)), QStringLiteral("0"), 4);
+    db::ReadOnlyQuery q(dm.MAIN_DB);
+    q.setSql(QStringLiteral("SELECT NO_FACT FROM ") + SqlName(headerTable));
+    q.open();
+    std::set<QString> given;
+    for (int row = 0; row < q.recordCount(); ++row)
+        given.insert(q.value(row, 0).toString().trimmed());
+    for (std::int32_t number = dm.NextDocumentNumber(headerTable);; ++number) {
+        QString padded = PadLeft(QString::number(number), QStringLiteral("0"), 4);
+        if (!given.contains(padded))
+            return padded;
+    }
 }
 
 bool NumberTaken(db::Connection& connection, const QString& headerTable, std::int32_t idFact, const QString& noFact)

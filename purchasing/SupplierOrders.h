@@ -112,6 +112,8 @@ struct GenerationRequest
 
 // The order of a family for an operation, committed: its key, or nothing when no article of the
 // family had an amount (nothing is written; the key drawn is lost) or when the commit failed.
+// It bears the number proposed, or the next one free (ProposedNumber) when another order has
+// taken that number since.
 std::optional<std::int32_t> GenerateOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
                                           const Progress& progress = {});
 
@@ -128,7 +130,9 @@ struct OrderHeader
 // them, committed; false when the commit failed. Number, date, supplier and note stay.
 bool RebuildOrder(TDM& dm, const OrderTables& tables, const OrderHeader& order, const Progress& progress = {});
 
-// The next DocumentNumber of the header table, zero-padded to four characters.
+// The next DocumentNumber of the header table, zero-padded to four characters, or the first
+// number after it that no order of the table bears: after "9999" and "10000" the greatest number
+// in text order is still "9999", and "10000" is given.
 QString ProposedNumber(TDM& dm, const QString& headerTable);
 
 // Another order of the header table bears that number.

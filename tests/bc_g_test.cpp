@@ -253,6 +253,21 @@ TEST_F(SupplierOrderWindows, ADuplicateNumberIsAskedInTheGlobalWindowAndRefusedI
     EXPECT_EQ(comp.EditMode(), QLatin1Char('B'));
 }
 
+// Past "9999" the number box holds the five digits of the proposal, and the next generation
+// proposes and writes the number after it.
+TEST_F(SupplierOrderWindows, ProposalsPast9999KeepAllTheirDigits)
+{
+    exec(QStringLiteral("INSERT INTO FENT_CG (ID_FACT, MM, NO_OPER, NO_FACT) VALUES (900, 3, 2, '9999')"));
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmBC_G window;
+    window.show();
+    generate(window, QStringLiteral("ALIMENTATION"));
+    EXPECT_EQ(window.edNoFact->text(), QStringLiteral("10000"));
+    generate(window, QStringLiteral("PAIN"));
+    EXPECT_EQ(window.edNoFact->text(), QStringLiteral("10001"));
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FENT_CG WHERE NO_FACT IN ('10000', '10001')")), 2);
+}
+
 // Another workstation deletes the order while it is being changed here: nothing is written, the
 // operator reads that it no longer exists, and the window shows the orders as they are now.
 TEST_F(SupplierOrderWindows, SavingAnOrderThatAnotherWorkstationDeletedSaysSoAndShowsTheOrdersLeft)

@@ -270,6 +270,24 @@ TEST_F(SupplierOrders, ProposedNumbersFollowEachKindsOwnTable)
     EXPECT_FALSE(NumberTaken(DM->MAIN_DB, QStringLiteral("FENT_C_COMP_G"), comp, QStringLiteral("0010")));
 }
 
+// Past "9999" the greatest number in text order stays "9999": the proposals go on past the
+// numbers given, and a generation under a number given since it was proposed takes the next.
+TEST_F(SupplierOrders, NoGenerationGivesANumberTwice)
+{
+    const QString table = QStringLiteral("FENT_CG");
+    ASSERT_TRUE(GenerateOrder(*DM, GlobalOrderTables(), request(f1, QStringLiteral("9999"))).has_value());
+    EXPECT_EQ(ProposedNumber(*DM, table), QStringLiteral("10000"));
+    const auto first = GenerateOrder(*DM, GlobalOrderTables(), request(f1, ProposedNumber(*DM, table)));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(headerField(table, *first, QStringLiteral("NO_FACT")).toString(), QStringLiteral("10000"));
+    EXPECT_EQ(ProposedNumber(*DM, table), QStringLiteral("10001"));
+
+    const auto second = GenerateOrder(*DM, GlobalOrderTables(), request(f2, QStringLiteral("10000")));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(headerField(table, *second, QStringLiteral("NO_FACT")).toString(), QStringLiteral("10001"));
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(DISTINCT NO_FACT) FROM FENT_CG")), 3);
+}
+
 TEST_F(SupplierOrders, SavingWritesTheKindsColumnsAndDeletingKeepsTheSnapshot)
 {
     const int global = *GenerateOrder(*DM, GlobalOrderTables(), request(f1));
