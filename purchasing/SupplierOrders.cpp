@@ -30,37 +30,49 @@ auto AsOneUnit(db::Connection& connection, Work&& work)
     }
 }
 
-// The supplier's snapshot for the operation, copied from FFR when the operation has none yet.
+// The supplier's snapshot for the operation, copied from FFR when the operation has none of him
+// yet; a supplier without a row in FFR is copied as supplier 0 with empty texts. The operation's
+// row is locked first: two workstations generating for it at once look for the snapshot one
+// after the other, and the second finds the first's instead of writing another. (Only an opened
+// operation has a row, and only opened ones are offered for a generation.)
 void EnsureSnapshot(db::Connection& connection, const QVariant& idFour, int mm, int noOper)
 {
-    db::Query q(connection);
-    q.setSql(QStringLiteral("SELECT ID_FOUR FROM FFR_BC WHERE (ID_FOUR=:ID_FOUR) AND       (MM=:MM) AND       "
-                            "(NO_OPER=:NO_OPER)"));
-    q.setParam(QStringLiteral("ID_FOUR"), idFour);
-    q.setParam(QStringLiteral("MM"), mm);
-    q.setParam(QStringLiteral("NO_OPER"), noOper);
-    q.open();
-    if (!q.eof())
-        return;
+    const auto bindOperation = [mm, noOper](db::Query& q) {
+        q.setParam(QStringLiteral("MM"), mm);
+        q.setParam(QStringLiteral("NO_OPER"), noOper);
+    };
+    db::Query lock(connection);
+    lock.setSql(QStringLiteral("SELECT MM FROM F_OPER WHERE (MM=:MM) AND (NO_OPER=:NO_OPER) WITH LOCK"));
+    bindOperation(lock);
+    lock.open();
 
     db::Query supplier(connection);
     supplier.setSql(QStringLiteral("SELECT * FROM FFR WHERE ID_FOUR=:ID_FOUR"));
     supplier.setParam(QStringLiteral("ID_FOUR"), idFour);
     supplier.open();
-    // Without a supplier row the fields read as 0 and empty texts.
-    db::Query ins(connection);
-    ins.setSql(QStringLiteral("INSERT INTO FFR_BC       (ID_FOUR, NOM, ACTIVITE,        ADR, ID_WIL, MM, NO_OPER) "
-                              "VALUES(:ID_FOUR, :NOM, :ACTIVITE,        :ADR, :ID_WIL, :MM, :NO_OPER)"));
     const auto field = [&supplier](const char* name) {
         return supplier.eof() ? db::Field() : supplier.field(QString::fromLatin1(name));
     };
-    ins.setParam(QStringLiteral("ID_FOUR"), field("ID_FOUR").asInteger());
+    const qint64 copied = field("ID_FOUR").asInteger();
+
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT ID_FOUR FROM FFR_BC WHERE (ID_FOUR=:ID_FOUR) AND       (MM=:MM) AND       "
+                            "(NO_OPER=:NO_OPER)"));
+    q.setParam(QStringLiteral("ID_FOUR"), copied);
+    bindOperation(q);
+    q.open();
+    if (!q.eof())
+        return;
+
+    db::Query ins(connection);
+    ins.setSql(QStringLiteral("INSERT INTO FFR_BC       (ID_FOUR, NOM, ACTIVITE,        ADR, ID_WIL, MM, NO_OPER) "
+                              "VALUES(:ID_FOUR, :NOM, :ACTIVITE,        :ADR, :ID_WIL, :MM, :NO_OPER)"));
+    ins.setParam(QStringLiteral("ID_FOUR"), copied);
     ins.setParam(QStringLiteral("NOM"), field("NOM").asString());
     ins.setParam(QStringLiteral("ACTIVITE"), field("ACTIVITE").asString());
     ins.setParam(QStringLiteral("ADR"), field("ADR").asString());
     ins.setParam(QStringLiteral("ID_WIL"), field("ID_WIL").asInteger());
-    ins.setParam(QStringLiteral("MM"), mm);
-    ins.setParam(QStringLiteral("NO_OPER"), noOper);
+    bindOperation(ins);
     ins.execSql();
 }
 
@@ -192,11 +204,11 @@ OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std
     return totals;
 }
 
-std::optional<std::int32_t> GenerateOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
-                                          const Progress& progress)
+std::optional<std::int32_t> WriteOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
+                                       const Progress& progress)
 {
     db::Connection& connection = dm.MAIN_DB;
-    const std::optional<std::int32_t> written = AsOneUnit(connection, [&]() -> std::optional<std::int32_t> {
+    return AsOneUnit(connection, [&]() -> std::optional<std::int32_t> {
         const QVariant idFour = FamilySupplier(connection, request.idFam);
         const std::set<std::int32_t> articles = FamilyArticles(connection, request.idFam);
         // The key is drawn before anything is summed and spent even when nothing is written.
@@ -232,6 +244,12 @@ std::optional<std::int32_t> GenerateOrder(TDM& dm, const OrderTables& tables, co
         EnsureSnapshot(connection, idFour, request.mm, request.noOper);
         return idFact;
     });
+}
+
+std::optional<std::int32_t> GenerateOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
+                                          const Progress& progress)
+{
+    const std::optional<std::int32_t> written = WriteOrder(dm, tables, request, progress);
     if (!dm.CommitWork())
         return std::nullopt;
     return written;

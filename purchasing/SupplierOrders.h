@@ -9,8 +9,9 @@
 // share the supplier snapshots of FFR_BC.
 //
 // A generation and a rebuild are each one unit: a statement that fails rolls back everything
-// the routine wrote before its db::Error goes to the caller, and the routine ends with the data
-// module's CommitWork. The other writes are left uncommitted for the caller's one action.
+// the routine wrote before its db::Error goes to the caller, and GenerateOrder and RebuildOrder
+// end with the data module's CommitWork. The other writes are left uncommitted for the caller's
+// one action.
 
 #include "db/Money.h"
 
@@ -110,10 +111,17 @@ struct GenerationRequest
     QString login;
 };
 
-// The order of a family for an operation, committed: its key, or nothing when no article of the
-// family had an amount (nothing is written; the key drawn is lost) or when the commit failed.
-// It bears the number proposed, or the next one free (ProposedNumber) when another order has
-// taken that number since.
+// Writes the order of a family for an operation, not committed: its key, or nothing when no
+// article of the family had an amount (nothing is written; the key drawn is lost). It bears the
+// number proposed, or the next one free (ProposedNumber) when another order has taken that number
+// since. The supplier's snapshot of the operation is written when there is none, under a lock on
+// the operation that holds until the transaction ends, so that there is one per supplier and
+// operation whatever the timing. A statement that fails rolls back all it wrote.
+std::optional<std::int32_t> WriteOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
+                                       const Progress& progress = {});
+
+// WriteOrder, then the data module's CommitWork: the key, or nothing when nothing was written or
+// the commit failed.
 std::optional<std::int32_t> GenerateOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
                                           const Progress& progress = {});
 

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 using namespace purchasing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -125,6 +129,24 @@ TEST_F(SupplierOrders, TheComplementaryKindSumsOnlyComplementaryOrdersAndSharesT
     EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FENT_C_COMP_G")), 1);
 }
 
+// A family without a supplier row gets the snapshot of supplier 0 once per operation, however
+// many orders it has: an order of a family whose supplier is stored as 0 is listed once.
+TEST_F(SupplierOrders, AFamilyWithoutSupplierHasOneSnapshotPerOperation)
+{
+    const int orphan = addFamily(QStringLiteral("SANS FOURNISSEUR"), -1);
+    exec(QStringLiteral("UPDATE FART SET ID_FAM=%1 WHERE ID_ART=%2").arg(orphan).arg(artC));
+    ASSERT_TRUE(DM->CommitWork());
+    for (const char* number : {"0001", "0002"}) {
+        const auto id = GenerateOrder(*DM, GlobalOrderTables(), request(orphan, QLatin1String(number)));
+        ASSERT_TRUE(id.has_value());
+        EXPECT_EQ(headerField(QStringLiteral("FENT_CG"), *id, QStringLiteral("ID_FOUR")).toInt(), -1);
+    }
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FFR_BC WHERE ID_FOUR=0 AND MM=3 AND NO_OPER=2 "
+                                            "AND NOM='' AND ADR='' AND ID_WIL=0")),
+              1);
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FFR_BC")), 1);
+}
+
 TEST_F(SupplierOrders, AGroupOfZeroAmountGetsALineOnlyAfterAnAmount)
 {
     const int f3 = addFamily(QStringLiteral("DIVERS"), s1);
@@ -203,6 +225,35 @@ INSTANTIATE_TEST_SUITE_P(SupplierOrders, GenerationFailure,
                          ::testing::Values(Refusal{"FDET_CG", "NEW.NUM = 2"}, Refusal{"FENT_CG", "1 = 1"},
                                            Refusal{"FFR_BC", "1 = 1"}),
                          [](const auto& info) { return std::string(info.param.table); });
+
+// Two workstations on one database, each with its own connection.
+class SupplierOrderRace : public SupplierOrders, public ::testing::WithParamInterface<test::Engine>
+{
+protected:
+    SupplierOrderRace() { engine = GetParam(); }
+};
+
+// Both generate for one supplier and operation, each kind once: the second looks for the
+// snapshot only once the first has ended its transaction, finds it and writes none.
+TEST_P(SupplierOrderRace, TwoWorkstationsGeneratingAtOnceWriteOneSnapshot)
+{
+    TDM elsewhere;
+    ASSERT_TRUE(elsewhere.MAIN_DB.connected());
+    // Here the generation has written everything, its snapshot included, and not yet committed.
+    ASSERT_TRUE(WriteOrder(*DM, GlobalOrderTables(), request(f1)).has_value());
+    auto other = std::async(std::launch::async, [&] {
+        return GenerateOrder(elsewhere, ComplementaryOrderTables(), request(f1));
+    });
+    EXPECT_EQ(other.wait_for(400ms), std::future_status::timeout);
+    ASSERT_TRUE(DM->CommitWork());
+    EXPECT_TRUE(other.get().has_value());
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FENT_CG")), 1);
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FENT_C_COMP_G")), 1);
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FFR_BC")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SupplierOrderRace, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
 
 TEST_F(SupplierOrders, ARebuildSumsTheOperationAgainAndKeepsNumberDateAndNote)
 {
