@@ -9,7 +9,13 @@
 #include "refdata/UFour.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +28,20 @@ bool ShowOrder(QWidget* owner, int key)
     window.IdFact = key;
     window.exec();
     return window.Modified;
+}
+
+// As wide as the longest month name in the column's bold, beside the cell's margins and the
+// grid's line, so that no name is cut ("Décembre", "Septembre").
+int MonthColumnWidth(const QTableView& grid)
+{
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    qreal widest = 0;
+    for (const QString& name : global::MonthNames)
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return static_cast<int>(std::ceil(widest)) + 2 * margin + 1;
 }
 
 } // namespace
@@ -101,16 +121,21 @@ TSupplierOrderList::TSupplierOrderList(const SupplierOrderListKind& kind, QWidge
     : TListBase(makeSettings(kind), parent), kind_(kind)
 {
     createSearchBox(QStringLiteral("Chercher"));
-    // Room for the supplier's name beside the other columns.
-    resize(kind_.supplierMargin + 280, 480);
-    if (kind_.family) {
-        for (ListColumn& column : settings().columns)
-            if (column.field == QLatin1String("LIB_FAM"))
-                column.computed([this](const db::Query& rows, int row) {
-                    const QVariant idFam = rows.value(row, rows.fieldIndex(QStringLiteral("ID_FAM")));
-                    return QVariant(idFam.isNull() ? QString() : families_.value(idFam.toLongLong()));
-                });
+    for (ListColumn& column : settings().columns) {
+        if (column.field == QLatin1String("LIB_MONTH")) {
+            // The supplier's name gives up what the month column needs beyond its width.
+            const int width = std::max(column.width, MonthColumnWidth(*grid()));
+            settings().stretchMargin += width - column.width;
+            column.width = width;
+        } else if (column.field == QLatin1String("LIB_FAM")) {
+            column.computed([this](const db::Query& rows, int row) {
+                const QVariant idFam = rows.value(row, rows.fieldIndex(QStringLiteral("ID_FAM")));
+                return QVariant(idFam.isNull() ? QString() : families_.value(idFam.toLongLong()));
+            });
+        }
     }
+    // Room for the supplier's name beside the other columns.
+    resize(settings().stretchMargin + 280, 480);
 
     // Between the open entry and "Annuler le filtre": the supplier, and a filter there is no
     // use for here.

@@ -162,6 +162,30 @@ TEST_F(SupplierOrderLists, TheThreeListsColumnsRowsAndStatements)
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
 }
 
+// The month column is wide enough for every month's name: "Septembre", "Novembre" and
+// "Décembre" show whole in the three lists.
+TEST_F(SupplierOrderLists, TheMonthColumnShowsTheLongestNamesWhole)
+{
+    for (const auto& [table, id, mm] : {std::tuple{"FENT_CG", 904, 9}, {"FENT_CG", 905, 11}, {"FENT_C_COMP_G", 952, 9},
+                                        {"FENT_C_COMP_G", 953, 11}, {"FENT_C_COMP_G", 954, 12}})
+        exec(QString("INSERT INTO %1 (ID_FACT, MM, NO_OPER, NO_FACT) VALUES (%2, %3, 1, '%2')")
+                 .arg(table)
+                 .arg(id)
+                 .arg(mm));
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmListBC_G global;
+    TfrmListBC_Comp_G complementary;
+    TfrmListBR_G returns;
+    for (TListBase* list : std::initializer_list<TListBase*>{&global, &complementary, &returns}) {
+        list->show();
+        const QStringList months = column(*list, 0);
+        for (const char* name : {"Septembre", "Novembre", "Décembre"})
+            EXPECT_TRUE(months.contains(name)) << name;
+        const QAbstractItemView& view = *list->grid();
+        EXPECT_LE(view.sizeHintForColumn(0), list->grid()->columnWidth(0)) << list->windowTitle().toStdString();
+    }
+}
+
 TEST_F(SupplierOrderLists, SearchMovesTheCursorAndCancellingTheFilterCounts)
 {
     TfrmListBC_G list;
