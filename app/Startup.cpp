@@ -60,3 +60,20 @@ std::optional<RunningProgram> StartPelmora(const QString& programFile)
     PumpMessages();
     return program;
 }
+
+bool OpenYearDatabaseUnattended(const QString& programFile, const std::function<void(const QString&)>& tell)
+{
+    SetMessageResponder([&tell](const ShownMessage& message) {
+        tell(message.text);
+        return mrOk;
+    });
+    bool opened = false;
+    {
+        const std::optional<RunningProgram> program = StartPelmora(programFile);
+        opened = program && global::DbConnected;
+    }
+    DM = nullptr;
+    frmMain = nullptr;
+    SetMessageResponder({});
+    return opened;
+}

@@ -4,6 +4,7 @@
 #include "app/UMain.h"
 #include "core/UDM.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,3 +19,10 @@ struct RunningProgram
 // splash; nothing when the start has ended the program. programFile names the program (see
 // TfrmMain).
 std::optional<RunningProgram> StartPelmora(const QString& programFile);
+
+// The start with nobody at the screen, as a server's setup runs it: as far as the opening of the
+// year's database, which creates it when it is missing, then the end, with the database closed.
+// No login, no main window shown, nothing written back to the settings file. What a message box
+// would show goes to tell instead, as nobody could answer the box. True when the database
+// opened.
+bool OpenYearDatabaseUnattended(const QString& programFile, const std::function<void(const QString&)>& tell);

@@ -5,10 +5,24 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // Run by a server's setup to create the year's database: nobody at the screen, and perhaps
+    // no screen at all.
+    const bool unattended = qEnvironmentVariableIsSet("PELMORA_OPEN_ONLY");
+    if (unattended)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     EndOnTermSignal();
+    if (unattended) {
+        const auto tell = [](const QString& text) {
+            const QByteArray lines = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).toLocal8Bit();
+            std::fprintf(stderr, "%s\n", lines.constData());
+        };
+        return OpenYearDatabaseUnattended(QCoreApplication::applicationFilePath(), tell) ? 0 : 1;
+    }
     const std::optional<RunningProgram> program = StartPelmora(QCoreApplication::applicationFilePath());
     if (!program)
         return 0;

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "support/Installation.h"
+#include "support/TestDatabase.h"
 #include "support/TextFiles.h"
+#include "support/YearFolder.h"
 
 #include <algorithm>
 
@@ -215,6 +217,44 @@ TEST_F(StartTest, AFolderThatCannotBeCreatedStopsTheCreationWithItsMessage)
         EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
         EXPECT_FALSE(QFile::exists(app + "firebird.conf"));
     }
+}
+
+// The start that a server's setup runs with nobody at the screen: what a first start creates,
+// then the end before the login, with nothing written back; a failure is told, never shown in a
+// box that would wait for a click.
+TEST_F(StartTest, AnUnattendedStartCreatesTheYearDatabaseOrTellsWhyItCannot)
+{
+    ASSERT_TRUE(WriteFileBytes(program, ""));
+    const QByteArray install = "[INSTALL]\nTITRE=Etablissement de Blida\nVILLE=Blida\n";
+    ASSERT_TRUE(WriteFileBytes(settings, install));
+    QStringList told;
+    const auto tell = [&told](const QString& text) { told << text; };
+
+    ASSERT_TRUE(OpenYearDatabaseUnattended(program, tell)) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_EQ(frmMain, nullptr);
+    EXPECT_EQ(ReadFileBytes(settings), install) << "no close, so no settings written back";
+    db::Connection made;
+    made.setProtocol(QString::fromLatin1(db::EmbeddedProtocol));
+    made.setDatabase(app + "Data/PELMORA_" + CurrentYear + ".DAT");
+    made.setUser(test::DbUser);
+    made.setPassword(test::DbPassword);
+    made.connect();
+    EXPECT_EQ(Scalar(made, "SELECT STATUT FROM FDOS").toString(), "Etablissement de Blida");
+    EXPECT_EQ(Scalar(made, "SELECT COUNT(*) FROM T_WIL").toInt(), 48);
+    made.disconnect();
+
+    // A networked installation whose work folder the server's own user cannot enter (a
+    // temporary folder is open to its owner only).
+    test::ensureServer();
+    QTemporaryDir closed;
+    ASSERT_TRUE(WriteFileBytes(settings, "[INSTALL]\nNETWORK=1\n[PARAM]\nDB_WORKDIR=" + closed.path().toUtf8() + "/\n"));
+    EXPECT_FALSE(OpenYearDatabaseUnattended(program, tell));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(closed.path() + "/Data/PELMORA_" + CurrentYear + ".DAT")) << told[0].toStdString();
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST(TempFolder, TheFirstFolderThatExistsOrCanBeCreated)
