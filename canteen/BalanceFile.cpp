@@ -1,5 +1,7 @@
 #include "canteen/BalanceFile.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -131,7 +133,7 @@ QString DecodeLatin(QByteArrayView bytes, bool fillsField)
 {
     if (auto text = asUtf8(bytes, fillsField))
         return *text;
-    return QString::fromLatin1(bytes);
+    return platform::DecodeCp1252(bytes);
 }
 
 File Parse(QByteArrayView bytes)

@@ -69,7 +69,7 @@ bool BelongsTo(const File& file, std::uint8_t mm, std::uint8_t noOper);
 // middle of a character was cut there by the producer: it stays UTF-8, without that character.
 QString DecodeArabic(QByteArrayView bytes, bool fillsField = false);
 // A Latin name: UTF-8 when valid (a cut last character dropped as above), else the Western
-// Windows code page (Latin-1 for our purpose).
+// Windows code page 1252.
 QString DecodeLatin(QByteArrayView bytes, bool fillsField = false);
 
 } // namespace balance

@@ -1,10 +1,10 @@
 #include "canteen/BalanceFile.h"
 #include "support/BalanceFileBuilder.h"
+#include "support/CodePages.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <functional>
 
@@ -91,17 +91,18 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
              // A field it did not fill was not cut: its last byte is a letter of code page 1256.
              EXPECT_EQ(f.detainees[2].nomAr, QStringLiteral("ABC") + QChar(0x0627));
          }},
-        {"the Arabic name as UTF-8 or as code page 1256, Latin names as UTF-8 or Latin-1",
+        {"the Arabic name as UTF-8 or as code page 1256, Latin names as UTF-8 or code page 1252",
          BalanceFileBuilder()
              .header(1, 1, 5)
              .detainee(1, "1", "B\xc3\x89LA", "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf", 0)
-             .detainee(2, "2", "B\xc9LA", "\xe3\xcd\xe3\xcf", 0),
+             .detainee(2, "\x8a\x80", "B\xc9LA \x8a\x8c\x8e\x9a\x9c\x9e\x9f\x83\x80", "\xe3\xcd\xe3\xcf", 0),
          [](const balance::File& f) {
              const QString mohamed = QString::fromUtf8("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf");
              EXPECT_EQ(f.detainees[0].nomAr, mohamed);
              EXPECT_EQ(f.detainees[1].nomAr, mohamed);
              EXPECT_EQ(f.detainees[0].nom, QString::fromUtf8("B\xc3\x89LA"));
-             EXPECT_EQ(f.detainees[1].nom, QString::fromUtf8("B\xc3\x89LA"));
+             EXPECT_EQ(f.detainees[1].nom, QString::fromUtf8("BÉLA ŠŒŽšœžŸƒ€"));
+             EXPECT_EQ(f.detainees[1].noEcrou, QString::fromUtf8("Š€"));
          }},
     };
     for (const auto& c : cases) {
@@ -158,18 +159,12 @@ TEST(BalanceFile, MissingFileIsReportedNotThrownAsSomethingElse)
 // Every byte of the upper half of code page 1256, against the C library's own converter.
 TEST(BalanceFile, CodePage1256AgreesWithIconv)
 {
-    iconv_t cd = iconv_open("UTF-8", "CP1256");
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
     for (int b = 0x80; b <= 0xFF; ++b) {
-        char in = static_cast<char>(b);
-        char out[8] = {};
-        char* inp = &in;
-        char* outp = out;
-        size_t inLeft = 1, outLeft = sizeof out;
-        ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1)) << b;
-        EXPECT_EQ(balance::DecodeArabic(QByteArrayView(&in, 1)), QString::fromUtf8(out, outp - out)) << b;
+        const char in = static_cast<char>(b);
+        const std::optional<QString> expected = IconvByte("CP1256", static_cast<std::uint8_t>(b));
+        ASSERT_TRUE(expected.has_value()) << b;
+        EXPECT_EQ(balance::DecodeArabic(QByteArrayView(&in, 1)), *expected) << b;
     }
-    iconv_close(cd);
 }
 
 } // namespace

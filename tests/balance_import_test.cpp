@@ -97,23 +97,26 @@ TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
 }
 
 // Names folded to ASCII may grow (ß, Æ, ½): what fits the file's field is folded, then cut to
-// the column. A UTF-8 Arabic name the producer cut inside a letter is stored as UTF-8.
+// the column. The letters of code page 1252 that Latin-1 lacks fold too. A UTF-8 Arabic name
+// the producer cut inside a letter is stored as UTF-8.
 TEST_F(BalanceImport, NamesThatGrowWhenFoldedOrWereCutInALetterAreStored)
 {
-    const QByteArray latin1Nom = "WEI\xdf " + QByteArray(55, 'B'); // 60 characters of code page 1252
+    const QByteArray cp1252Nom = "WEI\xdf " + QByteArray(55, 'B'); // 60 characters of code page 1252
     const QByteArray utf8Nom = "\xc2\xbd" + QByteArray(54, 'C') + "\xc2\xbd\xc3\x86"; // 57 characters, 60 bytes
     const QByteArray nomAr = "\xd9\x85 " + QByteArray("\xd8\xb9\xd9\x84").repeated(15); // 63 bytes, cut at 60
     import(BalanceFileBuilder()
                .header(3, 2, 5)
-               .detainee(1, "\xc6" "123456789", latin1Nom, nomAr, 10000)
-               .detainee(2, "\xc2\xbd" "1234567", utf8Nom, "", 20000),
+               .detainee(1, "\xc6" "123456789", cp1252Nom, nomAr, 10000)
+               .detainee(2, "\xc2\xbd" "1234567", utf8Nom, "", 20000)
+               .detainee(3, "\x8c\x80", "\x8a\x8c\x8e \x9a\x9c\x9e \x9f\x83\x80", "", 30000),
            3, 2);
 
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")),
               (std::map<qint64, QString>{{1, "WEIss " + QString(54, QLatin1Char('B'))},
-                                         {2, "1/2" + QString(54, QLatin1Char('C')) + "1/2"}}));
+                                         {2, "1/2" + QString(54, QLatin1Char('C')) + "1/2"},
+                                         {3, "SOEZ soez YfEUR"}}));
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NO_ECROU FROM T_DETENU")),
-              (std::map<qint64, QString>{{1, "AE12345678"}, {2, "1/21234567"}}));
+              (std::map<qint64, QString>{{1, "AE12345678"}, {2, "1/21234567"}, {3, "OEEUR"}}));
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM_AR FROM T_DETENU WHERE ID_DET=1")),
               (std::map<qint64, QString>{{1, QString::fromUtf8(nomAr.left(59))}}));
 }
