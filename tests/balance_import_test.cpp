@@ -30,9 +30,17 @@ protected:
         return column(QStringLiteral("SELECT ID_DET, MT_SOLDE FROM F_SOLDE WHERE MM=%1 AND NO_OPER=%2").arg(mm).arg(noOper));
     }
 
+    // The file saved in the application folder and read, as the import window reads it.
+    balance::File saved(const BalanceFileBuilder& b)
+    {
+        const QString path = global::AppDir + QStringLiteral("cantine.dat");
+        EXPECT_TRUE(b.save(path));
+        return balance::Read(path);
+    }
+
     void import(const BalanceFileBuilder& b, std::uint8_t mm, std::uint8_t noOper)
     {
-        balance::WriteBalances(DM->MAIN_DB, balance::Parse(b.bytes()), mm, noOper);
+        balance::WriteBalances(DM->MAIN_DB, saved(b), mm, noOper);
         ASSERT_TRUE(DM->CommitWork());
     }
 };
@@ -89,7 +97,7 @@ TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
     const BalanceFileBuilder duplicate =
         BalanceFileBuilder().header(3, 2, 5).detainee(5, "E", "FIVE", "", 1).detainee(5, "E", "FIVE", "", 2).detainee(6, "F", "SIX", "", 3);
 
-    EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, balance::Parse(duplicate.bytes()), 3, 2), db::Error);
+    EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, saved(duplicate), 3, 2), db::Error);
     ASSERT_TRUE(DM->CommitWork());
 
     EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
@@ -125,7 +133,7 @@ TEST_F(BalanceImport, AFileWithoutDetaineesIsRefusedAndKeepsTheBalances)
 {
     import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), 3, 2);
     try {
-        balance::WriteBalances(DM->MAIN_DB, balance::Parse(BalanceFileBuilder().header(3, 2, 5).bytes()), 3, 2);
+        balance::WriteBalances(DM->MAIN_DB, saved(BalanceFileBuilder().header(3, 2, 5)), 3, 2);
         ADD_FAILURE() << "accepted";
     } catch (const balance::FileError& e) {
         EXPECT_EQ(e.text(), QStringLiteral("Le fichier ne contient aucun détenu !"));
@@ -138,9 +146,41 @@ TEST_F(BalanceImport, AFileOfAnotherOperationWritesNothing)
 {
     for (const BalanceFileBuilder& b : {BalanceFileBuilder().header(3, 1, 5).detainee(1, "A", "ONE", "", 1),
                                         BalanceFileBuilder().detainee(1, "A", "ONE", "", 1)}) {
-        EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, balance::Parse(b.bytes()), 3, 2), balance::FileError);
+        EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, saved(b), 3, 2), balance::FileError);
         ASSERT_TRUE(DM->CommitWork());
         EXPECT_TRUE(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")).empty());
+    }
+}
+
+// The records are read again as they are written: a file changed since it was checked, so that
+// it breaks the format or belongs to another operation, is refused and writes nothing.
+TEST_F(BalanceImport, AFileChangedSinceItWasCheckedWritesNothing)
+{
+    import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), 3, 2);
+    const BalanceFileBuilder checked = BalanceFileBuilder().header(3, 2, 5).detainee(2, "B", "TWO", "", 20000);
+    const struct
+    {
+        const char* what;
+        BalanceFileBuilder changed;
+        const char* reason;
+    } cases[] = {
+        {"a record broken", BalanceFileBuilder(checked).detainee(3, "C", "THREE", "", 30000).poke(2 * 152 + 19, 61),
+         "Enregistrement n° 3 : la longueur du champ NOM (61)"},
+        {"another operation", BalanceFileBuilder().header(4, 1, 5).detainee(2, "B", "TWO", "", 20000), "est incompatible"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const balance::File file = saved(checked);
+        ASSERT_TRUE(c.changed.save(file.path));
+        try {
+            balance::WriteBalances(DM->MAIN_DB, file, 3, 2);
+            ADD_FAILURE() << "accepted";
+        } catch (const balance::FileError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.reason))) << e.text().toStdString();
+        }
+        ASSERT_TRUE(DM->CommitWork());
+        EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
+        EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")), (std::map<qint64, QString>{{1, "ONE"}}));
     }
 }
 
