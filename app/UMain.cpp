@@ -595,6 +595,12 @@ void TfrmMain::FormCreate(const QString& programFile)
     PumpMessages();
 
     AppSettingsPath = AppDir + IniFileName;
+    // Before anything is created: the year names the database that the start creates and opens.
+    if (const QString refusal = ExerciseYearRefusal(AppSettingsPath); !refusal.isEmpty()) {
+        ShowMessageBox(refusal, MsgKind::Error, mbOK);
+        TerminateApplication();
+        return;
+    }
     ReadParamSettings(AppSettingsPath);
 
     DbUser = QStringLiteral("SYSDBA");

@@ -1,5 +1,7 @@
 #include "canteen/BalanceFile.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -112,6 +114,48 @@ Money balanceOf(QByteArrayView record, int recordNo)
     return balance;
 }
 
+// One detainee record, checked and decoded.
+Detainee detaineeOf(QByteArrayView record, int recordNo)
+{
+    Detainee d;
+    d.idDet = qFromLittleEndian<std::int32_t>(record.data() + 4);
+    d.noEcrou = textField(record, NoEcrouField, recordNo, DecodeLatin);
+    d.nom = textField(record, NomField, recordNo, DecodeLatin);
+    d.nomAr = textField(record, NomArField, recordNo, DecodeArabic);
+    d.mtSolde = balanceOf(record, recordNo);
+    return d;
+}
+
+// Every whole record that nextRecord hands out, in order, until it has none.
+File scan(const std::function<bool(QByteArrayView&)>& nextRecord, const DetaineeVisitor& visit)
+{
+    File file;
+    QByteArrayView record;
+    while (nextRecord(record)) {
+        const int recordNo = ++file.recordCount;
+        if (record[0] == 0) {
+            Header header{static_cast<std::uint8_t>(record[1]), static_cast<std::uint8_t>(record[2]),
+                          static_cast<std::uint8_t>(record[3])};
+            if (header.mm < 1 || header.mm > 12)
+                throw FileError(QStringLiteral("Enregistrement n° %1 : le mois de l'en-tête (%2) n'est pas compris entre 1 et 12.")
+                                    .arg(recordNo)
+                                    .arg(header.mm));
+            if (!file.firstHeader)
+                file.firstHeader = header;
+            file.lastHeader = header;
+            continue;
+        }
+        const Detainee d = detaineeOf(record, recordNo);
+        ++file.detaineeCount;
+        if (visit)
+            visit(d);
+    }
+    if (file.recordCount == 0)
+        throw FileError(QStringLiteral("Le fichier est trop court : il ne contient aucun enregistrement complet de %1 octets.")
+                            .arg(RecordSize));
+    return file;
+}
+
 } // namespace
 
 QString DecodeArabic(QByteArrayView bytes, bool fillsField)
@@ -131,51 +175,38 @@ QString DecodeLatin(QByteArrayView bytes, bool fillsField)
 {
     if (auto text = asUtf8(bytes, fillsField))
         return *text;
-    return QString::fromLatin1(bytes);
+    return platform::DecodeCp1252(bytes);
 }
 
-File Parse(QByteArrayView bytes)
+File Parse(QByteArrayView bytes, const DetaineeVisitor& visit)
 {
-    if (bytes.size() < RecordSize)
-        throw FileError(QStringLiteral("Le fichier est trop court : il ne contient aucun enregistrement complet de %1 octets.")
-                            .arg(RecordSize));
-    File file;
-    file.recordCount = static_cast<int>(bytes.size() / RecordSize);
-    for (int i = 0; i < file.recordCount; ++i) {
-        const QByteArrayView record = bytes.sliced(i * RecordSize, RecordSize);
-        const int recordNo = i + 1;
-        if (record[0] == 0) {
-            Header header{static_cast<std::uint8_t>(record[1]), static_cast<std::uint8_t>(record[2]),
-                          static_cast<std::uint8_t>(record[3])};
-            if (header.mm < 1 || header.mm > 12)
-                throw FileError(QStringLiteral("Enregistrement n° %1 : le mois de l'en-tête (%2) n'est pas compris entre 1 et 12.")
-                                    .arg(recordNo)
-                                    .arg(header.mm));
-            if (!file.firstHeader)
-                file.firstHeader = header;
-            file.lastHeader = header;
-            continue;
-        }
-        Detainee d;
-        d.idDet = qFromLittleEndian<std::int32_t>(record.data() + 4);
-        d.noEcrou = textField(record, NoEcrouField, recordNo, DecodeLatin);
-        d.nom = textField(record, NomField, recordNo, DecodeLatin);
-        d.nomAr = textField(record, NomArField, recordNo, DecodeArabic);
-        d.mtSolde = balanceOf(record, recordNo);
-        file.detainees.push_back(std::move(d));
-    }
-    return file;
+    qsizetype at = 0;
+    return scan(
+        [&](QByteArrayView& record) {
+            if (bytes.size() - at < RecordSize)
+                return false;
+            record = bytes.sliced(at, RecordSize);
+            at += RecordSize;
+            return true;
+        },
+        visit);
 }
 
-File Read(const QString& path)
+File Read(const QString& path, const DetaineeVisitor& visit)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Impossible d'ouvrir le fichier : %1").arg(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(f.errorString()));
-    File file = Parse(bytes);
+    char buffer[RecordSize];
+    File file = scan(
+        [&](QByteArrayView& record) {
+            const qint64 got = f.read(buffer, RecordSize);
+            if (got < 0)
+                throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(f.errorString()));
+            record = QByteArrayView(buffer, RecordSize);
+            return got == RecordSize;
+        },
+        visit);
     file.path = path;
     return file;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The balance file of a canteen operation, produced outside the program: fixed 152-byte records,
 // one header record (month, operation number, operations in the month) followed by one record
-// per detainee. Read and checked in full before anything is written to the database, so that a
-// damaged file is refused as a whole instead of being half imported.
+// per detainee. Read one record at a time, so that memory stays the same whatever the size of
+// the file, and checked in full before anything is written to the database, so that a damaged
+// file is refused as a whole instead of being half imported.
 
 #include "db/Money.h"
 
@@ -11,9 +12,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace balance {
 
@@ -35,6 +36,7 @@ struct Detainee
     Money mtSolde;
 };
 
+// What reading the whole file found; the detainees themselves are handed out as they are read.
 struct File
 {
     QString path; // as given to Read; empty for bytes parsed in memory
@@ -42,7 +44,7 @@ struct File
     // gives the month's number of operations.
     std::optional<Header> firstHeader;
     std::optional<Header> lastHeader;
-    std::vector<Detainee> detainees;
+    int detaineeCount = 0;
     int recordCount = 0; // whole records, headers included; trailing bytes are not counted
 };
 
@@ -54,12 +56,17 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
-// Checks every record and decodes it. Refused: fewer bytes than one record, a length byte
-// larger than its field, a header month outside 1..12, a balance beyond what the amount
-// columns hold (LargestTwoDecimalAmount). Bytes after the last whole record are ignored. A file
-// without header is not refused here: it simply belongs to no operation.
-File Parse(QByteArrayView bytes);
-File Read(const QString& path);
+// Called with each detainee record, in file order, as soon as it is read and checked.
+using DetaineeVisitor = std::function<void(const Detainee&)>;
+
+// Checks every record and decodes it, record by record; visit (when given) receives each
+// detainee. Refused at the first record that breaks the format, without reading further: fewer
+// bytes than one record, a length byte larger than its field, a header month outside 1..12, a
+// balance beyond what the amount columns hold (LargestTwoDecimalAmount). Bytes after the last
+// whole record are ignored. A file without header is not refused here: it simply belongs to no
+// operation.
+File Parse(QByteArrayView bytes, const DetaineeVisitor& visit = {});
+File Read(const QString& path, const DetaineeVisitor& visit = {});
 
 // True when the file's first header names this month and operation.
 bool BelongsTo(const File& file, std::uint8_t mm, std::uint8_t noOper);
@@ -69,7 +76,7 @@ bool BelongsTo(const File& file, std::uint8_t mm, std::uint8_t noOper);
 // middle of a character was cut there by the producer: it stays UTF-8, without that character.
 QString DecodeArabic(QByteArrayView bytes, bool fillsField = false);
 // A Latin name: UTF-8 when valid (a cut last character dropped as above), else the Western
-// Windows code page (Latin-1 for our purpose).
+// Windows code page 1252.
 QString DecodeLatin(QByteArrayView bytes, bool fillsField = false);
 
 } // namespace balance

@@ -3,8 +3,6 @@
 #include "core/AsciiText.h"
 #include "db/Query.h"
 
-#include <QSet>
-
 namespace balance {
 
 namespace {
@@ -28,37 +26,26 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
     del.setParam(QStringLiteral("NO_OPER"), noOper);
     del.execSql();
 
-    // The detainees already known, read once: whether a record inserts or updates its
-    // detainee is the same question for every record, and a second record of the same id
-    // (which the balance key then refuses) updates what the first inserted.
-    QSet<std::int32_t> known;
-    {
-        db::Query ids(connection);
-        ids.setSql(QStringLiteral("SELECT ID_DET FROM T_DETENU"));
-        ids.open();
-        known.reserve(ids.recordCount() + static_cast<qsizetype>(file.detainees.size()));
-        for (int row = 0; row < ids.recordCount(); ++row)
-            known.insert(static_cast<std::int32_t>(ids.value(row, 0).toLongLong()));
-    }
-
-    db::Query insDet(connection), updDet(connection), insSolde(connection);
-    insDet.setSql(QStringLiteral("INSERT INTO T_DETENU       (ID_DET, NO_ECROU, NOM, NOM_AR) "
-                                 "VALUES(:ID_DET, :NO_ECROU, :NOM, :NOM_AR)"));
-    updDet.setSql(QStringLiteral("UPDATE T_DETENU SET       NOM_AR=:NOM_AR,       NO_ECROU=:NO_ECROU "
-                                 "WHERE ID_DET=:ID_DET"));
+    // A detainee already known gets his Arabic name and his number replaced and keeps his name;
+    // another one is created. A second record of the same id updates what the first created,
+    // and the balance key then refuses it.
+    db::Query det(connection), insSolde(connection);
+    det.setSql(QStringLiteral("MERGE INTO T_DETENU D USING RDB$DATABASE ON D.ID_DET=:ID_DET "
+                              "WHEN MATCHED THEN UPDATE SET       NOM_AR=:NOM_AR,       NO_ECROU=:NO_ECROU "
+                              "WHEN NOT MATCHED THEN INSERT       (ID_DET, NO_ECROU, NOM, NOM_AR) "
+                              "VALUES(:ID_DET, :NO_ECROU, :NOM, :NOM_AR)"));
     insSolde.setSql(QStringLiteral("INSERT INTO F_SOLDE       (ID_DET, MM, NO_OPER, MT_SOLDE) "
                                    "VALUES(:ID_DET, :MM, :NO_OPER, :MT_SOLDE)"));
-    const int total = static_cast<int>(file.detainees.size());
+    // The records are read again from the file as they are written, one at a time: nothing of
+    // the file is held whatever its size. A record the file no longer holds as it did when it
+    // was checked is refused like any other, and the caller rolls everything back.
     int done = 0;
-    for (const Detainee& d : file.detainees) {
-        db::Query& det = known.contains(d.idDet) ? updDet : insDet;
+    const File written = Read(file.path, [&](const Detainee& d) {
         det.setParam(QStringLiteral("ID_DET"), d.idDet);
         det.setParam(QStringLiteral("NO_ECROU"), AsciiFold(d.noEcrou, NoEcrouLength));
-        if (&det == &insDet)
-            det.setParam(QStringLiteral("NOM"), AsciiFold(d.nom, NomLength));
+        det.setParam(QStringLiteral("NOM"), AsciiFold(d.nom, NomLength));
         det.setParam(QStringLiteral("NOM_AR"), d.nomAr);
         det.execSql();
-        known.insert(d.idDet);
 
         insSolde.setParam(QStringLiteral("ID_DET"), d.idDet);
         insSolde.setParam(QStringLiteral("MM"), mm);
@@ -66,8 +53,10 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
         insSolde.setParam(QStringLiteral("MT_SOLDE"), d.mtSolde);
         insSolde.execSql();
         if (progress)
-            progress(++done, total);
-    }
+            progress(++done, file.detaineeCount);
+    });
+    if (const QString refusal = ImportRefusal(written, mm, noOper); !refusal.isEmpty())
+        throw FileError(refusal);
 
     // The new balance goes into the detainees' orders of the operation in one statement, now
     // that F_SOLDE holds exactly this file's balances for it.
@@ -95,7 +84,7 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
                                         "VALUES(:MM, :NO_OPER, :NB_CANT, :DEP_MAX)"));
     oper.setParam(QStringLiteral("MM"), mm);
     oper.setParam(QStringLiteral("NO_OPER"), noOper);
-    oper.setParam(QStringLiteral("NB_CANT"), file.lastHeader->nbCant);
+    oper.setParam(QStringLiteral("NB_CANT"), written.lastHeader->nbCant);
     oper.setParam(QStringLiteral("DEP_MAX"), Money());
     oper.execSql();
 }
@@ -108,7 +97,7 @@ QString ImportRefusal(const File& file, std::uint8_t mm, std::uint8_t noOper)
         return incompatibleFileMessage(file.path);
     // The import replaces every balance of the operation: a file without detainees would
     // leave it with none.
-    if (file.detainees.empty())
+    if (file.detaineeCount == 0)
         return QStringLiteral("Le fichier ne contient aucun détenu !");
     return {};
 }

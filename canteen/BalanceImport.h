@@ -18,9 +18,12 @@ namespace balance {
 using Progress = std::function<void(int done, int total)>;
 
 // All the writes of one import, on the connection's open transaction and without committing:
-// the caller commits. Any failure rolls back everything, the deleted old balances included,
-// and is rethrown (db::Error with the server's text). A file that ImportRefusal refuses is
-// refused before anything is written (FileError with that text).
+// the caller commits. The file is as Read gave it, checked whole; its records are read from its
+// path again, one at a time, as they are written. Any failure rolls back everything, the
+// deleted old balances included, and is rethrown (db::Error with the server's text, FileError
+// when the file changed since and breaks the format or no longer belongs to the operation). A
+// file that ImportRefusal refuses is refused before anything is written (FileError with that
+// text).
 void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,
                    const Progress& progress = {});
 

@@ -4,41 +4,47 @@
 #include "db/Query.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtEndian>
+
+#include <optional>
 
 namespace spending {
 
 namespace {
 
-// What a detainee's order of the operation in one table comes to, net of restitutions: zero
-// when he has none, or when its net is zero or cannot be computed (an empty total).
-class NetOfOrder
+// What a detainee's orders of the operation come to, net of restitutions, in each of the two
+// order tables; nothing for a table where he has no order, or one whose net is zero or cannot be
+// computed (an empty total).
+struct Nets
 {
-public:
-    NetOfOrder(db::Connection& connection, const QString& table, std::uint8_t mm, std::uint8_t noOper)
-        : query_(connection)
-    {
-        query_.setSql(QStringLiteral("SELECT ID_DET, TOTAL, TOT_R  FROM ") + table
-                      + QStringLiteral(" WHERE (ID_DET=:ID_DET) AND       ( (TOTAL - TOT_R) <> 0) AND       (MM=:MM) "
-                                       "AND       (NO_OPER=:NO_OPER)"));
-        query_.setParam(QStringLiteral("MM"), mm);
-        query_.setParam(QStringLiteral("NO_OPER"), noOper);
-    }
+    std::optional<Money> order;
+    std::optional<Money> complementary;
 
-    Money of(std::int32_t idDet)
-    {
-        query_.setParam(QStringLiteral("ID_DET"), idDet);
-        query_.open();
-        Money net;
-        if (query_.recordCount() > 0)
-            net = query_.field(QStringLiteral("TOTAL")).asMoney() - query_.field(QStringLiteral("TOT_R")).asMoney();
-        query_.close();
-        return net;
-    }
-
-private:
-    db::Query query_;
+    Money total() const { return order.value_or(Money()) + complementary.value_or(Money()); }
 };
+
+// The nets of every detainee who has an order of the operation, read in one statement (one per
+// detainee cost a round trip each on a server). Of two orders of a detainee in one table, the
+// first read counts, as the statement for one detainee took its first row.
+QHash<std::int32_t, Nets> netsOfOperation(db::Connection& connection, std::uint8_t mm, std::uint8_t noOper)
+{
+    const QString where = QStringLiteral(" WHERE ( (TOTAL - TOT_R) <> 0) AND       (MM=:MM) AND       (NO_OPER=:NO_OPER)");
+    db::Query query(connection);
+    query.setSql(QStringLiteral("SELECT 0 AS COMPLEMENTARY, ID_DET, TOTAL, TOT_R FROM FENT_C") + where
+                 + QStringLiteral(" UNION ALL SELECT 1, ID_DET, TOTAL, TOT_R FROM FENT_C_COMP") + where);
+    query.setParam(QStringLiteral("MM"), mm);
+    query.setParam(QStringLiteral("NO_OPER"), noOper);
+    query.open();
+    QHash<std::int32_t, Nets> nets;
+    for (; !query.eof(); query.next()) {
+        Nets& of = nets[static_cast<std::int32_t>(query.field(1).asInteger())];
+        std::optional<Money>& net = query.field(0).asInteger() == 1 ? of.complementary : of.order;
+        if (!net)
+            net = query.field(2).asMoney() - query.field(3).asMoney();
+    }
+    return nets;
+}
 
 } // namespace
 
@@ -74,15 +80,14 @@ int Write(db::Connection& connection, const QString& path, std::uint8_t mm, std:
     db::Query detainees(connection);
     detainees.setSql(QStringLiteral("SELECT ID_DET, NO_ECROU FROM T_DETENU "));
     detainees.open();
-    NetOfOrder order(connection, QStringLiteral("FENT_C"), mm, noOper);
-    NetOfOrder complementary(connection, QStringLiteral("FENT_C_COMP"), mm, noOper);
+    const QHash<std::int32_t, Nets> nets = netsOfOperation(connection, mm, noOper);
 
     const int total = detainees.recordCount();
     int written = 0;
     for (int done = 1; !detainees.eof(); detainees.next(), ++done) {
         Record record{mm, noOper, static_cast<std::int32_t>(detainees.field(QStringLiteral("ID_DET")).asInteger()),
                       detainees.field(QStringLiteral("NO_ECROU")).asString(), Money()};
-        record.amount = order.of(record.idDet) + complementary.of(record.idDet);
+        record.amount = nets.value(record.idDet).total();
         if (record.amount > Money()) {
             if (file.write(Encode(record)) != RecordSize)
                 throw FileError(file.errorString());

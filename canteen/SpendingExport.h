@@ -51,9 +51,10 @@ using Progress = std::function<void(int done, int total)>;
 
 // Writes the file of the operation at the path, created anew: one record per known detainee
 // (in the order the detainee table gives them) whose orders of the operation come to more than
-// zero, net of restitutions. Reads only; nothing is written to the database. Gives the number
-// of records written. Throws db::Error, or FileError; the records written before a failure
-// stay in the file.
+// zero, net of restitutions. Reads only, in two statements (the detainees, then the
+// operation's nets), before the first record; nothing is written to the database. Gives the
+// number of records written. Throws db::Error, or FileError; the records written before a
+// failure stay in the file.
 int Write(db::Connection& connection, const QString& path, std::uint8_t mm, std::uint8_t noOper,
           const Progress& progress = {});
 

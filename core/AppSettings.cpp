@@ -63,6 +63,20 @@ void ReadInstallSettings(const QString& settingsPath)
     global::Establishment.ville = ini.ReadString(install, QStringLiteral("VILLE"), QString());
 }
 
+QString ExerciseYearRefusal(const QString& settingsPath)
+{
+    const platform::IniFile ini(settingsPath);
+    const QString key = QStringLiteral("EXER");
+    const QString text = ini.ReadString(Param, key, QString());
+    const int year = ini.ReadInteger(Param, key, 0);
+    if (text.isEmpty() || (year >= FirstExerciseYear && year <= LastExerciseYear))
+        return {};
+    // One pass over the markers: the value as typed may hold "%".
+    return QStringLiteral("La clé %1 de la section [%2] du fichier %3 vaut « %4 » : ce n'est pas un exercice de %5 à "
+                          "%6.\rCorrigez ou supprimez cette clé.\rPelmora va s'arrêter.")
+        .arg(key, Param, settingsPath, text, QString::number(FirstExerciseYear), QString::number(LastExerciseYear));
+}
+
 void ReadParamSettings(const QString& settingsPath)
 {
     const platform::IniFile ini(settingsPath);

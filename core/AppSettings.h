@@ -33,6 +33,17 @@ DatabaseLocation DatabasePathRule(bool networkMode, const QString& serverAddress
 // Section "INSTALL" of the settings file: "NETWORK" (1 networked, else single-workstation),
 // "TITRE" and "VILLE", into NetworkMode, EstablishmentTitle and Establishment.
 void ReadInstallSettings(const QString& settingsPath);
+
+// The financial years the program opens: those the change of year offers.
+inline constexpr int FirstExerciseYear = 1900;
+inline constexpr int LastExerciseYear = 3000;
+
+// Why the start cannot go on with the "PARAM" key "EXER": it holds something other than a year
+// from FirstExerciseYear to LastExerciseYear, which would name, create and open a database of
+// no real year. Empty when the key is absent or empty (this calendar year is taken) or holds
+// such a year.
+QString ExerciseYearRefusal(const QString& settingsPath);
+
 // The five "PARAM" keys: "DB_WORKDIR", "IP_ADR" (trimmed), "DB_PATH", "EXER" (default this
 // calendar year) and "USERID" (default "MANAGER").
 void ReadParamSettings(const QString& settingsPath);

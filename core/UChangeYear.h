@@ -16,9 +16,6 @@ class QToolButton;
 class TLabel3D;
 class TDM;
 
-inline constexpr int FirstExerciseYear = 1900;
-inline constexpr int LastExerciseYear = 3000;
-
 // Where a year's database lies for this installation, by the start-up's rule: the work
 // folder's "Data/" of a networked installation (behind the server's address when it has one),
 // else the application's data folder.

@@ -3,9 +3,9 @@
 #include "db/ConnectionImpl.h"
 #include "db/SqlText.h"
 #include "db/Values.h"
+#include "platform/CodePage.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
@@ -130,7 +130,7 @@ QByteArray bytesOf(const QVariant& v)
 }
 
 // A text column of a character set other than UTF8 may hold anything: UTF-8 when it is,
-// Latin-1 otherwise.
+// else what the Windows program wrote there, code page 1252.
 QString decodeLoose(const char* data, qsizetype size)
 {
     bool ascii = true;
@@ -138,11 +138,7 @@ QString decodeLoose(const char* data, qsizetype size)
         ascii = static_cast<unsigned char>(data[i]) < 0x80;
     if (ascii)
         return QString::fromLatin1(data, size);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(data, size));
-    if (decoder.hasError())
-        return QString::fromLatin1(data, size);
-    return text;
+    return platform::DecodeUtf8OrCp1252(QByteArrayView(data, size));
 }
 
 QVariant decodeText(const char* data, qsizetype size, unsigned charSet)

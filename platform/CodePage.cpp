@@ -22,10 +22,13 @@ constexpr std::array<char16_t, 32> Cp1252C1 = {
 QString DecodeUtf8OrCp1252(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeCp1252(bytes) : text;
+}
+
+QString DecodeCp1252(QByteArrayView bytes)
+{
+    QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<std::uint8_t>(c);

@@ -9,5 +9,7 @@
 namespace platform {
 
 QString DecodeUtf8OrCp1252(QByteArrayView bytes);
+// One character per byte, as code page 1252 gives it.
+QString DecodeCp1252(QByteArrayView bytes);
 
 } // namespace platform

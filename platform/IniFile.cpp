@@ -1,8 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <charconv>
 #include <optional>
@@ -48,15 +49,6 @@ struct Lines
     }
 };
 
-// UTF-8 when the line is; otherwise the bytes of a single-byte code page (Latin-1 here), so
-// that a value written on Windows reads as the letters it was.
-QString decodeLine(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
 Lines load(const QString& fileName)
 {
     Lines result;
@@ -76,7 +68,9 @@ Lines load(const QString& fileName)
         if (result.raw.isEmpty() && text.startsWith("\xEF\xBB\xBF"))
             text = text.sliced(3);
         result.raw << line;
-        result.lines << decodeLine(text);
+        // Line by line: a value written on Windows reads as the letters it was, even in a
+        // file where another line was since written as UTF-8.
+        result.lines << DecodeUtf8OrCp1252(text);
         start = end;
     }
     return result;

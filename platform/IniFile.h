@@ -7,8 +7,8 @@
 // File format: "[section]" lines, "key=value" lines; a line beginning with ";" is a comment.
 // Blanks around keys and values are ignored, and a value between matching quotes (" or ')
 // is read without them. Lines before the first section belong to no section. A line is read as
-// UTF-8, or as Latin-1 when it is not valid UTF-8 (a file written on Windows); what is written
-// is UTF-8.
+// UTF-8, or as Windows code page 1252 when it is not valid UTF-8 (a file written on Windows);
+// what is written is UTF-8.
 
 #include <QString>
 #include <QStringList>

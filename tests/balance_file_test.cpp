@@ -1,16 +1,25 @@
 #include "canteen/BalanceFile.h"
 #include "support/BalanceFileBuilder.h"
+#include "support/CodePages.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace {
 
-using Check = std::function<void(const balance::File&)>;
+// What the reader found, with the detainees it handed out one by one.
+struct ReadBack : balance::File
+{
+    std::vector<balance::Detainee> detainees;
+};
+
+using Check = std::function<void(const ReadBack&)>;
 
 struct AcceptedCase
 {
@@ -22,12 +31,16 @@ struct AcceptedCase
 const QByteArray Ten = "1234567890";
 const QByteArray Sixty(60, 'N');
 
-balance::File readThroughDisk(const BalanceFileBuilder& b)
+ReadBack readThroughDisk(const BalanceFileBuilder& b)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cantine.dat"));
     EXPECT_TRUE(b.save(path));
-    return balance::Read(path);
+    ReadBack read;
+    static_cast<balance::File&>(read) =
+        balance::Read(path, [&](const balance::Detainee& d) { read.detainees.push_back(d); });
+    EXPECT_EQ(read.detaineeCount, static_cast<int>(read.detainees.size()));
+    return read;
 }
 
 TEST(BalanceFile, ReadsWhatTheProducerWrote)
@@ -35,7 +48,7 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
     const std::vector<AcceptedCase> cases = {
         {"length bytes 0, 10 and 60",
          BalanceFileBuilder().header(3, 2, 5).detainee(7, Ten, Sixty, "", 0).detainee(8, "", "", "", 0),
-         [](const balance::File& f) {
+         [](const ReadBack& f) {
              ASSERT_EQ(f.detainees.size(), 2u);
              EXPECT_EQ(f.detainees[0].noEcrou, QString::fromLatin1(Ten));
              EXPECT_EQ(f.detainees[0].nom, QString::fromLatin1(Sixty));
@@ -44,7 +57,7 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
          }},
         {"25000000 ten-thousandths are 2500.00, a negative amount stays negative",
          BalanceFileBuilder().header(3, 2, 5).detainee(-4, "A", "B", "", 25000000).detainee(5, "C", "D", "", -12345),
-         [](const balance::File& f) {
+         [](const ReadBack& f) {
              ASSERT_EQ(f.detainees.size(), 2u);
              EXPECT_EQ(f.detainees[0].idDet, -4);
              EXPECT_EQ(f.detainees[0].mtSolde, Money::fromUnits(2500));
@@ -52,13 +65,13 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
          }},
         {"trailing bytes that make no whole record are ignored",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 10000).trailing(151),
-         [](const balance::File& f) {
+         [](const ReadBack& f) {
              EXPECT_EQ(f.recordCount, 2);
              EXPECT_EQ(f.detainees.size(), 1u);
          }},
         {"the first header decides the operation, the last one gives NB_CANT",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).header(4, 1, 7).detainee(2, "2", "Y", "", 2),
-         [](const balance::File& f) {
+         [](const ReadBack& f) {
              EXPECT_EQ(f.firstHeader->mm, 3);
              EXPECT_EQ(f.firstHeader->noOper, 2);
              EXPECT_EQ(f.lastHeader->nbCant, 7);
@@ -68,13 +81,13 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
          }},
         {"a file of detainee records only belongs to no operation",
          BalanceFileBuilder().detainee(1, "1", "X", "", 1),
-         [](const balance::File& f) {
+         [](const ReadBack& f) {
              EXPECT_FALSE(f.firstHeader.has_value());
              EXPECT_FALSE(balance::BelongsTo(f, 0, 0));
          }},
         {"balances up to what the amount columns hold",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 99999999999999900).detainee(2, "2", "Y", "", -99999999999999900),
-         [](const balance::File& f) {
+         [](const ReadBack& f) {
              EXPECT_EQ(f.detainees[0].mtSolde.format(), "9 999 999 999 999.99");
              EXPECT_EQ(f.detainees[1].mtSolde.format(), "-9 999 999 999 999.99");
          }},
@@ -84,24 +97,25 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
              .detainee(1, "1", QByteArray(59, 'A') + "\xc3\x89", " " + QByteArray("\xd8\xb9").repeated(30), 0)
              .detainee(2, "2", "X", QByteArray(59, 'A') + "\xd8", 0)
              .detainee(3, "3", "X", "ABC\xc7", 0),
-         [](const balance::File& f) {
+         [](const ReadBack& f) {
              EXPECT_EQ(f.detainees[0].nom, QString(59, QLatin1Char('A')));
              EXPECT_EQ(f.detainees[0].nomAr, QLatin1Char(' ') + QString::fromUtf8("\xd8\xb9").repeated(29));
              EXPECT_EQ(f.detainees[1].nomAr, QString(59, QLatin1Char('A')));
              // A field it did not fill was not cut: its last byte is a letter of code page 1256.
              EXPECT_EQ(f.detainees[2].nomAr, QStringLiteral("ABC") + QChar(0x0627));
          }},
-        {"the Arabic name as UTF-8 or as code page 1256, Latin names as UTF-8 or Latin-1",
+        {"the Arabic name as UTF-8 or as code page 1256, Latin names as UTF-8 or code page 1252",
          BalanceFileBuilder()
              .header(1, 1, 5)
              .detainee(1, "1", "B\xc3\x89LA", "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf", 0)
-             .detainee(2, "2", "B\xc9LA", "\xe3\xcd\xe3\xcf", 0),
-         [](const balance::File& f) {
+             .detainee(2, "\x8a\x80", "B\xc9LA \x8a\x8c\x8e\x9a\x9c\x9e\x9f\x83\x80", "\xe3\xcd\xe3\xcf", 0),
+         [](const ReadBack& f) {
              const QString mohamed = QString::fromUtf8("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf");
              EXPECT_EQ(f.detainees[0].nomAr, mohamed);
              EXPECT_EQ(f.detainees[1].nomAr, mohamed);
              EXPECT_EQ(f.detainees[0].nom, QString::fromUtf8("B\xc3\x89LA"));
-             EXPECT_EQ(f.detainees[1].nom, QString::fromUtf8("B\xc3\x89LA"));
+             EXPECT_EQ(f.detainees[1].nom, QString::fromUtf8("BÉLA ŠŒŽšœžŸƒ€"));
+             EXPECT_EQ(f.detainees[1].noEcrou, QString::fromUtf8("Š€"));
          }},
     };
     for (const auto& c : cases) {
@@ -149,6 +163,46 @@ TEST(BalanceFile, RefusesWhatBreaksTheFormat)
     }
 }
 
+// The largest memory the test program has held so far, in kilobytes.
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Each detainee is handed out as soon as its record is read: a fault further on is met after
+// the records before it, and a file of a gigabyte whose first record is wrong is refused there
+// without being held in memory.
+TEST(BalanceFile, ReadsRecordByRecord)
+{
+    std::vector<std::int32_t> seen;
+    try {
+        balance::Parse(BalanceFileBuilder().header(3, 2, 5).detainee(7, "1", "X", "", 0).header(13, 1, 5).detainee(8, "2", "Y", "", 0).bytes(),
+                       [&](const balance::Detainee& d) { seen.push_back(d.idDet); });
+        ADD_FAILURE() << "accepted";
+    } catch (const balance::FileError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Enregistrement n° 3 :"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(seen, std::vector<std::int32_t>{7});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.dat"));
+    {
+        QFile huge(path);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(1) << 30)); // zeros, without taking room on the disk
+    }
+    const long before = peakKilobytes();
+    try {
+        balance::Read(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const balance::FileError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Enregistrement n° 1 : le mois de l'en-tête (0)"))) << e.text().toStdString();
+    }
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024);
+}
+
 TEST(BalanceFile, MissingFileIsReportedNotThrownAsSomethingElse)
 {
     QTemporaryDir dir;
@@ -158,18 +212,12 @@ TEST(BalanceFile, MissingFileIsReportedNotThrownAsSomethingElse)
 // Every byte of the upper half of code page 1256, against the C library's own converter.
 TEST(BalanceFile, CodePage1256AgreesWithIconv)
 {
-    iconv_t cd = iconv_open("UTF-8", "CP1256");
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
     for (int b = 0x80; b <= 0xFF; ++b) {
-        char in = static_cast<char>(b);
-        char out[8] = {};
-        char* inp = &in;
-        char* outp = out;
-        size_t inLeft = 1, outLeft = sizeof out;
-        ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1)) << b;
-        EXPECT_EQ(balance::DecodeArabic(QByteArrayView(&in, 1)), QString::fromUtf8(out, outp - out)) << b;
+        const char in = static_cast<char>(b);
+        const std::optional<QString> expected = IconvByte("CP1256", static_cast<std::uint8_t>(b));
+        ASSERT_TRUE(expected.has_value()) << b;
+        EXPECT_EQ(balance::DecodeArabic(QByteArrayView(&in, 1)), *expected) << b;
     }
-    iconv_close(cd);
 }
 
 } // namespace

@@ -30,9 +30,17 @@ protected:
         return column(QStringLiteral("SELECT ID_DET, MT_SOLDE FROM F_SOLDE WHERE MM=%1 AND NO_OPER=%2").arg(mm).arg(noOper));
     }
 
+    // The file saved in the application folder and read, as the import window reads it.
+    balance::File saved(const BalanceFileBuilder& b)
+    {
+        const QString path = global::AppDir + QStringLiteral("cantine.dat");
+        EXPECT_TRUE(b.save(path));
+        return balance::Read(path);
+    }
+
     void import(const BalanceFileBuilder& b, std::uint8_t mm, std::uint8_t noOper)
     {
-        balance::WriteBalances(DM->MAIN_DB, balance::Parse(b.bytes()), mm, noOper);
+        balance::WriteBalances(DM->MAIN_DB, saved(b), mm, noOper);
         ASSERT_TRUE(DM->CommitWork());
     }
 };
@@ -89,7 +97,7 @@ TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
     const BalanceFileBuilder duplicate =
         BalanceFileBuilder().header(3, 2, 5).detainee(5, "E", "FIVE", "", 1).detainee(5, "E", "FIVE", "", 2).detainee(6, "F", "SIX", "", 3);
 
-    EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, balance::Parse(duplicate.bytes()), 3, 2), db::Error);
+    EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, saved(duplicate), 3, 2), db::Error);
     ASSERT_TRUE(DM->CommitWork());
 
     EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
@@ -97,23 +105,26 @@ TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
 }
 
 // Names folded to ASCII may grow (ß, Æ, ½): what fits the file's field is folded, then cut to
-// the column. A UTF-8 Arabic name the producer cut inside a letter is stored as UTF-8.
+// the column. The letters of code page 1252 that Latin-1 lacks fold too. A UTF-8 Arabic name
+// the producer cut inside a letter is stored as UTF-8.
 TEST_F(BalanceImport, NamesThatGrowWhenFoldedOrWereCutInALetterAreStored)
 {
-    const QByteArray latin1Nom = "WEI\xdf " + QByteArray(55, 'B'); // 60 characters of code page 1252
+    const QByteArray cp1252Nom = "WEI\xdf " + QByteArray(55, 'B'); // 60 characters of code page 1252
     const QByteArray utf8Nom = "\xc2\xbd" + QByteArray(54, 'C') + "\xc2\xbd\xc3\x86"; // 57 characters, 60 bytes
     const QByteArray nomAr = "\xd9\x85 " + QByteArray("\xd8\xb9\xd9\x84").repeated(15); // 63 bytes, cut at 60
     import(BalanceFileBuilder()
                .header(3, 2, 5)
-               .detainee(1, "\xc6" "123456789", latin1Nom, nomAr, 10000)
-               .detainee(2, "\xc2\xbd" "1234567", utf8Nom, "", 20000),
+               .detainee(1, "\xc6" "123456789", cp1252Nom, nomAr, 10000)
+               .detainee(2, "\xc2\xbd" "1234567", utf8Nom, "", 20000)
+               .detainee(3, "\x8c\x80", "\x8a\x8c\x8e \x9a\x9c\x9e \x9f\x83\x80", "", 30000),
            3, 2);
 
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")),
               (std::map<qint64, QString>{{1, "WEIss " + QString(54, QLatin1Char('B'))},
-                                         {2, "1/2" + QString(54, QLatin1Char('C')) + "1/2"}}));
+                                         {2, "1/2" + QString(54, QLatin1Char('C')) + "1/2"},
+                                         {3, "SOEZ soez YfEUR"}}));
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NO_ECROU FROM T_DETENU")),
-              (std::map<qint64, QString>{{1, "AE12345678"}, {2, "1/21234567"}}));
+              (std::map<qint64, QString>{{1, "AE12345678"}, {2, "1/21234567"}, {3, "OEEUR"}}));
     EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM_AR FROM T_DETENU WHERE ID_DET=1")),
               (std::map<qint64, QString>{{1, QString::fromUtf8(nomAr.left(59))}}));
 }
@@ -122,7 +133,7 @@ TEST_F(BalanceImport, AFileWithoutDetaineesIsRefusedAndKeepsTheBalances)
 {
     import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), 3, 2);
     try {
-        balance::WriteBalances(DM->MAIN_DB, balance::Parse(BalanceFileBuilder().header(3, 2, 5).bytes()), 3, 2);
+        balance::WriteBalances(DM->MAIN_DB, saved(BalanceFileBuilder().header(3, 2, 5)), 3, 2);
         ADD_FAILURE() << "accepted";
     } catch (const balance::FileError& e) {
         EXPECT_EQ(e.text(), QStringLiteral("Le fichier ne contient aucun détenu !"));
@@ -135,9 +146,41 @@ TEST_F(BalanceImport, AFileOfAnotherOperationWritesNothing)
 {
     for (const BalanceFileBuilder& b : {BalanceFileBuilder().header(3, 1, 5).detainee(1, "A", "ONE", "", 1),
                                         BalanceFileBuilder().detainee(1, "A", "ONE", "", 1)}) {
-        EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, balance::Parse(b.bytes()), 3, 2), balance::FileError);
+        EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, saved(b), 3, 2), balance::FileError);
         ASSERT_TRUE(DM->CommitWork());
         EXPECT_TRUE(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")).empty());
+    }
+}
+
+// The records are read again as they are written: a file changed since it was checked, so that
+// it breaks the format or belongs to another operation, is refused and writes nothing.
+TEST_F(BalanceImport, AFileChangedSinceItWasCheckedWritesNothing)
+{
+    import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), 3, 2);
+    const BalanceFileBuilder checked = BalanceFileBuilder().header(3, 2, 5).detainee(2, "B", "TWO", "", 20000);
+    const struct
+    {
+        const char* what;
+        BalanceFileBuilder changed;
+        const char* reason;
+    } cases[] = {
+        {"a record broken", BalanceFileBuilder(checked).detainee(3, "C", "THREE", "", 30000).poke(2 * 152 + 19, 61),
+         "Enregistrement n° 3 : la longueur du champ NOM (61)"},
+        {"another operation", BalanceFileBuilder().header(4, 1, 5).detainee(2, "B", "TWO", "", 20000), "est incompatible"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const balance::File file = saved(checked);
+        ASSERT_TRUE(c.changed.save(file.path));
+        try {
+            balance::WriteBalances(DM->MAIN_DB, file, 3, 2);
+            ADD_FAILURE() << "accepted";
+        } catch (const balance::FileError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.reason))) << e.text().toStdString();
+        }
+        ASSERT_TRUE(DM->CommitWork());
+        EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
+        EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")), (std::map<qint64, QString>{{1, "ONE"}}));
     }
 }
 

@@ -207,6 +207,20 @@ TEST_P(DbAccess, AmountsTextsDatesAndNullsComeBackExactly)
     EXPECT_EQ(q.field("MT").asMoney(), Money::fromCents(-101));
 }
 
+// A text without character set holds what its writer put there: UTF-8 when it is, else the
+// Windows program's code page 1252.
+TEST_P(DbAccess, TextWithoutCharacterSetIsUtf8OrCodePage1252)
+{
+    db::Query q(*connection);
+    q.setSql("SELECT CAST(X'C59263C3A9' AS VARCHAR(10) CHARACTER SET NONE) AS UTF, "
+             "CAST(X'8C63E9809F' AS VARCHAR(10) CHARACTER SET NONE) AS CP, "
+             "CAST('ABC' AS VARCHAR(10) CHARACTER SET NONE) AS PLAIN FROM RDB$DATABASE");
+    q.open();
+    EXPECT_EQ(q.field("UTF").asString(), QString::fromUtf8("Œcé"));
+    EXPECT_EQ(q.field("CP").asString(), QString::fromUtf8("Œcé€Ÿ"));
+    EXPECT_EQ(q.field("PLAIN").asString(), "ABC");
+}
+
 TEST_P(DbAccess, TextBoundToOtherTypesIsConvertedOrRefusedByTheServer)
 {
     db::Query q(*connection);

@@ -158,6 +158,25 @@ TEST_F(SpendingData, OneRecordPerSpenderInTheDetaineeTablesOrder)
     EXPECT_TRUE(fileBytes(folderPath() + QStringLiteral("empty.dat")).isEmpty());
 }
 
+class SpendingDataOnServer : public SpendingData
+{
+protected:
+    void SetUp() override
+    {
+        engine = test::Engine::Server;
+        SpendingData::SetUp();
+    }
+};
+
+// The same file from a database on the server, where the nets come over the network.
+TEST_F(SpendingDataOnServer, OneRecordPerSpenderInTheDetaineeTablesOrder)
+{
+    september();
+    const QString path = folderPath() + QStringLiteral("out.dat");
+    EXPECT_EQ(spending::Write(dm->MAIN_DB, path, 9, 2), 3);
+    EXPECT_EQ(readRecords(fileBytes(path)), septemberRecords());
+}
+
 TEST_F(SpendingData, AFileThatCannotBeWrittenSaysWhy)
 {
     september();
@@ -329,7 +348,9 @@ TEST_F(ExportWindow, AFileThatCannotBeCreatedIsReported)
     EXPECT_TRUE(atRest());
 }
 
-TEST_F(ExportWindow, ADatabaseErrorStopsTheExportAndKeepsTheRecordsBeforeIt)
+// The operation's nets are read in one statement before the first record is written: a
+// database error there stops the export with the server's text and leaves the file empty.
+TEST_F(ExportWindow, ADatabaseErrorStopsTheExportBeforeItsFirstRecord)
 {
     september();
     // Its net overflows while the statement computes it.
@@ -341,7 +362,8 @@ TEST_F(ExportWindow, ADatabaseErrorStopsTheExportAndKeepsTheRecordsBeforeIt)
     EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
     EXPECT_TRUE(folder->messages[0].text.contains(QStringLiteral("overflow"), Qt::CaseInsensitive))
         << folder->messages[0].text.toStdString();
-    EXPECT_EQ(readRecords(fileBytes(exported())), septemberRecords());
+    EXPECT_TRUE(QFile::exists(exported()));
+    EXPECT_TRUE(fileBytes(exported()).isEmpty());
     EXPECT_TRUE(atRest());
 }
 

@@ -1,9 +1,11 @@
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/CodePages.h"
 #include "support/TextFiles.h"
 
 using platform::IniFile;
@@ -87,23 +89,23 @@ TEST_F(IniFileTest, AWriteChangesOneKeyAndKeepsEveryOtherLine)
                              "IMAGE=fond.bmp\r\n");
 }
 
-// A file edited by hand on Windows: a byte order mark, Latin-1 text, ends of line of both
-// kinds and none after the last line.
+// A file edited by hand on Windows: a byte order mark, text in code page 1252, ends of line of
+// both kinds and none after the last line.
 TEST_F(IniFileTest, AWriteKeepsTheBytesOfAHandEditedFile)
 {
     const QByteArray before = "\xEF\xBB\xBF[INSTALL]\r\n"
-                              "TITRE=Etablissement p\xE9nitentiaire\n"
+                              "TITRE=Etablissement p\xE9nitentiaire \x8C" "uvre \x80\x9C\x8A\x9A\x8E\x9E\x9F\x83\n"
                               "VILLE=Blida\r\n"
                               "[PARAM]\n"
                               "EXER=2020";
     ASSERT_TRUE(WriteFileBytes(path, before));
     IniFile ini(path);
-    EXPECT_EQ(ini.ReadString("INSTALL", "TITRE", ""), QString::fromUtf8("Etablissement pénitentiaire"));
+    EXPECT_EQ(ini.ReadString("INSTALL", "TITRE", ""), QString::fromUtf8("Etablissement pénitentiaire Œuvre €œŠšŽžŸƒ"));
     EXPECT_EQ(ini.ReadSections(), QStringList({"INSTALL", "PARAM"}));
     ASSERT_TRUE(ini.WriteString("INSTALL", "VILLE", "Médéa"));
     ASSERT_TRUE(ini.WriteString("PARAM", "USERID", "ALI"));
     EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF[INSTALL]\r\n"
-                                   "TITRE=Etablissement p\xE9nitentiaire\n"
+                                   "TITRE=Etablissement p\xE9nitentiaire \x8C" "uvre \x80\x9C\x8A\x9A\x8E\x9E\x9F\x83\n"
                                    "VILLE=M\xC3\xA9" "d\xC3\xA9" "a\r\n"
                                    "[PARAM]\n"
                                    "EXER=2020\r\n"
@@ -132,4 +134,16 @@ TEST_F(IniFileTest, AWriteIntoAMissingFolderFails)
     IniFile ini(dir.filePath("absent/PELMORA.INI"));
     EXPECT_FALSE(ini.WriteString("PARAM", "EXER", "2020"));
     EXPECT_EQ(ini.ReadString("PARAM", "EXER", "none"), "none");
+}
+
+// Every byte that code page 1252 assigns, against the C library's own converter; the five it
+// leaves unassigned keep their own code.
+TEST(CodePage, Cp1252AgreesWithIconv)
+{
+    for (int b = 0; b <= 0xFF; ++b) {
+        const char in = static_cast<char>(b);
+        EXPECT_EQ(platform::DecodeCp1252(QByteArrayView(&in, 1)),
+                  IconvByte("CP1252", static_cast<std::uint8_t>(b)).value_or(QString(QChar(b))))
+            << b;
+    }
 }

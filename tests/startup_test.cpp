@@ -313,3 +313,42 @@ TEST_F(StartTest, TheStartShowsTheSplashThenOpensTheDatabaseBehindTheMainWindow)
     DM = nullptr;
     frmMain = nullptr;
 }
+
+TEST(ExerciseYearSetting, OnlyAYearTheChangeOfYearOffers)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("PELMORA.INI");
+    for (const char* kept : {"1900", "3000", "2026", "+2026", ""}) {
+        SCOPED_TRACE(kept);
+        ASSERT_TRUE(WriteFileBytes(settings, QByteArray("[PARAM]\nEXER=") + kept + "\n"));
+        EXPECT_EQ(ExerciseYearRefusal(settings), "");
+    }
+    for (const char* refused : {"99999999", "-5", "1899", "3001", "0", "2026x", "99999999999", "deux mille"}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(WriteFileBytes(settings, QByteArray("[PARAM]\nEXER=") + refused + "\n"));
+        EXPECT_EQ(ExerciseYearRefusal(settings), "La clé EXER de la section [PARAM] du fichier " + settings + " vaut « "
+                                                     + refused + " » : ce n'est pas un exercice de 1900 à 3000.\r"
+                                                     "Corrigez ou supprimez cette clé.\rPelmora va s'arrêter.");
+    }
+    QFile::remove(settings);
+    EXPECT_EQ(ExerciseYearRefusal(settings), "") << "no settings file: this calendar year";
+}
+
+// Last of the start tests: the refusal ends the program, and no start succeeds after it.
+TEST_F(StartTest, AYearNoDialogOffersEndsTheStartBeforeAnythingIsCreated)
+{
+    const QByteArray before = "[INSTALL]\nTITRE=Etablissement de Blida\n[PARAM]\nEXER=99999999\nUSERID=ALI\n";
+    ASSERT_TRUE(WriteFileBytes(settings, before));
+    ASSERT_TRUE(WriteFileBytes(program, ""));
+    EXPECT_FALSE(StartPelmora(program).has_value());
+    EXPECT_TRUE(ApplicationTerminated());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, MsgKind::Error);
+    EXPECT_TRUE(shown[0].text.startsWith("La clé EXER de la section [PARAM] du fichier " + settings + " vaut « 99999999 »"))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(QDir(app).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), QStringList({"PELMORA.INI", "pelmora"}))
+        << "no data folder, no database, no embedded server configuration";
+    EXPECT_EQ(ReadFileBytes(settings), before);
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_EQ(frmMain, nullptr);
+}

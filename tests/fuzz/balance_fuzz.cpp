@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -55,7 +56,7 @@ void checkRefusal(QByteArrayView bytes, const QString& reason)
     Check(recordNo >= 1 && recordNo <= records, "a refusal that names a record outside the file", reason);
 }
 
-void checkAccepted(QByteArrayView bytes, const balance::File& file)
+void checkAccepted(QByteArrayView bytes, const balance::File& file, const std::vector<balance::Detainee>& detainees)
 {
     const qsizetype records = bytes.size() / balance::RecordSize;
     Check(file.recordCount == records, "wrong record count");
@@ -72,14 +73,15 @@ void checkAccepted(QByteArrayView bytes, const balance::File& file)
                   "the first header is not the file's first header record");
     }
     Check(headers > 0 || !file.firstHeader, "a header made up");
-    Check(static_cast<qsizetype>(file.detainees.size()) == records - headers, "detainee records lost or made up");
+    Check(static_cast<qsizetype>(detainees.size()) == records - headers, "detainee records lost or made up");
+    Check(file.detaineeCount == static_cast<int>(detainees.size()), "detainees counted apart from those handed out");
 
     qsizetype d = 0;
     for (qsizetype i = 0; i < records; ++i) {
         const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
         if (record[0] == 0)
             continue;
-        const balance::Detainee& detainee = file.detainees[static_cast<std::size_t>(d++)];
+        const balance::Detainee& detainee = detainees[static_cast<std::size_t>(d++)];
         checkText(record, 8, 10, detainee.noEcrou, "NO_ECROU");
         checkText(record, 19, 60, detainee.nom, "NOM");
         checkText(record, 80, 60, detainee.nomAr, "NOM_AR");
@@ -95,8 +97,10 @@ void checkAccepted(QByteArrayView bytes, const balance::File& file)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    std::vector<balance::Detainee> detainees;
     try {
-        checkAccepted(bytes, balance::Parse(bytes));
+        const balance::File file = balance::Parse(bytes, [&](const balance::Detainee& d) { detainees.push_back(d); });
+        checkAccepted(bytes, file, detainees);
     } catch (const balance::FileError& e) {
         checkRefusal(bytes, e.text());
     }
