@@ -1,6 +1,7 @@
 #include "core/Backup.h"
 
 #include "core/global.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ShellScript.h"
 
 #include <QDir>
@@ -90,28 +91,34 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound)
     return first;
 }
 
+QString GbakFolder()
+{
+    return WithTrailingSlash(global::TempDir) + QStringLiteral("Pelmora-") + platform::AccountNumber()
+           + QLatin1Char('/');
+}
+
 QString GbakScriptPath()
 {
-    return WithTrailingSlash(global::TempDir) + QStringLiteral("IBGBAK.SH");
+    return GbakFolder() + QStringLiteral("IBGBAK.SH");
 }
 
 QString GbakLogPath()
 {
-    return WithTrailingSlash(global::TempDir) + QStringLiteral("IBGBAK.TXT");
+    return GbakFolder() + QStringLiteral("IBGBAK.TXT");
 }
 
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
                     const std::function<void()>& whileRunning)
 {
     QDir().mkpath(WithTrailingSlash(global::TempDir));
+    if (const QString refused = platform::MakePrivateFolder(GbakFolder()); !refused.isEmpty())
+        return {false, refused};
     // "exit" alone ends the script with gbak's own exit status.
     const QString script = QStringLiteral("export PATH=\"$PATH\":") + shellQuoted(global::AppDir) + QLatin1Char('\n')
                            + QStringLiteral("gbak ") + switches + QLatin1Char(' ') + shellQuoted(source)
                            + QLatin1Char(' ') + shellQuoted(target) + QLatin1Char('\n') + QStringLiteral("exit\n");
-    QFile file(GbakScriptPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script.toUtf8()) < 0)
-        return {false, file.errorString()};
-    file.close();
+    if (const QString failed = platform::WriteNewFile(GbakScriptPath(), script.toUtf8()); !failed.isEmpty())
+        return {false, failed};
 
     const qint64 logStart = fileSize(GbakLogPath());
     const auto exitCode = platform::RunShellScript(

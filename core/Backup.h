@@ -3,10 +3,12 @@
 // files, the shell script that runs gbak and the reading of its result, and a restore that
 // replaces the database only once it is complete.
 //
-// The script "IBGBAK.SH" is rewritten in the temporary folder before every run and kept; each
-// run appends its output to "IBGBAK.TXT" beside it. The administrator's account reaches gbak
-// only through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is
-// never written to a file.
+// The script "IBGBAK.SH" is written afresh before every run and kept; each run appends its output
+// to "IBGBAK.TXT" beside it. Both lie in this account's own folder of the temporary folder, which
+// other accounts may share: nobody else can put a script there for the program to run, or a
+// link for it to write through. The administrator's account reaches gbak only through the
+// environment of that one process (ISC_USER, ISC_PASSWORD): the password is never written to a
+// file.
 
 #include <QDate>
 #include <QString>
@@ -26,7 +28,10 @@ QString AutoBackupFolder(const QString& dataDir, const QDate& day);
 // The folder thus keeps its weekday's ten latest backups.
 QString AutoBackupFileName(const QString& folder, bool gbakFound);
 
-// The script and its log, in the temporary folder.
+// The folder of the script and its log: "Pelmora-" + this account's number in the temporary
+// folder, made with mode 0700; one that another account made, or that lets others in, is
+// refused and no script runs.
+QString GbakFolder();
 QString GbakScriptPath();
 QString GbakLogPath();
 

@@ -1,8 +1,8 @@
 // Backup and restore of the year's database with the real gbak on an embedded file: a backup,
 // a change and a restore give the year back as it was; a damaged backup is refused and the
 // year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
-// server address; the script never holds the password; the backup offered at the close and
-// the main menu's two entries.
+// server address; the script never holds the password and lies in a folder no other account
+// can turn; the backup offered at the close and the main menu's two entries.
 
 #include "app/UMain.h"
 #include "core/Backup.h"
@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString SaveRefusal = "La sauvegarde de la base de données ne se fait que sur le serveur !";
@@ -39,6 +42,26 @@ const QString NoTool = "L'utilitaire de sauvegarde/Restaure est introuvable!";
 
 // A Monday.
 const QDate Monday(2024, 3, 4);
+
+// The programs' search path while it lives.
+class SearchPath
+{
+public:
+    explicit SearchPath(const QString& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path.toUtf8()); }
+    ~SearchPath() { qputenv("PATH", saved_); }
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+private:
+    QByteArray saved_;
+};
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
 
 class BackupRestore : public DataModuleTest
 {
@@ -274,12 +297,12 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     ASSERT_TRUE(QDir().mkpath(weekday));
     // The ring of the other extension is not this one's.
     ASSERT_TRUE(WriteFileBytes(weekday + "PELMORA_0.fbk", "x"));
-    const QByteArray path = qgetenv("PATH");
     const QTemporaryDir empty;
-    qputenv("PATH", empty.path().toUtf8());
-    TfrmAutoSave window(*dm);
-    window.AutoBackup(Monday);
-    qputenv("PATH", path);
+    {
+        const SearchPath noGbak(empty.path());
+        TfrmAutoSave window(*dm);
+        window.AutoBackup(Monday);
+    }
 
     ASSERT_EQ(folder->messages.size(), 2u) << folder->texts().join('\n').toStdString();
     EXPECT_EQ(folder->messages[0].text, NoTool);
@@ -287,6 +310,67 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     EXPECT_TRUE(folder->messages[1].text.contains("gbak"));
     EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("PELMORA_0.zip"));
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files), QStringList{"PELMORA_0.fbk"});
+}
+
+TEST_F(BackupRestore, TheScriptAndItsLogLieInAFolderOfThisAccountsOwnThatNoOtherAccountCanTurn)
+{
+    // Links that another account planted in the shared temporary folder: at the names the
+    // script and its log had there, and where the script goes in the program's own folder.
+    const QString victim = elsewhere.path() + "/victim";
+    ASSERT_TRUE(WriteFileBytes(victim, "unchanged"));
+    for (const QString& name : {QString("IBGBAK.SH"), QString("IBGBAK.TXT")})
+        ASSERT_TRUE(QFile::link(victim, global::TempDir + name));
+    const QString own = global::TempDir + "Pelmora-" + QString::number(::geteuid()) + "/";
+    ASSERT_TRUE(QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(victim, own + "IBGBAK.SH"));
+
+    backUpInto(elsewhere.path());
+
+    EXPECT_EQ(folder->texts(),
+              QStringList{"Sauvegarde terminée avec succès :\r" + elsewhere.path() + "/"
+                          + ManualBackupFileName(QDate::currentDate())});
+    EXPECT_EQ(ReadFileBytes(victim), "unchanged");
+    EXPECT_EQ(GbakScriptPath(), own + "IBGBAK.SH");
+    EXPECT_EQ(GbakLogPath(), own + "IBGBAK.TXT");
+    EXPECT_FALSE(QFileInfo(GbakScriptPath()).isSymLink());
+    EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("gbak  -b"));
+    EXPECT_EQ(permissionsOf(GbakScriptPath()), 0600u);
+    EXPECT_EQ(permissionsOf(own), 0700u);
+
+    // A folder made for us by someone else is refused: no script is written, nothing runs.
+    const QTemporaryDir otherFolder;
+    struct Planted
+    {
+        const char* name;
+        std::function<bool()> plant;
+    };
+    const Planted planted[] = {
+        {"another account's folder", [&] {
+             return QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                    && ::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0;
+         }},
+        {"a folder open to every account", [&] {
+             return QDir().mkdir(own) && QFile::setPermissions(own, QFileDevice::Permissions(0x7777));
+         }},
+        {"a link to another folder", [&] { return QFile::link(otherFolder.path(), own.chopped(1)); }},
+    };
+    for (const auto& [name, plant] : planted) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QDir(own).removeRecursively() || QFile::remove(own.chopped(1)));
+        ASSERT_TRUE(plant());
+        folder->messages.clear();
+
+        backUpInto(elsewhere.path());
+
+        ASSERT_EQ(folder->messages.size(), 1u);
+        EXPECT_EQ(folder->messages[0].text,
+                  "La sauvegarde a échoué !\r\rDossier de travail refusé (lien, autre propriétaire ou accès "
+                  "d'autres comptes) : " + own);
+        EXPECT_TRUE(QDir(otherFolder.path()).isEmpty());
+        EXPECT_TRUE(connected());
+    }
+    QFile::remove(own.chopped(1));
+    QDir(own).removeRecursively();
 }
 
 } // namespace
