@@ -139,6 +139,11 @@ QString PreviousFile(const QString& target)
     return target + QStringLiteral(".ANCIEN");
 }
 
+void RemoveStaleWorkFile(const QString& databasePath)
+{
+    QFile::remove(WorkFile(databasePath));
+}
+
 namespace {
 
 std::filesystem::path fsPath(const QString& path)

@@ -51,6 +51,8 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
 // target's place. On any failure the target is left as it was (an older backup of the same
 // name, the year's database) and the work file is removed.
 QString WorkFile(const QString& target);
+// A restore killed midway leaves its work file beside the database: the next start removes it.
+void RemoveStaleWorkFile(const QString& databasePath);
 // Backs the database up into file.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});

@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/AppSettings.h"
 #include "core/AsciiText.h"
+#include "core/Backup.h"
 #include "core/MainMenu.h"
 #include "core/UInfos.h"
 #include "core/global.h"
@@ -164,6 +165,8 @@ GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames)
 
 TDM::TDM() : query_(MAIN_DB)
 {
+    if (global::ServerAddress.isEmpty())
+        RemoveStaleWorkFile(global::DbPath);
     OpenDatabase();
 }
 

@@ -58,7 +58,8 @@ GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames);
 class TDM
 {
 public:
-    // Creating the data module opens the year's database (OpenDatabase).
+    // Creating the data module opens the year's database (OpenDatabase), after removing the work
+    // file that a restore killed midway left beside a database of this machine.
     TDM();
     // Destroying it closes the database (CloseDatabase).
     ~TDM();

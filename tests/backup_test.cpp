@@ -373,6 +373,22 @@ TEST_F(BackupRestore, TheScriptAndItsLogLieInAFolderOfThisAccountsOwnThatNoOther
     QDir(own).removeRecursively();
 }
 
+TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
+{
+    YearFolder folder;
+    {
+        TDM first;
+        ASSERT_TRUE(global::DbConnected);
+    }
+    ASSERT_TRUE(WriteFileBytes(WorkFile(global::DbPath), QByteArray(4096, 'x')));
+
+    TDM next;
+
+    EXPECT_TRUE(global::DbConnected);
+    EXPECT_FALSE(QFileInfo::exists(WorkFile(global::DbPath)));
+    EXPECT_TRUE(folder.messages.empty());
+}
+
 } // namespace
 
 namespace {
