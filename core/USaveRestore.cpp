@@ -5,6 +5,7 @@
 #include "core/Establishment.h"
 #include "core/FileDialogs.h"
 #include "core/UDM.h"
+#include "core/Users.h"
 #include "core/global.h"
 
 #include <QDate>
@@ -105,6 +106,8 @@ void TfrmSaveRestore::btnSaveClick()
 
 void TfrmSaveRestore::btnRestoreClick()
 {
+    // A restore replaces the whole year.
+    users::RequireAccountManager();
     if (!global::ServerAddress.isEmpty()) {
         ShowMessageBox(QStringLiteral("La restauration de la base de données ne se fait que sur le serveur !"),
                        MsgKind::Information, mbOK);

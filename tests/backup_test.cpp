@@ -39,6 +39,7 @@ const QString SecondQuestion = "La base de données ne doit pas être en utilisa
 const QString ThirdQuestion = "Toutes les données actuelles seront remplacées par celles contenues dans le "
                               "fichier sélectionné !\r\rProcéder à la restauration ?";
 const QString NoTool = "L'utilitaire de sauvegarde/Restaure est introuvable!";
+const QString Denied = "Alerte de sécurité : Ecriture non autorisée !";
 
 // A Monday.
 const QDate Monday(2024, 3, 4);
@@ -77,6 +78,8 @@ protected:
         addFamily(2, "HYGIENE");
         dm->MAIN_DB.commit();
         folder->answer = mrYes;
+        // Restoring is an administrator's.
+        global::IsAdmin = true;
     }
 
     void TearDown() override
@@ -310,6 +313,46 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     EXPECT_TRUE(folder->messages[1].text.contains("gbak"));
     EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("PELMORA_0.zip"));
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files), QStringList{"PELMORA_0.fbk"});
+}
+
+TEST_F(BackupRestore, ASimpleUserMaySaveButTheRestoreIsTheSupervisorsAndTheAdministrators)
+{
+    const QString file = elsewhere.path() + "/" + ManualBackupFileName(QDate::currentDate());
+    struct Role
+    {
+        const char* name;
+        bool supervisor, admin;
+        int answer;
+        QStringList shown;
+    };
+    const Role roles[] = {
+        // Yes to everything: nothing but the refusal comes.
+        {"simple user", false, false, mrYes, {Denied}},
+        {"administrator", false, true, mrNo, {FirstQuestion}},
+        {"supervisor", true, false, mrNo, {FirstQuestion}},
+    };
+    for (const auto& [name, supervisor, admin, answer, shown] : roles) {
+        SCOPED_TRACE(name);
+        global::IsSupervisor = supervisor;
+        global::IsAdmin = admin;
+        folder->messages.clear();
+        asked.clear();
+        folder->answer = mrYes;
+        backUpInto(elsewhere.path());
+        EXPECT_EQ(folder->texts(), QStringList{"Sauvegarde terminée avec succès :\r" + file});
+        addFamily(3, "TABAC");
+        dm->MAIN_DB.commit();
+
+        folder->messages.clear();
+        folder->answer = answer;
+        restoreFrom(file);
+
+        EXPECT_EQ(folder->texts(), shown);
+        EXPECT_EQ(asked.size(), 1u) << "the backup's folder only";
+        EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE", "3:TABAC"}));
+        exec("DELETE FROM T_FAM WHERE ID_FAM=3");
+        dm->MAIN_DB.commit();
+    }
 }
 
 TEST_F(BackupRestore, TheScriptAndItsLogLieInAFolderOfThisAccountsOwnThatNoOtherAccountCanTurn)
