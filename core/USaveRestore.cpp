@@ -157,7 +157,7 @@ bool TfrmSaveRestore::reopenDatabase()
     return true;
 }
 
-bool TfrmSaveRestore::BackupDatabase(const QString& file)
+bool TfrmSaveRestore::BackupDatabase(const QString& file, Tell tell)
 {
     GbakOutcome outcome;
     {
@@ -174,10 +174,10 @@ bool TfrmSaveRestore::BackupDatabase(const QString& file)
             reopenDatabase();
         step(100);
     }
-    if (outcome.succeeded)
-        ShowMessageBox(QStringLiteral("Sauvegarde terminée avec succès :\r") + file, MsgKind::Information, mbOK);
-    else
+    if (!outcome.succeeded)
         ShowMessageBox(withLog(Failed, outcome.logTail), MsgKind::Error, mbOK);
+    else if (tell == Tell::Always)
+        ShowMessageBox(QStringLiteral("Sauvegarde terminée avec succès :\r") + file, MsgKind::Information, mbOK);
     return outcome.succeeded;
 }
 

@@ -22,9 +22,13 @@ public:
     // Says so at once when gbak cannot be found; the window opens all the same.
     TfrmSaveRestore(TDM& dm, Mode mode, QWidget* parent = nullptr);
 
+    // Whether the end of a backup is told: always, or only a failure (the backup at the close,
+    // after which the program ends).
+    enum class Tell { Always, FailureOnly };
+
     // Backs the year's database up into file, with the progress on the bar. True when the
     // backup is complete. The automatic backup uses it on a window that is never shown.
-    bool BackupDatabase(const QString& file);
+    bool BackupDatabase(const QString& file, Tell tell = Tell::Always);
     // Asks twice, then restores the backup file in the database's place and reopens it; a
     // restore that fails reopens the year as it was. True when restored.
     bool RestoreDatabase(const QString& file);

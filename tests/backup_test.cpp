@@ -260,8 +260,7 @@ TEST_F(BackupRestore, TheAutomaticBackupsOfAWeekdayTurnInARingOfTen)
         folder->messages.clear();
         TfrmAutoSave window(*dm);
         ASSERT_TRUE(window.AutoBackup(Monday));
-        ASSERT_EQ(folder->messages.size(), 1u);
-        ASSERT_TRUE(folder->messages[0].text.startsWith("Sauvegarde terminée avec succès")) << folder->texts().join('\n').toStdString();
+        ASSERT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
         for (const QFileInfo& info : QDir(weekday).entryInfoList(QDir::Files)) {
             if (info.lastModified() > base.addSecs(3600)) {
                 written << info.fileName();
@@ -436,7 +435,9 @@ TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
 
 namespace {
 
-TEST(BackupAtClose, YesBacksTheYearUpIntoTodaysWeekdayFolderThenTheProgramCloses)
+// The operator who closes the program at the end of his day leaves nothing waiting for an
+// answer: a backup that succeeded says nothing; a failure is still told.
+TEST(BackupAtClose, YesBacksTheYearUpIntoTodaysWeekdayFolderThenTheProgramClosesWithoutABox)
 {
     Installation installation;
     installation.startLoggedIn();
@@ -445,11 +446,25 @@ TEST(BackupAtClose, YesBacksTheYearUpIntoTodaysWeekdayFolderThenTheProgramCloses
 
     EXPECT_TRUE(installation.main->close());
 
-    const QStringList texts = installation.texts();
-    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
-    EXPECT_EQ(texts[0], "Voulez-vous faire une sauvegarde ?");
-    EXPECT_EQ(texts[1], "Sauvegarde terminée avec succès :\r" + weekday + "PELMORA_0.fbk");
+    EXPECT_EQ(installation.texts(), QStringList{"Voulez-vous faire une sauvegarde ?"});
     EXPECT_GT(QFileInfo(weekday + "PELMORA_0.fbk").size(), 0);
+}
+
+TEST(BackupAtClose, ABackupThatFailsIsToldBeforeTheProgramCloses)
+{
+    Installation installation;
+    installation.startLoggedIn();
+    installation.answer = mrYes;
+    const QTemporaryDir empty;
+    const SearchPath noGbak(empty.path());
+
+    EXPECT_TRUE(installation.main->close());
+
+    const QStringList texts = installation.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts[0], "Voulez-vous faire une sauvegarde ?");
+    EXPECT_EQ(texts[1], NoTool);
+    EXPECT_TRUE(texts[2].startsWith("La sauvegarde a échoué !\r\r")) << texts[2].toStdString();
 }
 
 TEST(BackupAtClose, AWeekdayFolderThatCannotBeMadeKeepsTheWindowOpen)
