@@ -142,9 +142,9 @@ void TfrmSaveRestore::step(int pauseMs)
     Pause(pauseMs);
 }
 
-bool TfrmSaveRestore::reopenDatabase()
+bool TfrmSaveRestore::reopenDatabase(QString* failure)
 {
-    if (!dm_.OpenDatabase())
+    if (!(failure ? dm_.TryOpenDatabase(*failure) : dm_.OpenDatabase()))
         return false;
     try {
         if (global::CurrentUserId > 0)
@@ -194,6 +194,11 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
                        MsgKind::Confirmation, mbYes | mbNo)
         != mrYes)
         return false;
+    // Another workstation would go on working on the database replaced, and lose its work.
+    if (const int others = dm_.OtherAttachmentCount(); others > 0) {
+        ShowMessageBox(DatabaseInUseMessage(others), MsgKind::Warning, mbOK);
+        return false;
+    }
 
     GbakOutcome outcome;
     bool reopened = false;
@@ -203,7 +208,7 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         startProgress(7, 5);
         dm_.CloseDatabase();
         outcome = RestoreYearDatabase(
-            file, global::DbPath, [this] { return reopenDatabase(); }, PumpMessages);
+            file, global::DbPath, [this](QString& failure) { return reopenDatabase(&failure); }, PumpMessages);
         step(500);
         // The old year, untouched, when the restore failed.
         reopened = dm_.MAIN_DB.connected() || reopenDatabase();

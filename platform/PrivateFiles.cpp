@@ -66,4 +66,21 @@ QString WriteNewFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+QString TakeOwnerAndMode(const QString& path, const QString& model)
+{
+    struct stat wanted {};
+    if (::stat(QFile::encodeName(model).constData(), &wanted) != 0)
+        return systemError(model);
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.fd(), &info) != 0)
+        return systemError(path);
+    if ((info.st_uid != wanted.st_uid || info.st_gid != wanted.st_gid)
+        && ::fchown(file.fd(), wanted.st_uid, wanted.st_gid) != 0)
+        return systemError(path);
+    if (::fchmod(file.fd(), wanted.st_mode & 07777) != 0)
+        return systemError(path);
+    return {};
+}
+
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
-// Files that only this account may read or replace, in folders that other accounts share (the
-// system's temporary folder): a folder of this account's own and a file written afresh in it.
-// Each gives the empty text when it succeeded, else why it did not.
+// Files among the accounts of this machine: a folder of this account's own inside one that other
+// accounts share (the system's temporary folder), a file written afresh in it that only this
+// account may read or replace, and a file given the owner and mode of the one it replaces (a
+// server's user). Each gives the empty text when it succeeded, else why it did not.
 
 #include <QByteArray>
 #include <QString>
@@ -20,5 +21,8 @@ QString MakePrivateFolder(const QString& path);
 // Whatever stood at path is removed first; a file or link put there meanwhile makes the
 // creation fail: the write never goes through a link.
 QString WriteNewFile(const QString& path, const QByteArray& bytes);
+
+// Gives the file at path the owner, group and permission bits of the file at model.
+QString TakeOwnerAndMode(const QString& path, const QString& model);
 
 } // namespace platform

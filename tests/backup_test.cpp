@@ -1,7 +1,8 @@
 // Backup and restore of the year's database with the real gbak on an embedded file: a backup,
 // a change and a restore give the year back as it was; a damaged backup is refused and the
 // year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
-// server address; the script never holds the password and lies in a folder no other account
+// server address, to a simple user, and while another workstation works on the year (on the
+// local server); the script never holds the password and lies in a folder no other account
 // can turn; the backup offered at the close and the main menu's two entries.
 
 #include "app/UMain.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -208,12 +210,20 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
     exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
     dm->MAIN_DB.commit();
 
-    const std::pair<const char*, QByteArray> refused[] = {
-        {"cut in half", bytes.left(bytes.size() / 2)},
-        {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200)},
-        {"another database", ReadFileBytes(foreign)},
+    // Only the clear failure is shown, with gbak's or the server's text under it.
+    struct Refused
+    {
+        const char* name;
+        QByteArray content;
+        const char* why;
     };
-    for (const auto& [name, content] : refused) {
+    const Refused refused[] = {
+        {"cut in half", bytes.left(bytes.size() / 2), "gbak"},
+        {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200), "gbak"},
+        {"another database", ReadFileBytes(foreign),
+         "Le fichier restauré ne s'ouvre pas comme base de l'exercice.\r"},
+    };
+    for (const auto& [name, content, why] : refused) {
         SCOPED_TRACE(name);
         const QString file = elsewhere.path() + "/chosen.fbk";
         ASSERT_TRUE(WriteFileBytes(file, content));
@@ -221,15 +231,18 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
 
         restoreFrom(file);
 
-        ASSERT_GE(folder->messages.size(), 4u);
+        ASSERT_EQ(folder->messages.size(), 4u) << folder->texts().join('\n').toStdString();
         const ShownMessage& last = folder->messages.back();
-        EXPECT_TRUE(last.text.startsWith("La restauration a échoué !\r\r")) << folder->texts().join('\n').toStdString();
+        EXPECT_TRUE(last.text.startsWith("La restauration a échoué !\r\r")) << last.text.toStdString();
+        EXPECT_TRUE(last.text.contains(why)) << last.text.toStdString();
         EXPECT_EQ(last.kind, MsgKind::Error);
         EXPECT_TRUE(connected());
         EXPECT_EQ(families(), (QStringList{"1:BOISSONS", "2:HYGIENE"}));
         EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
         EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
     }
+    // The server's own text names what the foreign database lacks.
+    EXPECT_TRUE(folder->messages.back().text.contains("F_SOLDE")) << folder->messages.back().text.toStdString();
 }
 
 TEST_F(BackupRestore, WithAServerAddressBothOnlySayTheyAreDoneOnTheServer)
@@ -429,6 +442,119 @@ TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
     EXPECT_TRUE(global::DbConnected);
     EXPECT_FALSE(QFileInfo::exists(WorkFile(global::DbPath)));
     EXPECT_TRUE(folder.messages.empty());
+}
+
+// Two workstations on the year's database of the local server, restored on the server machine.
+class RestoreOnServer : public BackupRestore
+{
+protected:
+    RestoreOnServer() { engine = test::Engine::Server; }
+
+    // Another workstation's connection to the year's database.
+    static std::unique_ptr<db::Connection> workstation()
+    {
+        auto connection = std::make_unique<db::Connection>();
+        connection->setProtocol(db::RemoteProtocol);
+        connection->setDatabase(global::DbPath);
+        connection->setUser(global::DbUser);
+        connection->setPassword(global::DbPassword);
+        connection->connect();
+        return connection;
+    }
+
+    static QStringList familiesOn(db::Connection& connection)
+    {
+        db::Query query(connection);
+        query.setSql("SELECT ID_FAM FROM T_FAM ORDER BY ID_FAM");
+        query.open();
+        QStringList ids;
+        for (; !query.eof(); query.next())
+            ids << query.field(0).asString();
+        return ids;
+    }
+
+    // The year backed up with its two families, then a third family added.
+    QString backupThenTabac()
+    {
+        const QString file = elsewhere.path() + "/year.fbk";
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        EXPECT_TRUE(window.BackupDatabase(file)) << folder->texts().join('\n').toStdString();
+        addFamily(3, "TABAC");
+        dm->MAIN_DB.commit();
+        folder->messages.clear();
+        return file;
+    }
+};
+
+TEST_F(RestoreOnServer, IsRefusedWhileAnotherWorkstationIsAttachedAndTheRestoredFileKeepsTheServersOwner)
+{
+    const QString file = backupThenTabac();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(global::DbPath).constData(), &before), 0);
+    ASSERT_NE(before.st_uid, ::geteuid()) << "the server's file";
+
+    auto other = workstation();
+    restoreFrom(file);
+
+    EXPECT_EQ(folder->texts(), (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion,
+                                            "Restauration impossible : 1 autre connexion est ouverte sur la base "
+                                            "de données !\rFermez Pelmora sur les autres postes, puis recommencez "
+                                            "la restauration."}));
+    EXPECT_TRUE(connected());
+    // The other workstation goes on saving into the year, and this one sees it.
+    Exec(*other, "INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (4, 'PAIN', 0)");
+    other->commit();
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE", "3:TABAC", "4:PAIN"}));
+    EXPECT_TRUE(DatabaseInUseMessage(3).startsWith("Restauration impossible : 3 autres connexions sont ouvertes sur"));
+
+    other->disconnect();
+    folder->messages.clear();
+    restoreFrom(file);
+
+    EXPECT_EQ(folder->texts().value(3), "Restauration terminée avec succès.") << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(global::DbPath).constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    other = workstation();
+    EXPECT_EQ(familiesOn(*other), (QStringList{"1", "2"}));
+}
+
+TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBeforeTheYearIsReplaced)
+{
+    const QString file = backupThenTabac();
+    // gbak takes a second before it starts, so that the other workstation comes meanwhile.
+    const QTemporaryDir slow;
+    const QString gbak = QStandardPaths::findExecutable("gbak");
+    ASSERT_FALSE(gbak.isEmpty());
+    ASSERT_TRUE(WriteFileBytes(slow.path() + "/gbak", "#!/bin/sh\nsleep 1\nexec '" + gbak.toUtf8() + "' \"$@\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(slow.path() + "/gbak", QFile::ReadOwner | QFile::ExeOwner));
+    dm->CloseDatabase();
+
+    std::unique_ptr<db::Connection> other;
+    GbakOutcome outcome;
+    {
+        const SearchPath slowGbak(slow.path() + ":" + qgetenv("PATH"));
+        outcome = RestoreYearDatabase(
+            file, global::DbPath,
+            [](QString&) {
+                ADD_FAILURE() << "the restored file was put in place";
+                return false;
+            },
+            [&] {
+                if (!other)
+                    other = workstation();
+            });
+    }
+
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.logTail, DatabaseInUseMessage(1));
+    EXPECT_EQ(familiesOn(*other), (QStringList{"1", "2", "3"}));
+    EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+    EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
 }
 
 } // namespace
