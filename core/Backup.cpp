@@ -1,11 +1,14 @@
 #include "core/Backup.h"
 
+#include "core/UDM.h"
 #include "core/global.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ShellScript.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -90,28 +93,34 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound)
     return first;
 }
 
+QString GbakFolder()
+{
+    return WithTrailingSlash(global::TempDir) + QStringLiteral("Pelmora-") + platform::AccountNumber()
+           + QLatin1Char('/');
+}
+
 QString GbakScriptPath()
 {
-    return WithTrailingSlash(global::TempDir) + QStringLiteral("IBGBAK.SH");
+    return GbakFolder() + QStringLiteral("IBGBAK.SH");
 }
 
 QString GbakLogPath()
 {
-    return WithTrailingSlash(global::TempDir) + QStringLiteral("IBGBAK.TXT");
+    return GbakFolder() + QStringLiteral("IBGBAK.TXT");
 }
 
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
                     const std::function<void()>& whileRunning)
 {
     QDir().mkpath(WithTrailingSlash(global::TempDir));
+    if (const QString refused = platform::MakePrivateFolder(GbakFolder()); !refused.isEmpty())
+        return {false, refused};
     // "exit" alone ends the script with gbak's own exit status.
     const QString script = QStringLiteral("export PATH=\"$PATH\":") + shellQuoted(global::AppDir) + QLatin1Char('\n')
                            + QStringLiteral("gbak ") + switches + QLatin1Char(' ') + shellQuoted(source)
                            + QLatin1Char(' ') + shellQuoted(target) + QLatin1Char('\n') + QStringLiteral("exit\n");
-    QFile file(GbakScriptPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script.toUtf8()) < 0)
-        return {false, file.errorString()};
-    file.close();
+    if (const QString failed = platform::WriteNewFile(GbakScriptPath(), script.toUtf8()); !failed.isEmpty())
+        return {false, failed};
 
     const qint64 logStart = fileSize(GbakLogPath());
     const auto exitCode = platform::RunShellScript(
@@ -132,6 +141,21 @@ QString PreviousFile(const QString& target)
     return target + QStringLiteral(".ANCIEN");
 }
 
+void RemoveStaleWorkFile(const QString& databasePath)
+{
+    QFile::remove(WorkFile(databasePath));
+}
+
+QString DatabaseInUseMessage(int otherConnections)
+{
+    const QString connections = otherConnections == 1
+                                    ? QStringLiteral("1 autre connexion est ouverte")
+                                    : QString::number(otherConnections) + QStringLiteral(" autres connexions sont ouvertes");
+    return QStringLiteral("Restauration impossible : ") + connections
+           + QStringLiteral(" sur la base de données !\rFermez Pelmora sur les autres postes, puis recommencez la "
+                            "restauration.");
+}
+
 namespace {
 
 std::filesystem::path fsPath(const QString& path)
@@ -139,50 +163,89 @@ std::filesystem::path fsPath(const QString& path)
     return QFile::encodeName(path).constData();
 }
 
-// gbak writes into the work file beside the target; only a complete file then takes the
-// target's place, in one step on the same file system, so a failure leaves the target as it
-// was (an older backup, the year's database). With opens, the target replaced is kept under a
-// second name until opens has accepted the new file, and put back when it has not.
-GbakOutcome runIntoPlace(const QString& source, const QString& target, const QString& switches,
-                         const std::function<void()>& whileRunning, const std::function<bool()>& opens = {})
+// gbak writes into the work file beside the target, made afresh; the outcome fails when gbak
+// failed or left nothing there.
+GbakOutcome runIntoWorkFile(const QString& source, const QString& target, const QString& switches,
+                            const std::function<void()>& whileRunning)
 {
     const QString work = WorkFile(target);
-    const QString previous = PreviousFile(target);
     QFile::remove(work);
-    QFile::remove(previous);
     GbakOutcome outcome = RunGbak(source, work, switches, whileRunning);
     if (outcome.succeeded && fileSize(work) == 0)
         outcome.succeeded = false;
-    std::error_code error;
-    if (outcome.succeeded && opens && QFileInfo::exists(target))
-        std::filesystem::create_hard_link(fsPath(target), fsPath(previous), error);
-    if (outcome.succeeded && !error)
-        std::filesystem::rename(fsPath(work), fsPath(target), error);
-    if (error) {
-        outcome.succeeded = false;
-        outcome.logTail = QString::fromLocal8Bit(error.message());
-    }
-    if (outcome.succeeded && opens && !opens()) {
-        outcome.succeeded = false;
-        outcome.logTail = QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de l'exercice.");
-        if (QFileInfo::exists(previous))
-            std::filesystem::rename(fsPath(previous), fsPath(target), error);
-    }
-    QFile::remove(work);
-    QFile::remove(previous);
     return outcome;
+}
+
+// The failure, when there is one, becomes the outcome's.
+void failWith(GbakOutcome& outcome, const QString& failure)
+{
+    if (failure.isEmpty())
+        return;
+    outcome.succeeded = false;
+    outcome.logTail = failure;
+}
+
+QString errorText(const std::error_code& error)
+{
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+// Whoever attached to the database since the restore began.
+QString othersAtWork(const QString& databasePath)
+{
+    try {
+        const int others = OtherAttachments(databasePath);
+        return others > 0 ? DatabaseInUseMessage(others) : QString();
+    } catch (const db::Error& e) {
+        return e.text();
+    }
 }
 
 } // namespace
 
+// Only a complete file takes the target's place, in one step on the same file system, so a
+// failure leaves the target as it was: an older backup of the same name, the year's database.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning)
 {
-    return runIntoPlace(databasePath, file, QStringLiteral(" -b"), whileRunning);
+    GbakOutcome outcome = runIntoWorkFile(databasePath, file, QStringLiteral(" -b"), whileRunning);
+    if (outcome.succeeded) {
+        std::error_code error;
+        std::filesystem::rename(fsPath(WorkFile(file)), fsPath(file), error);
+        failWith(outcome, errorText(error));
+    }
+    QFile::remove(WorkFile(file));
+    return outcome;
 }
 
-GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const std::function<bool()>& opens,
+GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const TrialOpening& opens,
                                 const std::function<void()>& whileRunning)
 {
-    return runIntoPlace(file, databasePath, QStringLiteral("-r o -v "), whileRunning, opens);
+    const QString work = WorkFile(databasePath);
+    const QString previous = PreviousFile(databasePath);
+    QFile::remove(previous);
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(work);
+        QFile::remove(previous);
+    });
+    GbakOutcome outcome = runIntoWorkFile(file, databasePath, QStringLiteral("-r o -v "), whileRunning);
+    if (!outcome.succeeded)
+        return outcome;
+    // gbak made the file as the restoring account; a server opens it as its own.
+    failWith(outcome, platform::TakeOwnerAndMode(work, databasePath));
+    if (outcome.succeeded)
+        failWith(outcome, othersAtWork(databasePath));
+    std::error_code error;
+    if (outcome.succeeded)
+        std::filesystem::create_hard_link(fsPath(databasePath), fsPath(previous), error);
+    if (outcome.succeeded && !error)
+        std::filesystem::rename(fsPath(work), fsPath(databasePath), error);
+    failWith(outcome, errorText(error));
+    if (!outcome.succeeded)
+        return outcome;
+    if (QString failure; !opens(failure)) {
+        failWith(outcome, QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de l'exercice.\r") + failure);
+        std::filesystem::rename(fsPath(previous), fsPath(databasePath), error);
+    }
+    return outcome;
 }

@@ -3,10 +3,12 @@
 // files, the shell script that runs gbak and the reading of its result, and a restore that
 // replaces the database only once it is complete.
 //
-// The script "IBGBAK.SH" is rewritten in the temporary folder before every run and kept; each
-// run appends its output to "IBGBAK.TXT" beside it. The administrator's account reaches gbak
-// only through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is
-// never written to a file.
+// The script "IBGBAK.SH" is written afresh before every run and kept; each run appends its output
+// to "IBGBAK.TXT" beside it. Both lie in this account's own folder of the temporary folder, which
+// other accounts may share: nobody else can put a script there for the program to run, or a
+// link for it to write through. The administrator's account reaches gbak only through the
+// environment of that one process (ISC_USER, ISC_PASSWORD): the password is never written to a
+// file.
 
 #include <QDate>
 #include <QString>
@@ -26,7 +28,10 @@ QString AutoBackupFolder(const QString& dataDir, const QDate& day);
 // The folder thus keeps its weekday's ten latest backups.
 QString AutoBackupFileName(const QString& folder, bool gbakFound);
 
-// The script and its log, in the temporary folder.
+// The folder of the script and its log: "Pelmora-" + this account's number in the temporary
+// folder, made with mode 0700; one that another account made, or that lets others in, is
+// refused and no script runs.
+QString GbakFolder();
 QString GbakScriptPath();
 QString GbakLogPath();
 
@@ -46,13 +51,23 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
 // target's place. On any failure the target is left as it was (an older backup of the same
 // name, the year's database) and the work file is removed.
 QString WorkFile(const QString& target);
+// A restore killed midway leaves its work file beside the database: the next start removes it.
+void RemoveStaleWorkFile(const QString& databasePath);
 // Backs the database up into file.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
-// Restores the backup file in the database's place. The database must not be open. The
-// database replaced is kept as PreviousFile(databasePath) until opens (which opens the
-// restored database) accepts the new one; when it does not, the old database is put back and
-// the restore has failed. Either way the caller opens what is there.
+
+// Why a restore is refused while others work on the database: the number of their connections.
+QString DatabaseInUseMessage(int otherConnections);
+// Opens the restored database; false with the reason (the server's text) when it does not.
+using TrialOpening = std::function<bool(QString& failure)>;
+// Restores the backup file in the database's place. The database must not be open here, nor
+// anywhere else: a connection that came meanwhile (another workstation) makes the restore fail
+// before the database is replaced, for it would go on working on the file replaced and its
+// work would be lost. The restored file takes the owner and mode of the database it replaces
+// (a server opens it as its own user). The database replaced is kept as
+// PreviousFile(databasePath) until opens accepts the new one; when it does not, the old database
+// is put back and the restore has failed. Either way the caller opens what is there.
 QString PreviousFile(const QString& target);
-GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const std::function<bool()>& opens,
+GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const TrialOpening& opens,
                                 const std::function<void()>& whileRunning = {});

@@ -48,7 +48,7 @@ bool TfrmAutoSave::AutoBackup(const QDate& today)
     }
     {
         TfrmSaveRestore backup(dm_, TfrmSaveRestore::Mode::Save, this);
-        backup.BackupDatabase(file);
+        backup.BackupDatabase(file, TfrmSaveRestore::Tell::FailureOnly);
     }
     pBar->setValue(pBar->maximum());
     PumpMessages();

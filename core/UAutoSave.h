@@ -18,8 +18,8 @@ public:
     explicit TfrmAutoSave(TDM& dm, QWidget* parent = nullptr);
 
     // False when the weekday's folder cannot be made: that is said, nothing is backed up, and
-    // the close that asked for the backup goes no further. Otherwise the backup runs and says
-    // how it ended.
+    // the close that asked for the backup goes no further. Otherwise the backup runs; a failure
+    // is said, a success is not (the program ends without waiting for an answer).
     bool AutoBackup(const QDate& today = QDate::currentDate());
 
     QLabel* lInfos = nullptr;

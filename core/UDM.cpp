@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/AppSettings.h"
 #include "core/AsciiText.h"
+#include "core/Backup.h"
 #include "core/MainMenu.h"
 #include "core/UInfos.h"
 #include "core/global.h"
@@ -71,6 +72,19 @@ QString Protocol()
     return QString::fromLatin1(global::NetworkMode ? db::RemoteProtocol : db::EmbeddedProtocol);
 }
 
+// The monitoring tables show a snapshot kept until the end of the transaction that first read
+// them: their questions are asked on a connection of its own, so that the answer is always fresh.
+std::unique_ptr<db::Connection> MonitoringProbe(const QString& protocol, const QString& database)
+{
+    auto probe = std::make_unique<db::Connection>();
+    probe->setProtocol(protocol);
+    probe->setDatabase(database);
+    probe->setUser(global::DbUser);
+    probe->setPassword(global::DbPassword);
+    probe->connect();
+    return probe;
+}
+
 // Delphi's colour order, 0x00BBGGRR, as the layout table has always held it.
 std::int32_t ColorValue(const QColor& color)
 {
@@ -102,6 +116,21 @@ int FontPointSize(const QFont& font)
 }
 
 } // namespace
+
+int OtherAttachments(const QString& database, qint64 except)
+{
+    const auto probe = MonitoringProbe(Protocol(), database);
+    db::Query attachments(*probe);
+    attachments.setSql(QStringLiteral("SELECT COUNT(*) AS NBRE FROM MON$ATTACHMENTS "
+                                      "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                      "AND MON$ATTACHMENT_ID <> :EXCEPT"));
+    attachments.setParam(QStringLiteral("EXCEPT"), except);
+    attachments.open();
+    const int count = static_cast<int>(attachments.field(QStringLiteral("NBRE")).asInteger());
+    attachments.close();
+    probe->disconnect();
+    return count;
+}
 
 QString SqlName(const QString& name)
 {
@@ -164,6 +193,8 @@ GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames)
 
 TDM::TDM() : query_(MAIN_DB)
 {
+    if (global::ServerAddress.isEmpty())
+        RemoveStaleWorkFile(global::DbPath);
     OpenDatabase();
 }
 
@@ -173,6 +204,16 @@ TDM::~TDM()
 }
 
 bool TDM::OpenDatabase()
+{
+    return open(nullptr);
+}
+
+bool TDM::TryOpenDatabase(QString& failure)
+{
+    return open(&failure);
+}
+
+bool TDM::open(QString* failure)
 {
     using namespace global;
     DbConnected = false;
@@ -188,7 +229,7 @@ bool TDM::OpenDatabase()
             try {
                 CreateDatabase(DbPath);
             } catch (const db::Error& e) {
-                return FailOpening(e.text(), newFile);
+                return FailOpening(e.text(), newFile, failure);
             }
         }
     }
@@ -200,6 +241,10 @@ bool TDM::OpenDatabase()
     try {
         MAIN_DB.connect();
     } catch (const db::Error& e) {
+        if (failure) {
+            *failure = e.text();
+            return false;
+        }
         ShowInfo(e.text() + "\r" + "Impossible de se connecter à la base de données !");
         TerminateApplication();
         return false;
@@ -249,7 +294,7 @@ bool TDM::OpenDatabase()
         write.setParam(QStringLiteral("STATUT"), AsciiFold(EstablishmentTitle, 200));
         write.execSql();
     } catch (const db::Error& e) {
-        return FailOpening(e.text(), newFile);
+        return FailOpening(e.text(), newFile, failure);
     }
     CommitWork();
     return true;
@@ -257,7 +302,7 @@ bool TDM::OpenDatabase()
 
 // A database that could not be made ready is closed again; a file this opening created is
 // removed, so that the next opening creates and fills it anew instead of finding it half made.
-bool TDM::FailOpening(const QString& message, bool removeFile)
+bool TDM::FailOpening(const QString& message, bool removeFile, QString* failure)
 {
     if (MAIN_DB.connected()) {
         RollBack();
@@ -266,7 +311,10 @@ bool TDM::FailOpening(const QString& message, bool removeFile)
     if (removeFile)
         QFile::remove(global::DbPath);
     global::DbConnected = false;
-    ShowMessageBox(message, MsgKind::Error, mbOK);
+    if (failure)
+        *failure = message;
+    else
+        ShowMessageBox(message, MsgKind::Error, mbOK);
     return false;
 }
 
@@ -624,31 +672,34 @@ void TDM::MarkUserDisconnected(std::int32_t userId)
     }
 }
 
-// The monitoring tables show a snapshot kept until the end of the transaction that first read
-// them: the question is asked on a connection of its own, so that the answer is always fresh.
-bool TDM::IsUserConnected(std::int32_t userId)
+qint64 TDM::mainAttachment()
 {
     query_.setSql(QStringLiteral("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE"));
     query_.open();
-    const qint64 mainAttachment = query_.field(QStringLiteral("ID")).asInteger();
+    const qint64 id = query_.field(QStringLiteral("ID")).asInteger();
     query_.close();
+    return id;
+}
 
-    db::Connection probe;
-    probe.setProtocol(MAIN_DB.protocol());
-    probe.setDatabase(MAIN_DB.database());
-    probe.setUser(global::DbUser);
-    probe.setPassword(global::DbPassword);
-    probe.connect();
-    db::Query sessions(probe);
+bool TDM::IsUserConnected(std::int32_t userId)
+{
+    const qint64 main = mainAttachment();
+    const auto probe = MonitoringProbe(MAIN_DB.protocol(), MAIN_DB.database());
+    db::Query sessions(*probe);
     sessions.setSql("SELECT COUNT(*) AS NBRE FROM MON$CONTEXT_VARIABLES V "
                     "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = V.MON$ATTACHMENT_ID "
                     "WHERE V.MON$VARIABLE_NAME = '" + UserSessionVariable + "' AND V.MON$VARIABLE_VALUE = :ID_USER "
                     "AND A.MON$ATTACHMENT_ID <> :MAIN_ATTACHMENT");
     sessions.setParam(QStringLiteral("ID_USER"), QString::number(userId));
-    sessions.setParam(QStringLiteral("MAIN_ATTACHMENT"), mainAttachment);
+    sessions.setParam(QStringLiteral("MAIN_ATTACHMENT"), main);
     sessions.open();
     const bool connected = sessions.field(QStringLiteral("NBRE")).asInteger() > 0;
     sessions.close();
-    probe.disconnect();
+    probe->disconnect();
     return connected;
+}
+
+int TDM::OtherAttachmentCount()
+{
+    return OtherAttachments(MAIN_DB.database(), mainAttachment());
 }

@@ -29,6 +29,11 @@ QString ConnectionLostMessage(const QString& serverText);
 // another workstation deleted, what became of the change.
 QString DatabaseErrorMessage(const db::Error& error);
 
+// The attachments to the database besides the one that counts them and the attachment except
+// (0: none): the other workstations, programs and tools at work on it. The engine's own
+// attachments (garbage collector, cache writer) do not count. Throws db::Error.
+int OtherAttachments(const QString& database, qint64 except = 0);
+
 // One column of a grid as the layout table keeps it.
 struct GridColumnLayout
 {
@@ -58,7 +63,8 @@ GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames);
 class TDM
 {
 public:
-    // Creating the data module opens the year's database (OpenDatabase).
+    // Creating the data module opens the year's database (OpenDatabase), after removing the work
+    // file that a restore killed midway left beside a database of this machine.
     TDM();
     // Destroying it closes the database (CloseDatabase).
     ~TDM();
@@ -74,6 +80,10 @@ public:
     // no half-made file, and gives false. A failed connection is shown and ends the program
     // (TerminateApplication).
     bool OpenDatabase();
+    // The trial opening of a restored database: OpenDatabase, except that a failure is neither
+    // shown nor ends the program; it is handed back in failure (the server's text), and the
+    // database is left closed.
+    bool TryOpenDatabase(QString& failure);
     // Before the disconnection: MarkUserDisconnected, commit of what is pending (a failure of
     // that commit ignored). A lost connection has nothing left to commit.
     void CloseDatabase();
@@ -130,9 +140,15 @@ public:
     void MarkUserDisconnected(std::int32_t userId);
     // True when another attachment to the database names this user.
     bool IsUserConnected(std::int32_t userId);
+    // The attachments to the open database other than MAIN_DB (OtherAttachments).
+    int OtherAttachmentCount();
 
 private:
-    bool FailOpening(const QString& message, bool removeFile);
+    // OpenDatabase; with failure, TryOpenDatabase.
+    bool open(QString* failure);
+    bool FailOpening(const QString& message, bool removeFile, QString* failure);
+    // MAIN_DB's attachment as the monitoring tables number it.
+    qint64 mainAttachment();
 
     db::Query query_;
 };

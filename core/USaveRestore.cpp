@@ -5,6 +5,7 @@
 #include "core/Establishment.h"
 #include "core/FileDialogs.h"
 #include "core/UDM.h"
+#include "core/Users.h"
 #include "core/global.h"
 
 #include <QDate>
@@ -105,6 +106,8 @@ void TfrmSaveRestore::btnSaveClick()
 
 void TfrmSaveRestore::btnRestoreClick()
 {
+    // A restore replaces the whole year.
+    users::RequireAccountManager();
     if (!global::ServerAddress.isEmpty()) {
         ShowMessageBox(QStringLiteral("La restauration de la base de données ne se fait que sur le serveur !"),
                        MsgKind::Information, mbOK);
@@ -139,9 +142,9 @@ void TfrmSaveRestore::step(int pauseMs)
     Pause(pauseMs);
 }
 
-bool TfrmSaveRestore::reopenDatabase()
+bool TfrmSaveRestore::reopenDatabase(QString* failure)
 {
-    if (!dm_.OpenDatabase())
+    if (!(failure ? dm_.TryOpenDatabase(*failure) : dm_.OpenDatabase()))
         return false;
     try {
         if (global::CurrentUserId > 0)
@@ -154,7 +157,7 @@ bool TfrmSaveRestore::reopenDatabase()
     return true;
 }
 
-bool TfrmSaveRestore::BackupDatabase(const QString& file)
+bool TfrmSaveRestore::BackupDatabase(const QString& file, Tell tell)
 {
     GbakOutcome outcome;
     {
@@ -171,10 +174,10 @@ bool TfrmSaveRestore::BackupDatabase(const QString& file)
             reopenDatabase();
         step(100);
     }
-    if (outcome.succeeded)
-        ShowMessageBox(QStringLiteral("Sauvegarde terminée avec succès :\r") + file, MsgKind::Information, mbOK);
-    else
+    if (!outcome.succeeded)
         ShowMessageBox(withLog(Failed, outcome.logTail), MsgKind::Error, mbOK);
+    else if (tell == Tell::Always)
+        ShowMessageBox(QStringLiteral("Sauvegarde terminée avec succès :\r") + file, MsgKind::Information, mbOK);
     return outcome.succeeded;
 }
 
@@ -191,6 +194,11 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
                        MsgKind::Confirmation, mbYes | mbNo)
         != mrYes)
         return false;
+    // Another workstation would go on working on the database replaced, and lose its work.
+    if (const int others = dm_.OtherAttachmentCount(); others > 0) {
+        ShowMessageBox(DatabaseInUseMessage(others), MsgKind::Warning, mbOK);
+        return false;
+    }
 
     GbakOutcome outcome;
     bool reopened = false;
@@ -200,7 +208,7 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         startProgress(7, 5);
         dm_.CloseDatabase();
         outcome = RestoreYearDatabase(
-            file, global::DbPath, [this] { return reopenDatabase(); }, PumpMessages);
+            file, global::DbPath, [this](QString& failure) { return reopenDatabase(&failure); }, PumpMessages);
         step(500);
         // The old year, untouched, when the restore failed.
         reopened = dm_.MAIN_DB.connected() || reopenDatabase();

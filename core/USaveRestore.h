@@ -3,7 +3,9 @@
 // its two modes: "Sauvegarde" shows btnSave, "Restaure" btnRestore, at the same spot. Both work
 // only on a database of this machine. The embedded engine holds the database file while the
 // main connection is open, so the main connection is closed around gbak and reopened.
-// Whether gbak succeeded is always said; a failure shows the end of its log.
+// How a backup or restore ended is said (a failure with the end of gbak's log, or the reason),
+// except a backup's success when the program is closing. Restoring is for the supervisor and the
+// administrators, and only while no other workstation works on the year's database.
 
 #include <QDialog>
 
@@ -22,11 +24,16 @@ public:
     // Says so at once when gbak cannot be found; the window opens all the same.
     TfrmSaveRestore(TDM& dm, Mode mode, QWidget* parent = nullptr);
 
+    // Whether the end of a backup is told: always, or only a failure (the backup at the close,
+    // after which the program ends).
+    enum class Tell { Always, FailureOnly };
+
     // Backs the year's database up into file, with the progress on the bar. True when the
     // backup is complete. The automatic backup uses it on a window that is never shown.
-    bool BackupDatabase(const QString& file);
-    // Asks twice, then restores the backup file in the database's place and reopens it; a
-    // restore that fails reopens the year as it was. True when restored.
+    bool BackupDatabase(const QString& file, Tell tell = Tell::Always);
+    // Asks twice, then, when no other connection is attached to the year's database, restores
+    // the backup file in the database's place and reopens it; a restore that fails reopens the
+    // year as it was. True when restored.
     bool RestoreDatabase(const QString& file);
 
     QPushButton* btnSave = nullptr;
@@ -42,8 +49,9 @@ private:
     void startProgress(int maximum, int steps);
     void step(int pauseMs);
     // Opens the year's database again, the operator still logged in, and reads its establishment
-    // record; false when it failed (the opening has said why).
-    bool reopenDatabase();
+    // record; false when it failed: the opening has said why, or, given failure, has handed the
+    // reason back there unshown.
+    bool reopenDatabase(QString* failure = nullptr);
 
     TDM& dm_;
 };

@@ -27,8 +27,9 @@ bool IsValidLoginCode(const QString& code);
 // fits its column. Anything else is a refused attempt without a look-up.
 bool MayBeAnAccount(const QString& login, const QString& password);
 
-// The account windows show every account and let their passwords be changed: they open for
-// the supervisor and the administrators only. DenyWrite (and the action stops) for anybody else.
+// The account windows show every account and let their passwords be changed, and a restore
+// replaces the whole year: they are for the supervisor and the administrators only. DenyWrite
+// (and the action stops) for anybody else.
 void RequireAccountManager();
 
 struct UserRecord

@@ -1,5 +1,7 @@
 #include "platform/Network.h"
 
+#include "platform/Descriptor.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -20,24 +22,6 @@ namespace {
 // The text the echo request carries.
 constexpr char EchoData[] = "Test de la Connexion (Ping) par un Send Echo (ICMP) !";
 constexpr int FirebirdPort = 3050;
-
-class Socket
-{
-public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 std::optional<sockaddr_in> resolve(const QString& host)
 {
@@ -76,7 +60,7 @@ bool waitFor(int fd, short events, Clock::time_point deadline)
 // Nothing when the kernel refuses datagram ICMP sockets to this process.
 std::optional<bool> icmpEcho(const sockaddr_in& target, int timeoutMs)
 {
-    Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    const Descriptor s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
     if (!s.valid())
         return std::nullopt;
     constexpr std::uint16_t sequence = 1;
@@ -108,7 +92,7 @@ std::optional<bool> icmpEcho(const sockaddr_in& target, int timeoutMs)
 bool tcpAnswers(sockaddr_in target, int port, int timeoutMs)
 {
     target.sin_port = htons(static_cast<std::uint16_t>(port));
-    Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const Descriptor s(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!s.valid())
         return false;
     if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0)

@@ -1,8 +1,9 @@
 // Backup and restore of the year's database with the real gbak on an embedded file: a backup,
 // a change and a restore give the year back as it was; a damaged backup is refused and the
 // year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
-// server address; the script never holds the password; the backup offered at the close and
-// the main menu's two entries.
+// server address, to a simple user, and while another workstation works on the year (on the
+// local server); the script never holds the password and lies in a folder no other account
+// can turn; the backup offered at the close and the main menu's two entries.
 
 #include "app/UMain.h"
 #include "core/Backup.h"
@@ -20,11 +21,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,9 +41,30 @@ const QString SecondQuestion = "La base de données ne doit pas être en utilisa
 const QString ThirdQuestion = "Toutes les données actuelles seront remplacées par celles contenues dans le "
                               "fichier sélectionné !\r\rProcéder à la restauration ?";
 const QString NoTool = "L'utilitaire de sauvegarde/Restaure est introuvable!";
+const QString Denied = "Alerte de sécurité : Ecriture non autorisée !";
 
 // A Monday.
 const QDate Monday(2024, 3, 4);
+
+// The programs' search path while it lives.
+class SearchPath
+{
+public:
+    explicit SearchPath(const QString& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path.toUtf8()); }
+    ~SearchPath() { qputenv("PATH", saved_); }
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+private:
+    QByteArray saved_;
+};
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
 
 class BackupRestore : public DataModuleTest
 {
@@ -54,6 +80,8 @@ protected:
         addFamily(2, "HYGIENE");
         dm->MAIN_DB.commit();
         folder->answer = mrYes;
+        // Restoring is an administrator's.
+        global::IsAdmin = true;
     }
 
     void TearDown() override
@@ -182,12 +210,20 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
     exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
     dm->MAIN_DB.commit();
 
-    const std::pair<const char*, QByteArray> refused[] = {
-        {"cut in half", bytes.left(bytes.size() / 2)},
-        {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200)},
-        {"another database", ReadFileBytes(foreign)},
+    // Only the clear failure is shown, with gbak's or the server's text under it.
+    struct Refused
+    {
+        const char* name;
+        QByteArray content;
+        const char* why;
     };
-    for (const auto& [name, content] : refused) {
+    const Refused refused[] = {
+        {"cut in half", bytes.left(bytes.size() / 2), "gbak"},
+        {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200), "gbak"},
+        {"another database", ReadFileBytes(foreign),
+         "Le fichier restauré ne s'ouvre pas comme base de l'exercice.\r"},
+    };
+    for (const auto& [name, content, why] : refused) {
         SCOPED_TRACE(name);
         const QString file = elsewhere.path() + "/chosen.fbk";
         ASSERT_TRUE(WriteFileBytes(file, content));
@@ -195,15 +231,18 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
 
         restoreFrom(file);
 
-        ASSERT_GE(folder->messages.size(), 4u);
+        ASSERT_EQ(folder->messages.size(), 4u) << folder->texts().join('\n').toStdString();
         const ShownMessage& last = folder->messages.back();
-        EXPECT_TRUE(last.text.startsWith("La restauration a échoué !\r\r")) << folder->texts().join('\n').toStdString();
+        EXPECT_TRUE(last.text.startsWith("La restauration a échoué !\r\r")) << last.text.toStdString();
+        EXPECT_TRUE(last.text.contains(why)) << last.text.toStdString();
         EXPECT_EQ(last.kind, MsgKind::Error);
         EXPECT_TRUE(connected());
         EXPECT_EQ(families(), (QStringList{"1:BOISSONS", "2:HYGIENE"}));
         EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
         EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
     }
+    // The server's own text names what the foreign database lacks.
+    EXPECT_TRUE(folder->messages.back().text.contains("F_SOLDE")) << folder->messages.back().text.toStdString();
 }
 
 TEST_F(BackupRestore, WithAServerAddressBothOnlySayTheyAreDoneOnTheServer)
@@ -234,8 +273,7 @@ TEST_F(BackupRestore, TheAutomaticBackupsOfAWeekdayTurnInARingOfTen)
         folder->messages.clear();
         TfrmAutoSave window(*dm);
         ASSERT_TRUE(window.AutoBackup(Monday));
-        ASSERT_EQ(folder->messages.size(), 1u);
-        ASSERT_TRUE(folder->messages[0].text.startsWith("Sauvegarde terminée avec succès")) << folder->texts().join('\n').toStdString();
+        ASSERT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
         for (const QFileInfo& info : QDir(weekday).entryInfoList(QDir::Files)) {
             if (info.lastModified() > base.addSecs(3600)) {
                 written << info.fileName();
@@ -274,12 +312,12 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     ASSERT_TRUE(QDir().mkpath(weekday));
     // The ring of the other extension is not this one's.
     ASSERT_TRUE(WriteFileBytes(weekday + "PELMORA_0.fbk", "x"));
-    const QByteArray path = qgetenv("PATH");
     const QTemporaryDir empty;
-    qputenv("PATH", empty.path().toUtf8());
-    TfrmAutoSave window(*dm);
-    window.AutoBackup(Monday);
-    qputenv("PATH", path);
+    {
+        const SearchPath noGbak(empty.path());
+        TfrmAutoSave window(*dm);
+        window.AutoBackup(Monday);
+    }
 
     ASSERT_EQ(folder->messages.size(), 2u) << folder->texts().join('\n').toStdString();
     EXPECT_EQ(folder->messages[0].text, NoTool);
@@ -289,11 +327,243 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files), QStringList{"PELMORA_0.fbk"});
 }
 
+TEST_F(BackupRestore, ASimpleUserMaySaveButTheRestoreIsTheSupervisorsAndTheAdministrators)
+{
+    const QString file = elsewhere.path() + "/" + ManualBackupFileName(QDate::currentDate());
+    struct Role
+    {
+        const char* name;
+        bool supervisor, admin;
+        int answer;
+        QStringList shown;
+    };
+    const Role roles[] = {
+        // Yes to everything: nothing but the refusal comes.
+        {"simple user", false, false, mrYes, {Denied}},
+        {"administrator", false, true, mrNo, {FirstQuestion}},
+        {"supervisor", true, false, mrNo, {FirstQuestion}},
+    };
+    for (const auto& [name, supervisor, admin, answer, shown] : roles) {
+        SCOPED_TRACE(name);
+        global::IsSupervisor = supervisor;
+        global::IsAdmin = admin;
+        folder->messages.clear();
+        asked.clear();
+        folder->answer = mrYes;
+        backUpInto(elsewhere.path());
+        EXPECT_EQ(folder->texts(), QStringList{"Sauvegarde terminée avec succès :\r" + file});
+        addFamily(3, "TABAC");
+        dm->MAIN_DB.commit();
+
+        folder->messages.clear();
+        folder->answer = answer;
+        restoreFrom(file);
+
+        EXPECT_EQ(folder->texts(), shown);
+        EXPECT_EQ(asked.size(), 1u) << "the backup's folder only";
+        EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE", "3:TABAC"}));
+        exec("DELETE FROM T_FAM WHERE ID_FAM=3");
+        dm->MAIN_DB.commit();
+    }
+}
+
+TEST_F(BackupRestore, TheScriptAndItsLogLieInAFolderOfThisAccountsOwnThatNoOtherAccountCanTurn)
+{
+    // Links that another account planted in the shared temporary folder: at the names the
+    // script and its log had there, and where the script goes in the program's own folder.
+    const QString victim = elsewhere.path() + "/victim";
+    ASSERT_TRUE(WriteFileBytes(victim, "unchanged"));
+    for (const QString& name : {QString("IBGBAK.SH"), QString("IBGBAK.TXT")})
+        ASSERT_TRUE(QFile::link(victim, global::TempDir + name));
+    const QString own = global::TempDir + "Pelmora-" + QString::number(::geteuid()) + "/";
+    ASSERT_TRUE(QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(victim, own + "IBGBAK.SH"));
+
+    backUpInto(elsewhere.path());
+
+    EXPECT_EQ(folder->texts(),
+              QStringList{"Sauvegarde terminée avec succès :\r" + elsewhere.path() + "/"
+                          + ManualBackupFileName(QDate::currentDate())});
+    EXPECT_EQ(ReadFileBytes(victim), "unchanged");
+    EXPECT_EQ(GbakScriptPath(), own + "IBGBAK.SH");
+    EXPECT_EQ(GbakLogPath(), own + "IBGBAK.TXT");
+    EXPECT_FALSE(QFileInfo(GbakScriptPath()).isSymLink());
+    EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("gbak  -b"));
+    EXPECT_EQ(permissionsOf(GbakScriptPath()), 0600u);
+    EXPECT_EQ(permissionsOf(own), 0700u);
+
+    // A folder made for us by someone else is refused: no script is written, nothing runs.
+    const QTemporaryDir otherFolder;
+    struct Planted
+    {
+        const char* name;
+        std::function<bool()> plant;
+    };
+    const Planted planted[] = {
+        {"another account's folder", [&] {
+             return QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                    && ::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0;
+         }},
+        {"a folder open to every account", [&] {
+             return QDir().mkdir(own) && QFile::setPermissions(own, QFileDevice::Permissions(0x7777));
+         }},
+        {"a link to another folder", [&] { return QFile::link(otherFolder.path(), own.chopped(1)); }},
+    };
+    for (const auto& [name, plant] : planted) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QDir(own).removeRecursively() || QFile::remove(own.chopped(1)));
+        ASSERT_TRUE(plant());
+        folder->messages.clear();
+
+        backUpInto(elsewhere.path());
+
+        ASSERT_EQ(folder->messages.size(), 1u);
+        EXPECT_EQ(folder->messages[0].text,
+                  "La sauvegarde a échoué !\r\rDossier de travail refusé (lien, autre propriétaire ou accès "
+                  "d'autres comptes) : " + own);
+        EXPECT_TRUE(QDir(otherFolder.path()).isEmpty());
+        EXPECT_TRUE(connected());
+    }
+    QFile::remove(own.chopped(1));
+    QDir(own).removeRecursively();
+}
+
+TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
+{
+    YearFolder folder;
+    {
+        TDM first;
+        ASSERT_TRUE(global::DbConnected);
+    }
+    ASSERT_TRUE(WriteFileBytes(WorkFile(global::DbPath), QByteArray(4096, 'x')));
+
+    TDM next;
+
+    EXPECT_TRUE(global::DbConnected);
+    EXPECT_FALSE(QFileInfo::exists(WorkFile(global::DbPath)));
+    EXPECT_TRUE(folder.messages.empty());
+}
+
+// Two workstations on the year's database of the local server, restored on the server machine.
+class RestoreOnServer : public BackupRestore
+{
+protected:
+    RestoreOnServer() { engine = test::Engine::Server; }
+
+    // Another workstation's connection to the year's database.
+    static std::unique_ptr<db::Connection> workstation()
+    {
+        auto connection = std::make_unique<db::Connection>();
+        connection->setProtocol(db::RemoteProtocol);
+        connection->setDatabase(global::DbPath);
+        connection->setUser(global::DbUser);
+        connection->setPassword(global::DbPassword);
+        connection->connect();
+        return connection;
+    }
+
+    static QStringList familiesOn(db::Connection& connection)
+    {
+        db::Query query(connection);
+        query.setSql("SELECT ID_FAM FROM T_FAM ORDER BY ID_FAM");
+        query.open();
+        QStringList ids;
+        for (; !query.eof(); query.next())
+            ids << query.field(0).asString();
+        return ids;
+    }
+
+    // The year backed up with its two families, then a third family added.
+    QString backupThenTabac()
+    {
+        const QString file = elsewhere.path() + "/year.fbk";
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        EXPECT_TRUE(window.BackupDatabase(file)) << folder->texts().join('\n').toStdString();
+        addFamily(3, "TABAC");
+        dm->MAIN_DB.commit();
+        folder->messages.clear();
+        return file;
+    }
+};
+
+TEST_F(RestoreOnServer, IsRefusedWhileAnotherWorkstationIsAttachedAndTheRestoredFileKeepsTheServersOwner)
+{
+    const QString file = backupThenTabac();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(global::DbPath).constData(), &before), 0);
+    ASSERT_NE(before.st_uid, ::geteuid()) << "the server's file";
+
+    auto other = workstation();
+    restoreFrom(file);
+
+    EXPECT_EQ(folder->texts(), (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion,
+                                            "Restauration impossible : 1 autre connexion est ouverte sur la base "
+                                            "de données !\rFermez Pelmora sur les autres postes, puis recommencez "
+                                            "la restauration."}));
+    EXPECT_TRUE(connected());
+    // The other workstation goes on saving into the year, and this one sees it.
+    Exec(*other, "INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (4, 'PAIN', 0)");
+    other->commit();
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE", "3:TABAC", "4:PAIN"}));
+    EXPECT_TRUE(DatabaseInUseMessage(3).startsWith("Restauration impossible : 3 autres connexions sont ouvertes sur"));
+
+    other->disconnect();
+    folder->messages.clear();
+    restoreFrom(file);
+
+    EXPECT_EQ(folder->texts().value(3), "Restauration terminée avec succès.") << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(global::DbPath).constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    other = workstation();
+    EXPECT_EQ(familiesOn(*other), (QStringList{"1", "2"}));
+}
+
+TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBeforeTheYearIsReplaced)
+{
+    const QString file = backupThenTabac();
+    // gbak takes a second before it starts, so that the other workstation comes meanwhile.
+    const QTemporaryDir slow;
+    const QString gbak = QStandardPaths::findExecutable("gbak");
+    ASSERT_FALSE(gbak.isEmpty());
+    ASSERT_TRUE(WriteFileBytes(slow.path() + "/gbak", "#!/bin/sh\nsleep 1\nexec '" + gbak.toUtf8() + "' \"$@\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(slow.path() + "/gbak", QFile::ReadOwner | QFile::ExeOwner));
+    dm->CloseDatabase();
+
+    std::unique_ptr<db::Connection> other;
+    GbakOutcome outcome;
+    {
+        const SearchPath slowGbak(slow.path() + ":" + qgetenv("PATH"));
+        outcome = RestoreYearDatabase(
+            file, global::DbPath,
+            [](QString&) {
+                ADD_FAILURE() << "the restored file was put in place";
+                return false;
+            },
+            [&] {
+                if (!other)
+                    other = workstation();
+            });
+    }
+
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.logTail, DatabaseInUseMessage(1));
+    EXPECT_EQ(familiesOn(*other), (QStringList{"1", "2", "3"}));
+    EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+    EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
+}
+
 } // namespace
 
 namespace {
 
-TEST(BackupAtClose, YesBacksTheYearUpIntoTodaysWeekdayFolderThenTheProgramCloses)
+// The operator who closes the program at the end of his day leaves nothing waiting for an
+// answer: a backup that succeeded says nothing; a failure is still told.
+TEST(BackupAtClose, YesBacksTheYearUpIntoTodaysWeekdayFolderThenTheProgramClosesWithoutABox)
 {
     Installation installation;
     installation.startLoggedIn();
@@ -302,11 +572,25 @@ TEST(BackupAtClose, YesBacksTheYearUpIntoTodaysWeekdayFolderThenTheProgramCloses
 
     EXPECT_TRUE(installation.main->close());
 
-    const QStringList texts = installation.texts();
-    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
-    EXPECT_EQ(texts[0], "Voulez-vous faire une sauvegarde ?");
-    EXPECT_EQ(texts[1], "Sauvegarde terminée avec succès :\r" + weekday + "PELMORA_0.fbk");
+    EXPECT_EQ(installation.texts(), QStringList{"Voulez-vous faire une sauvegarde ?"});
     EXPECT_GT(QFileInfo(weekday + "PELMORA_0.fbk").size(), 0);
+}
+
+TEST(BackupAtClose, ABackupThatFailsIsToldBeforeTheProgramCloses)
+{
+    Installation installation;
+    installation.startLoggedIn();
+    installation.answer = mrYes;
+    const QTemporaryDir empty;
+    const SearchPath noGbak(empty.path());
+
+    EXPECT_TRUE(installation.main->close());
+
+    const QStringList texts = installation.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts[0], "Voulez-vous faire une sauvegarde ?");
+    EXPECT_EQ(texts[1], NoTool);
+    EXPECT_TRUE(texts[2].startsWith("La sauvegarde a échoué !\r\r")) << texts[2].toStdString();
 }
 
 TEST(BackupAtClose, AWeekdayFolderThatCannotBeMadeKeepsTheWindowOpen)
