@@ -513,10 +513,12 @@ bool TfrmBC::save()
     HeaderInput in;
     in.balance = balance_;
     in.total = totals_.total;
-    in.ceiling = global::CurrentSpendingLimit;
     in.mm = MM;
     in.noOper = NoOper;
     in.quarter = quarterKey();
+    // The ceiling of the quarter the order is saved in, which may not be the one it was shown in.
+    if (!RunAction([&in] { in.ceiling = DM->QuarterSpendingLimit(in.quarter); }))
+        return false;
     in.detainee = edCdDet->text();
     const auto refuse = [this](HeaderCheck check) {
         ShowInfo(HeaderCheckMessage(check, balance_));

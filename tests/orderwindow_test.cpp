@@ -219,6 +219,34 @@ TEST_F(OrderWindowTest, AnOrderIsTakenLineByLine)
     EXPECT_EQ(window->statusText(3), QStringLiteral("0 Articles"));
 }
 
+// The ceiling that holds is the one of the quarter the order is saved in.
+TEST_F(OrderWindowTest, MovingAnOrderToAQuarterWhoseCeilingItPassesIsRefused)
+{
+    const int rich = addDetainee(QStringLiteral("1005"), QStringLiteral("رشيد"), QStringLiteral("2000"));
+    addQuarter(QStringLiteral("QUARTIER C"), QStringLiteral("1500"), 3);
+    const int tv = addArticle(QStringLiteral("TELEVISEUR"), QStringLiteral("1685.49"));
+    const int order = addOrder(DetaineeOrders(), rich, quarterA, QStringLiteral("2000"));
+    addLineTo(QStringLiteral("FDET_C"), order, 1, tv, QStringLiteral("1"), QStringLiteral("0"),
+        QStringLiteral("1685.49"));
+    exec(QStringLiteral("UPDATE FENT_C SET TOTAL=1685.49 WHERE ID_FACT=%1").arg(order));
+    ASSERT_TRUE(DM->CommitWork());
+    auto window = open<TfrmBC>(order);
+    window->btnEdit->click();
+    window->cmbQuart->setCurrentIndex(window->cmbQuart->findText(QStringLiteral("QUARTIER C")));
+    window->btnSave->click();
+    EXPECT_EQ(folder->texts(), QStringList {QStringLiteral("Ce détenu a dépassé le seuil maximum !")});
+    EXPECT_EQ(window->EditMode(), QLatin1Char('E'));
+    EXPECT_EQ(header(QStringLiteral("FENT_C"), order),
+        QStringLiteral("%1:%2:2000.00:1685.49:0.00").arg(rich).arg(quarterA));
+
+    // Back to a quarter whose ceiling it keeps within: saved.
+    folder->messages.clear();
+    window->cmbQuart->setCurrentIndex(window->cmbQuart->findText(QStringLiteral("QUARTIER A")));
+    window->btnSave->click();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(window->EditMode(), QLatin1Char('B'));
+}
+
 TEST_F(OrderWindowTest, SaveRefusalsKeepTheNewOrderOnScreen)
 {
     addOrder(DetaineeOrders(), ali, quarterA, QStringLiteral("500"));
