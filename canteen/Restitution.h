@@ -16,10 +16,10 @@ namespace cantine {
 
 // The detainee orders of an operation (:MM, :NO_OPER) in prisoner-number order.
 QString VoucherOrdersSql();
-// The lines of an order (:ID_FACT) with what was given back of each (TOTAL = QTE_R x P_UNIT),
-// ordered by what follows ORDER BY.
+// The lines of an order (:ID_FACT) with what was given back of each (TOTAL, the amount of QTE_R as
+// LineAmount cuts it), ordered by what follows ORDER BY.
 QString VoucherLinesSql(const QString& orderTail);
-// The exact sum of the TOTAL column of the voucher's lines.
+// The sum of the TOTAL column of the voucher's lines: the order's TOT_R as it is stored.
 Money VoucherTotal(const db::Query& lines);
 
 // A line of an order as the quantities given back are typed for it.
@@ -60,7 +60,7 @@ ReturnCheck CheckReturned(const std::vector<ReturnRow>& rows, const QStringList&
 QString ReturnFaultMessage(ReturnFault fault);
 
 // Under the order's lock: the quantity given back of each line named (by order, number and
-// article), then the order's TOT_R from its lines as they now stand. Not committed: the caller
+// article), then the order's totals from its lines as they now stand. Not committed: the caller
 // commits the whole, or rolls it back, so that TOT_R never disagrees with the lines. False when
 // the order no longer exists. A failing statement throws db::Error.
 bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines);

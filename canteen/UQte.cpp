@@ -162,7 +162,7 @@ void TfrmQte::showEvent(QShowEvent* event)
 void TfrmQte::formShow()
 {
     if (IsOrderKind(Kind))
-        OrderTotal = OrderNetTotal(DM->MAIN_DB, Kind, IdFact);
+        OrderTotal = ReadOrderTotals(DM->MAIN_DB, Kind, IdFact).net();
     showTotals();
     edQte->SetAsCurrency(Qte);
     edQte_R->SetAsCurrency(QteR);
@@ -203,6 +203,7 @@ void TfrmQte::ok()
     request.line.returned = amountOf(edQte_R);
     request.line.unitPrice = amountOf(edPU);
     request.oldQuantity = OldQte;
+    request.oldReturned = OldQteR;
     request.balance = Balance;
     request.ceiling = global::CurrentSpendingLimit;
 

@@ -261,6 +261,22 @@ TEST_F(Restitution, AFailedTotalLeavesTheLinesAsTheyWere)
     EXPECT_EQ(committedTotR(order), QStringLiteral("0.00"));
 }
 
+// 1.25 of 0.99 given back is 1.23 (1.2375 cut) in the voucher's lines, its total and TOT_R.
+TEST_F(Restitution, TheVoucherShowsAndStoresTheCutAmounts)
+{
+    const int sugar = addArticle(QStringLiteral("SUCRE"), QStringLiteral("0.99"));
+    addLineTo(QStringLiteral("FDET_C"), order, 3, sugar, QStringLiteral("2"), QStringLiteral("0"),
+        QStringLiteral("0.99"));
+    auto voucher = openVoucher(order);
+    inGrid(*voucher, [](TfrmGetDet_R& grid) {
+        grid.grdRendu->item(2, TfrmGetDet_R::ReturnedColumn)->setText(QStringLiteral("1.25"));
+        grid.btnOk->click();
+    });
+    EXPECT_EQ(voucher->grdBC->model()->index(2, 5).data().toString(), QStringLiteral("1.23"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("1.23"));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("1.23"));
+}
+
 TEST_F(Restitution, TheVoucherBrowsesTheOperationsOrders)
 {
     // Ali (1001) and Omar (1002); the second order has no lines.
