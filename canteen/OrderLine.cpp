@@ -162,6 +162,27 @@ void UpdateLine(db::Connection& connection, QChar kind, const OrderLineRecord& l
     q.execSql();
 }
 
+LineChangedMeanwhile::LineChangedMeanwhile()
+    : db::Error("Les lignes ont été modifiées entre-temps : elles sont affichées telles qu'elles sont maintenant.",
+                db::ErrorKind::Conflict)
+{
+}
+
+void RequireLineAsRead(db::Connection& connection, QChar kind, const OrderLineRecord& read)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT QTE, QTE_R, P_UNIT FROM ") + LineTable(kind)
+             + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (ID_ART=:ID_ART)"));
+    q.setParam(QStringLiteral("ID_FACT"), read.idFact);
+    q.setParam(QStringLiteral("NUM"), read.num);
+    q.setParam(QStringLiteral("ID_ART"), read.idArt);
+    q.open();
+    if (q.eof() || q.field(QStringLiteral("QTE")).asMoney() != read.quantity
+        || q.field(QStringLiteral("QTE_R")).asMoney() != read.returned
+        || q.field(QStringLiteral("P_UNIT")).asMoney() != read.unitPrice)
+        throw LineChangedMeanwhile();
+}
+
 bool LockOrder(db::Connection& connection, QChar kind, std::int32_t idFact)
 {
     db::Query q(connection);
@@ -182,6 +203,12 @@ LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write)
         if (!LockOrder(connection, write.kind, write.line.idFact)) {
             result.refusal = LineRefusal::NoOrder;
             return result;
+        }
+        if (write.mode != QLatin1Char('I')) {
+            OrderLineRecord read = write.line;
+            read.quantity = write.oldQuantity;
+            read.returned = write.oldReturned;
+            RequireLineAsRead(connection, write.kind, read);
         }
         result.orderTotal = ReadOrderTotals(connection, write.kind, write.line.idFact).net();
         LineCheckInput in;

@@ -8,6 +8,7 @@
 // statements (LineAmountSql); an order's TOTAL and TOT_R are the sums of its lines' amounts, so
 // the lines shown or printed add up to the stored totals and every check compares what is stored.
 
+#include "db/Connection.h"
 #include "db/Money.h"
 
 #include <QChar>
@@ -15,10 +16,6 @@
 
 #include <cstdint>
 #include <optional>
-
-namespace db {
-class Connection;
-}
 
 namespace cantine {
 
@@ -102,6 +99,20 @@ void InsertLine(db::Connection& connection, QChar kind, const OrderLineRecord& l
 // article. Not committed; a failing statement throws db::Error.
 void UpdateLine(db::Connection& connection, QChar kind, const OrderLineRecord& line);
 
+// What another workstation changed meanwhile on a line that the operator changed from what he
+// was shown: a conflict (db::Error of kind Conflict), which the operator reads as such, nothing
+// written. The window then shows the lines as they are now.
+class LineChangedMeanwhile : public db::Error
+{
+public:
+    LineChangedMeanwhile();
+};
+
+// Under the order's lock: the line named by order, number and article still holds the quantity,
+// quantity given back and unit price that were read, or LineChangedMeanwhile is thrown (also for
+// a line that is gone). Kind "C" reads FDET_C, any other FDET_C_COMP.
+void RequireLineAsRead(db::Connection& connection, QChar kind, const OrderLineRecord& read);
+
 // Locks the order's header row until the transaction ends. Whoever changes an order's lines or
 // totals takes this lock first, so two workstations on one order take turns and the second works
 // on what the first committed. False when the order does not exist (any more). Throws db::Error,
@@ -114,7 +125,8 @@ struct LineWrite
     QChar kind;
     QString lineTable;     // where a new line's number is taken
     OrderLineRecord line;  // its number is taken afresh for a new line
-    // A changed line's quantity and quantity given back before the change.
+    // A changed line's quantity and quantity given back as they were read; its price as read is
+    // line.unitPrice, which is written back unchanged.
     Money oldQuantity;
     Money oldReturned;
     Money balance;
@@ -131,10 +143,11 @@ struct LineWriteResult
 
 // One line checked and written as one unit on fresh figures, with its order's totals. For kinds
 // "C" and "M" the order is locked and its net total read again before balance and ceiling are
-// checked, so that a line another workstation committed meanwhile counts; a new line is numbered
-// after the greatest; the header's totals are then written from the lines in the same
-// transaction. Nothing is committed: the caller commits a written line and rolls a refused one
-// back, which frees the lock. A failing statement throws db::Error.
+// checked, so that a line another workstation committed meanwhile counts; a changed line must
+// still be as it was read (LineChangedMeanwhile); a new line is numbered after the greatest; the
+// header's totals are then written from the lines in the same transaction. Nothing is committed:
+// the caller commits a written line and rolls a refused one back, which frees the lock. A failing
+// statement throws db::Error.
 LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write);
 
 } // namespace cantine

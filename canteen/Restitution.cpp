@@ -18,7 +18,7 @@ QString VoucherOrdersSql()
 QString VoucherLinesSql(const QString& orderTail)
 {
     return QStringLiteral("SELECT ID_FACT, A.ID_ART, NUM, QTE_R, B.DESIG, ") + LineAmountSql(QStringLiteral("QTE_R"))
-        + QStringLiteral(" AS TOTAL, P_UNIT, UM FROM FDET_C A LEFT JOIN FART B ON A.ID_ART=B.ID_ART "
+        + QStringLiteral(" AS TOTAL, P_UNIT, UM, QTE FROM FDET_C A LEFT JOIN FART B ON A.ID_ART=B.ID_ART "
                          "WHERE ID_FACT=:ID_FACT ORDER BY ")
         + orderTail;
 }
@@ -73,7 +73,8 @@ ReturnCheck CheckReturned(const std::vector<ReturnRow>& rows, const QStringList&
             check.quantities.clear();
             return check;
         }
-        check.quantities.push_back({rows[i].num, rows[i].idArt, *value});
+        if (*value != rows[i].returned)
+            check.quantities.push_back({rows[i], *value});
     }
     return check;
 }
@@ -102,10 +103,12 @@ bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::v
     line.setSql(QStringLiteral("UPDATE FDET_C SET QTE_R=:QTE_R WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND "
                                "(ID_ART=:ID_ART)"));
     for (const ReturnedQuantity& quantity : lines) {
+        const ReturnRow& read = quantity.read;
+        RequireLineAsRead(connection, kind, {idFact, read.num, read.idArt, read.ordered, read.returned, read.unitPrice});
         line.setParam(QStringLiteral("QTE_R"), quantity.returned);
         line.setParam(QStringLiteral("ID_FACT"), idFact);
-        line.setParam(QStringLiteral("NUM"), quantity.num);
-        line.setParam(QStringLiteral("ID_ART"), quantity.idArt);
+        line.setParam(QStringLiteral("NUM"), read.num);
+        line.setParam(QStringLiteral("ID_ART"), read.idArt);
         line.execSql();
     }
     WriteOrderTotals(connection, kind, idFact);

@@ -209,12 +209,19 @@ void TfrmQte::ok()
 
     bool written = false;
     bool refused = false;
+    bool changedMeanwhile = false;
     {
         WaitCursor wait;
         RunAction([&] {
             // Checked and written under the order's lock on the figures committed by now, so a
             // line another workstation added meanwhile counts.
-            const LineWriteResult result = WriteLine(DM->MAIN_DB, request);
+            LineWriteResult result;
+            try {
+                result = WriteLine(DM->MAIN_DB, request);
+            } catch (const LineChangedMeanwhile&) {
+                changedMeanwhile = true;
+                throw;
+            }
             if (result.orderTotal)
                 OrderTotal = *result.orderTotal;
             if (result.refusal != LineRefusal::None) {
@@ -235,7 +242,8 @@ void TfrmQte::ok()
         if (Lines && !refused)
             RunAction([this] { Lines->Refresh(); });
     }
-    if (written)
+    // Another workstation changed the line: it is shown as it is now, in the caller's lines.
+    if (written || changedMeanwhile)
         reject();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "Quantité": the quantity and the quantity given back of one order line, tested against the
 // detainee's balance and his quarter's ceiling, then written with the order's header totals and
-// committed at once.
+// committed at once. A changed line that another workstation changed meanwhile is refused; the
+// dialog then closes and the caller's lines show the line as it is now.
 //
 // The caller sets the public fields, exec()s the dialog and deletes it. The dialog closes as
 // cancelled after a write as after Esc.

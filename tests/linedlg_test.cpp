@@ -406,6 +406,57 @@ TEST_P(LineRaceTest, NeitherOverspendsTheBalanceNorSharesANumber)
 INSTANTIATE_TEST_SUITE_P(Engines, LineRaceTest, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
                          [](const auto& info) { return std::string(test::engineName(info.param)); });
 
+// A line open in the dialog while another workstation changes it: the dialog's figures are no
+// longer the line's, so nothing is written over the other's.
+class LineConflictTest : public LineDialogTest, public ::testing::WithParamInterface<test::Engine>
+{
+protected:
+    LineConflictTest() { engine = GetParam(); }
+};
+
+TEST_P(LineConflictTest, AChangedLineThatAnotherWorkstationChangedIsRefusedAndShownAsItIsNow)
+{
+    addLine(QStringLiteral("FDET_C"), 1, soap, QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("5"));
+    const struct
+    {
+        const char* elsewhere; // what the other workstation commits while the dialog is open
+        const char* line;      // the line as it then stays
+    } cases[] = {
+        // The sale price raised and "Mettre à jour les prix" run: the old price is not written back.
+        {"UPDATE FDET_C SET P_UNIT=6 WHERE NUM=1", "1:%1:4.00:1.00:6.00"},
+        {"UPDATE FDET_C SET QTE_R=2 WHERE NUM=1", "1:%1:4.00:2.00:6.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        folder->messages.clear();
+        TfrmQte dlg;
+        prepareChange(dlg, QLatin1Char('C'), 1, Money::fromUnits(4), Money::fromUnits(1), Money::fromUnits(5), "100");
+        dlg.show();
+        ExecElsewhere(DM->MAIN_DB, QString::fromLatin1(c.elsewhere));
+        QSignalSpy refreshed(orderLines.get(), &OrderLines::refreshed);
+        typeQuantity(dlg, QStringLiteral("3"));
+        dlg.btnOk->click();
+        EXPECT_EQ(folder->texts(), QStringList {ChangedMeanwhile});
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(refreshed.count(), 1);
+        EXPECT_EQ(committedLines(QStringLiteral("FDET_C")), QStringList {QString::fromLatin1(c.line).arg(soap)});
+    }
+
+    // Unchanged meanwhile, the same change is written.
+    folder->messages.clear();
+    TfrmQte dlg;
+    prepareChange(dlg, QLatin1Char('C'), 1, Money::fromUnits(4), Money::fromUnits(2), Money::fromUnits(6), "100");
+    dlg.show();
+    typeQuantity(dlg, QStringLiteral("3"));
+    dlg.btnOk->click();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")), QStringList {QStringLiteral("1:%1:3.00:2.00:6.00").arg(soap)});
+    EXPECT_EQ(committedHeader(QStringLiteral("FENT_C")), QStringLiteral("18.00:12.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LineConflictTest, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
+
 TEST_F(LineDialogTest, ALineOfAnOrderDeletedMeanwhileIsRefused)
 {
     exec(QStringLiteral("DELETE FROM FENT_C WHERE ID_FACT=%1").arg(OrderId));
