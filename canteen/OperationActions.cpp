@@ -1,5 +1,6 @@
 #include "canteen/OperationActions.h"
 
+#include "canteen/OrderLogic.h"
 #include "db/Query.h"
 
 #include <QString>
@@ -34,12 +35,11 @@ namespace {
         q.open();
     }
 
-    // A header total as the sum of an amount over the order's lines; 0 without lines.
-    QString detaineeOrderSum(const QString& column, const QString& amount)
+    // Every detainee order of the operation takes its totals from its lines.
+    void writeOperationTotals(db::Connection& connection, int mm, int noOper)
     {
-        return QStringLiteral("UPDATE FENT_C SET ") + column + QStringLiteral("=COALESCE((SELECT SUM(") + amount
-            + QStringLiteral(") FROM FDET_C WHERE FENT_C.ID_FACT=FDET_C.ID_FACT), 0) "
-                             "WHERE (MM=:MM) AND (NO_OPER=:NO_OPER)");
+        execForOperation(connection,
+            WriteOrderTotalsSql(DetaineeOrders().kind, QStringLiteral("(MM=:MM) AND (NO_OPER=:NO_OPER)")), mm, noOper);
     }
 
 } // namespace
@@ -52,8 +52,7 @@ void UpdatePrices(db::Connection& connection, int mm, int noOper)
                        "P_UNIT) WHERE ID_FACT IN ")
             + OperationOrders,
         mm, noOper);
-    execForOperation(connection, detaineeOrderSum(QStringLiteral("TOTAL"), QStringLiteral("QTE * P_UNIT")), mm, noOper);
-    execForOperation(connection, detaineeOrderSum(QStringLiteral("TOT_R"), QStringLiteral("QTE_R * P_UNIT")), mm, noOper);
+    writeOperationTotals(connection, mm, noOper);
 }
 
 std::vector<std::int32_t> ReturnArticle(db::Connection& connection, std::int32_t idArt, int mm, int noOper)
@@ -63,7 +62,7 @@ std::vector<std::int32_t> ReturnArticle(db::Connection& connection, std::int32_t
         QStringLiteral("UPDATE FDET_C SET QTE_R=QTE WHERE (ID_ART=:ID_ART) AND (ID_FACT IN ") + OperationOrders
             + QStringLiteral(")"),
         mm, noOper, idArt);
-    execForOperation(connection, detaineeOrderSum(QStringLiteral("TOT_R"), QStringLiteral("QTE_R * P_UNIT")), mm, noOper);
+    writeOperationTotals(connection, mm, noOper);
 
     const QString globalOrders = QStringLiteral(
         "(SELECT ID_FACT FROM FENT_CG WHERE (MM=:MM) AND (NO_OPER=:NO_OPER))");
@@ -84,8 +83,8 @@ std::vector<std::int32_t> ReturnArticle(db::Connection& connection, std::int32_t
             + QStringLiteral(")"),
         mm, noOper, idArt);
     db::Query total(connection);
-    total.setSql(QStringLiteral("UPDATE FENT_CG SET MT_R=(SELECT SUM(QTE_R * P_UNIT) FROM FDET_CG "
-                                "WHERE ID_FACT=:ID_FACT) WHERE ID_FACT=:ID_FACT1"));
+    total.setSql(QStringLiteral("UPDATE FENT_CG SET MT_R=(SELECT SUM(") + LineAmountSql(QStringLiteral("QTE_R"))
+        + QStringLiteral(") FROM FDET_CG WHERE ID_FACT=:ID_FACT) WHERE ID_FACT=:ID_FACT1"));
     for (const std::int32_t idFact : holders) {
         total.setParam(QStringLiteral("ID_FACT"), idFact);
         total.setParam(QStringLiteral("ID_FACT1"), idFact);

@@ -20,13 +20,13 @@ namespace cantine {
 
 // Every line of the operation's detainee orders takes its article's sale price (a line whose
 // article has no sale price keeps its own), then each order's TOTAL and TOT_R are the sums of
-// its lines, rounded once by the database as the order window's totals are; 0 for an order
-// without lines.
+// its lines' amounts, as the order window writes them; 0 for an order without lines.
 void UpdatePrices(db::Connection& connection, int mm, int noOper);
 
 // Every line of the article in the operation's detainee orders and global orders is given back
-// in full (QTE_R = QTE); the TOT_R of every detainee order of the operation and the MT_R of each
-// global order holding the article follow their lines. Gives those global orders.
+// in full (QTE_R = QTE); the totals of every detainee order of the operation and the MT_R of each
+// global order holding the article (the sum of its lines' amounts given back) follow their lines.
+// Gives those global orders.
 std::vector<std::int32_t> ReturnArticle(db::Connection& connection, std::int32_t idArt, int mm, int noOper);
 
 } // namespace cantine

@@ -37,19 +37,51 @@ QString HeaderTable(QChar kind)
     return kind == QLatin1Char('C') ? QStringLiteral("FENT_C") : QStringLiteral("FENT_C_COMP");
 }
 
-Money LineDelta(Money quantity, Money oldQuantity, Money unitPrice)
+QString LineAmountSql(const QString& quantityColumn)
 {
-    return LineAmount(quantity - oldQuantity, unitPrice);
+    // The exact product of two two-decimal columns, cut toward zero after two decimals.
+    return QStringLiteral("TRUNC(") + quantityColumn + QStringLiteral(" * P_UNIT, 2)");
 }
 
-Money OrderNetTotal(db::Connection& connection, QChar kind, std::int32_t idFact)
+OrderTotals ReadOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact)
 {
     db::Query q(connection);
-    q.setSql(QStringLiteral("SELECT SUM((QTE-QTE_R) * P_UNIT) AS TOTAL FROM ") + LineTable(kind)
+    q.setSql(QStringLiteral("SELECT SUM(") + LineAmountSql(QStringLiteral("QTE")) + QStringLiteral(") AS TOTAL, SUM(")
+             + LineAmountSql(QStringLiteral("QTE_R")) + QStringLiteral(") AS TOT_R FROM ") + LineTable(kind)
              + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("ID_FACT"), idFact);
     q.open();
-    return q.eof() ? Money() : q.field(QStringLiteral("TOTAL")).asMoney();
+    return {q.field(QStringLiteral("TOTAL")).asMoney(), q.field(QStringLiteral("TOT_R")).asMoney()};
+}
+
+QString WriteOrderTotalsSql(QChar kind, const QString& condition)
+{
+    const QString header = HeaderTable(kind);
+    const auto sum = [&](const QString& column, const QString& quantity) {
+        return column + QStringLiteral("=COALESCE((SELECT SUM(") + LineAmountSql(quantity) + QStringLiteral(") FROM ")
+               + LineTable(kind) + QStringLiteral(" L WHERE L.ID_FACT=") + header + QStringLiteral(".ID_FACT), 0)");
+    };
+    QString sql
+        = QStringLiteral("UPDATE ") + header + QStringLiteral(" SET ") + sum(QStringLiteral("TOTAL"), QStringLiteral("QTE"));
+    if (kind == QLatin1Char('C'))
+        sql += QStringLiteral(", ") + sum(QStringLiteral("TOT_R"), QStringLiteral("QTE_R"));
+    return sql + QStringLiteral(" WHERE ") + condition;
+}
+
+void WriteOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact)
+{
+    db::Query q(connection);
+    q.setSql(WriteOrderTotalsSql(kind, QStringLiteral("ID_FACT=:ID_FACT")));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.execSql();
+}
+
+Money LineDelta(const LineCheckInput& in)
+{
+    const auto net = [&in](Money quantity, Money returned) {
+        return LineAmount(quantity, in.unitPrice) - LineAmount(returned, in.unitPrice);
+    };
+    return net(in.quantity, in.returned) - net(in.oldQuantity, in.oldReturned);
 }
 
 LineRefusal CheckQuantities(Money quantity, Money returned)
@@ -68,7 +100,7 @@ LineRefusal CheckLine(const LineCheckInput& in)
     if (IsOrderKind(in.kind)) {
         Money newTotal;
         try {
-            newTotal = in.orderTotal + LineDelta(in.quantity, in.oldQuantity, in.unitPrice);
+            newTotal = in.orderTotal + LineDelta(in);
         } catch (const MoneyOverflow&) {
             return LineRefusal::Quantity; // an amount no order can hold
         }
@@ -130,6 +162,27 @@ void UpdateLine(db::Connection& connection, QChar kind, const OrderLineRecord& l
     q.execSql();
 }
 
+LineChangedMeanwhile::LineChangedMeanwhile()
+    : db::Error("Les lignes ont été modifiées entre-temps : elles sont affichées telles qu'elles sont maintenant.",
+                db::ErrorKind::Conflict)
+{
+}
+
+void RequireLineAsRead(db::Connection& connection, QChar kind, const OrderLineRecord& read)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT QTE, QTE_R, P_UNIT FROM ") + LineTable(kind)
+             + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (ID_ART=:ID_ART)"));
+    q.setParam(QStringLiteral("ID_FACT"), read.idFact);
+    q.setParam(QStringLiteral("NUM"), read.num);
+    q.setParam(QStringLiteral("ID_ART"), read.idArt);
+    q.open();
+    if (q.eof() || q.field(QStringLiteral("QTE")).asMoney() != read.quantity
+        || q.field(QStringLiteral("QTE_R")).asMoney() != read.returned
+        || q.field(QStringLiteral("P_UNIT")).asMoney() != read.unitPrice)
+        throw LineChangedMeanwhile();
+}
+
 bool LockOrder(db::Connection& connection, QChar kind, std::int32_t idFact)
 {
     db::Query q(connection);
@@ -145,17 +198,25 @@ LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write)
     result.refusal = CheckQuantities(write.line.quantity, write.line.returned);
     if (result.refusal != LineRefusal::None)
         return result;
-    if (IsOrderKind(write.kind)) {
+    const bool order = IsOrderKind(write.kind);
+    if (order) {
         if (!LockOrder(connection, write.kind, write.line.idFact)) {
             result.refusal = LineRefusal::NoOrder;
             return result;
         }
-        result.orderTotal = OrderNetTotal(connection, write.kind, write.line.idFact);
+        if (write.mode != QLatin1Char('I')) {
+            OrderLineRecord read = write.line;
+            read.quantity = write.oldQuantity;
+            read.returned = write.oldReturned;
+            RequireLineAsRead(connection, write.kind, read);
+        }
+        result.orderTotal = ReadOrderTotals(connection, write.kind, write.line.idFact).net();
         LineCheckInput in;
         in.kind = write.kind;
         in.quantity = write.line.quantity;
         in.returned = write.line.returned;
         in.oldQuantity = write.oldQuantity;
+        in.oldReturned = write.oldReturned;
         in.unitPrice = write.line.unitPrice;
         in.balance = write.balance;
         in.orderTotal = *result.orderTotal;
@@ -163,7 +224,7 @@ LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write)
         result.refusal = CheckLine(in);
         if (result.refusal != LineRefusal::None)
             return result;
-        result.delta = LineDelta(write.line.quantity, write.oldQuantity, write.line.unitPrice);
+        result.delta = LineDelta(in);
     }
     OrderLineRecord line = write.line;
     if (write.mode == QLatin1Char('I')) {
@@ -172,6 +233,8 @@ LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write)
     } else {
         UpdateLine(connection, write.kind, line);
     }
+    if (order)
+        WriteOrderTotals(connection, write.kind, line.idFact);
     result.num = line.num;
     return result;
 }

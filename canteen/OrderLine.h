@@ -1,9 +1,14 @@
 #pragma once
 // One line of a detainee order (FDET_C) or of a complementary order (FDET_C_COMP) without a
-// window: its amount, the checks a new or changed quantity must pass, its number and its write.
-// The kind letter is the one the order windows and the article picker pass around: "C" for a
-// detainee order, "M" for a complementary order.
+// window: its amount, the checks a new or changed quantity must pass, its number and its write,
+// and the order's totals that follow its lines. The kind letter is the one the order windows and
+// the article picker pass around: "C" for a detainee order, "M" for a complementary order.
+//
+// A line's amount is LineAmount (quantity x unit price cut after two decimals), in C++ as in the
+// statements (LineAmountSql); an order's TOTAL and TOT_R are the sums of its lines' amounts, so
+// the lines shown or printed add up to the stored totals and every check compares what is stored.
 
+#include "db/Connection.h"
 #include "db/Money.h"
 
 #include <QChar>
@@ -11,10 +16,6 @@
 
 #include <cstdint>
 #include <optional>
-
-namespace db {
-class Connection;
-}
 
 namespace cantine {
 
@@ -25,13 +26,29 @@ QString LineTable(QChar kind);
 // The table of the orders' headers: "FENT_C" for kind "C", "FENT_C_COMP" for any other.
 QString HeaderTable(QChar kind);
 
-// The change of the gross line amount when the quantity goes from oldQuantity to quantity, cut
-// toward zero.
-Money LineDelta(Money quantity, Money oldQuantity, Money unitPrice);
+// The amount of a quantity column of the lines in a statement: that column x P_UNIT cut after two
+// decimals, the same figure as LineAmount.
+QString LineAmountSql(const QString& quantityColumn);
 
-// The order's net total: sum of (QTE - QTE_R) x P_UNIT over its lines, 0 without lines. Kind
-// "C" reads FDET_C, any other FDET_C_COMP.
-Money OrderNetTotal(db::Connection& connection, QChar kind, std::int32_t idFact);
+// An order's totals: the sums over its lines of their amounts (TOTAL) and of the amounts of what
+// was given back (TOT_R).
+struct OrderTotals
+{
+    Money total;
+    Money returned;
+
+    Money net() const { return total - returned; }
+};
+
+// The totals of an order as its lines stand; 0 without lines. Kind "C" reads FDET_C, any other
+// FDET_C_COMP.
+OrderTotals ReadOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact);
+// The statement that sets the totals of the headers that the condition picks (on the header
+// table's own columns) from their lines: TOTAL, and TOT_R for a detainee order (a complementary
+// header keeps the TOT_R of its creation); 0 for a header without lines.
+QString WriteOrderTotalsSql(QChar kind, const QString& condition);
+// The order's header totals from its lines as this transaction sees them. Not committed.
+void WriteOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact);
 
 struct LineCheckInput
 {
@@ -39,11 +56,17 @@ struct LineCheckInput
     Money quantity;
     Money returned; // the quantity given back
     Money oldQuantity;
+    Money oldReturned;
     Money unitPrice;
     Money balance;
     Money orderTotal; // the order's net total before the change
     Money ceiling;
 };
+
+// The change of the order's net total when the line goes from (oldQuantity, oldReturned) to
+// (quantity, returned): each amount cut as it is stored, so that the order's net total plus it is
+// the net total the order will have.
+Money LineDelta(const LineCheckInput& in);
 
 // The refusals of a line, in the order they are checked; NoOrder when the order was deleted
 // meanwhile (by another workstation).
@@ -52,8 +75,8 @@ enum class LineRefusal { None, Quantity, Returned, Balance, Ceiling, NoOrder };
 // The quantity must be above 0 and the quantity given back not above it.
 LineRefusal CheckQuantities(Money quantity, Money returned);
 // The quantities, then balance and ceiling (kinds "C" and "M" only) with the order's net total
-// plus the change of the gross line amount: a new total equal to either is accepted. A quantity
-// whose amount cannot be held is refused as an incorrect quantity.
+// as it will be stored once the line is written: a new total equal to either is accepted. A
+// quantity whose amount cannot be held is refused as an incorrect quantity.
 LineRefusal CheckLine(const LineCheckInput& in);
 QString LineRefusalMessage(LineRefusal refusal);
 
@@ -76,6 +99,20 @@ void InsertLine(db::Connection& connection, QChar kind, const OrderLineRecord& l
 // article. Not committed; a failing statement throws db::Error.
 void UpdateLine(db::Connection& connection, QChar kind, const OrderLineRecord& line);
 
+// What another workstation changed meanwhile on a line that the operator changed from what he
+// was shown: a conflict (db::Error of kind Conflict), which the operator reads as such, nothing
+// written. The window then shows the lines as they are now.
+class LineChangedMeanwhile : public db::Error
+{
+public:
+    LineChangedMeanwhile();
+};
+
+// Under the order's lock: the line named by order, number and article still holds the quantity,
+// quantity given back and unit price that were read, or LineChangedMeanwhile is thrown (also for
+// a line that is gone). Kind "C" reads FDET_C, any other FDET_C_COMP.
+void RequireLineAsRead(db::Connection& connection, QChar kind, const OrderLineRecord& read);
+
 // Locks the order's header row until the transaction ends. Whoever changes an order's lines or
 // totals takes this lock first, so two workstations on one order take turns and the second works
 // on what the first committed. False when the order does not exist (any more). Throws db::Error,
@@ -88,7 +125,10 @@ struct LineWrite
     QChar kind;
     QString lineTable;     // where a new line's number is taken
     OrderLineRecord line;  // its number is taken afresh for a new line
+    // A changed line's quantity and quantity given back as they were read; its price as read is
+    // line.unitPrice, which is written back unchanged.
     Money oldQuantity;
+    Money oldReturned;
     Money balance;
     Money ceiling;
 };
@@ -101,11 +141,13 @@ struct LineWriteResult
     std::int32_t num = 0; // the number the line was written under
 };
 
-// One line checked and written as one unit on fresh figures. For kinds "C" and "M" the order is
-// locked and its net total read again before balance and ceiling are checked, so that a line
-// another workstation committed meanwhile counts; a new line is then numbered after the
-// greatest. Nothing is committed: the caller commits a written line and rolls a refused one
-// back, which frees the lock. A failing statement throws db::Error.
+// One line checked and written as one unit on fresh figures, with its order's totals. For kinds
+// "C" and "M" the order is locked and its net total read again before balance and ceiling are
+// checked, so that a line another workstation committed meanwhile counts; a changed line must
+// still be as it was read (LineChangedMeanwhile); a new line is numbered after the greatest; the
+// header's totals are then written from the lines in the same transaction. Nothing is committed:
+// the caller commits a written line and rolls a refused one back, which frees the lock. A failing
+// statement throws db::Error.
 LineWriteResult WriteLine(db::Connection& connection, const LineWrite& write);
 
 } // namespace cantine

@@ -1,6 +1,5 @@
 #include "canteen/OrderLogic.h"
 
-#include "canteen/OrderLine.h"
 #include "core/global.h"
 
 namespace cantine {
@@ -49,10 +48,10 @@ QString OrdersSql(const OrderTables& tables)
 
 QString LinesSql(const OrderTables& tables, const QString& orderTail)
 {
-    return QStringLiteral("SELECT ID_FACT, A.ID_ART, NUM, QTE, B.DESIG, (QTE * P_UNIT) AS TOTAL, QTE_R, "
-                          "(QTE_R * P_UNIT) AS TOT_R, P_UNIT, UM FROM ")
-        + tables.lines + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT ORDER BY ")
-        + orderTail;
+    return QStringLiteral("SELECT ID_FACT, A.ID_ART, NUM, QTE, B.DESIG, ") + LineAmountSql(QStringLiteral("QTE"))
+        + QStringLiteral(" AS TOTAL, QTE_R, ") + LineAmountSql(QStringLiteral("QTE_R"))
+        + QStringLiteral(" AS TOT_R, P_UNIT, UM FROM ") + tables.lines
+        + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT ORDER BY ") + orderTail;
 }
 
 QString QuartersSql(const OrderTables& tables)
@@ -209,20 +208,6 @@ HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, Q
     return HeaderCheck::Passed;
 }
 
-void WriteTotals(db::Connection& connection, const OrderTables& tables, std::int32_t idFact, const OrderTotals& totals)
-{
-    db::Query q(connection);
-    q.setSql(QStringLiteral("UPDATE ") + tables.header
-        + (tables.keepsReturned ? QStringLiteral(" SET TOTAL=:TOTAL, TOT_R=:TOT_R")
-                                : QStringLiteral(" SET TOTAL=:TOTAL"))
-        + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-    q.setParam(QStringLiteral("TOTAL"), totals.total);
-    if (tables.keepsReturned)
-        q.setParam(QStringLiteral("TOT_R"), totals.returned);
-    q.setParam(QStringLiteral("ID_FACT"), idFact);
-    q.execSql();
-}
-
 void DeleteOrder(db::Connection& connection, const OrderTables& tables, std::int32_t idFact)
 {
     exec(
@@ -241,6 +226,7 @@ bool DeleteLine(db::Connection& connection, const OrderTables& tables, std::int3
         QStringLiteral("UPDATE ") + tables.lines
             + QStringLiteral(" SET NUM=NUM - 1 WHERE (ID_FACT=:ID_FACT) AND (NUM>:NUM)"),
         idFact, num);
+    WriteOrderTotals(connection, tables.kind, idFact);
     return true;
 }
 

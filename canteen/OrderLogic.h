@@ -4,6 +4,7 @@
 // (each under the lock that keeps two workstations from crossing), the totals and the search.
 // The two kinds of order differ only by the data of OrderTables.
 
+#include "canteen/OrderLine.h"
 #include "db/Money.h"
 #include "db/Query.h"
 
@@ -31,7 +32,8 @@ const OrderTables& ComplementaryOrders();
 
 // The orders of an operation (:MM, :NO_OPER) in prisoner-number order.
 QString OrdersSql(const OrderTables& tables);
-// The lines of an order (:ID_FACT) with their amounts, ordered by what follows ORDER BY.
+// The lines of an order (:ID_FACT) with their amounts (TOTAL and TOT_R, each cut as LineAmount
+// cuts it), ordered by what follows ORDER BY.
 QString LinesSql(const OrderTables& tables, const QString& orderTail);
 QString QuartersSql(const OrderTables& tables);
 
@@ -48,12 +50,7 @@ struct DetaineeText
 };
 DetaineeText ReadDetainee(db::Connection& connection, std::int32_t idDet);
 
-// The exact sums over the lines' TOTAL (QTE x P_UNIT) and TOT_R (QTE_R x P_UNIT) columns.
-struct OrderTotals
-{
-    Money total;
-    Money returned;
-};
+// The sums over the lines' TOTAL and TOT_R columns: the order's totals as they are stored.
 OrderTotals SumLines(const db::Query& lines);
 
 // The checks of a header save, in the order they run.
@@ -108,14 +105,10 @@ struct HeaderRecord
 // another workstation deleted meanwhile.
 HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, QChar mode, const HeaderRecord& header);
 
-// The header totals (TOT_R only where the header keeps it), rounded once by the database into
-// its two-decimal columns. Not committed.
-void WriteTotals(db::Connection& connection, const OrderTables& tables, std::int32_t idFact, const OrderTotals& totals);
-
 // The header and its lines. Not committed.
 void DeleteOrder(db::Connection& connection, const OrderTables& tables, std::int32_t idFact);
-// Under the order's lock, deletes line num and closes its gap. False when the order is gone.
-// Not committed.
+// Under the order's lock, deletes line num, closes its gap and writes the header's totals from
+// the lines left. False when the order is gone. Not committed.
 bool DeleteLine(db::Connection& connection, const OrderTables& tables, std::int32_t idFact, int num);
 
 enum class MoveDirection { Up, Down };

@@ -17,8 +17,9 @@ QString VoucherOrdersSql()
 
 QString VoucherLinesSql(const QString& orderTail)
 {
-    return QStringLiteral("SELECT ID_FACT, A.ID_ART, NUM, QTE_R, B.DESIG, (QTE_R * P_UNIT) AS TOTAL, P_UNIT, UM "
-                          "FROM FDET_C A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT ORDER BY ")
+    return QStringLiteral("SELECT ID_FACT, A.ID_ART, NUM, QTE_R, B.DESIG, ") + LineAmountSql(QStringLiteral("QTE_R"))
+        + QStringLiteral(" AS TOTAL, P_UNIT, UM, QTE FROM FDET_C A LEFT JOIN FART B ON A.ID_ART=B.ID_ART "
+                         "WHERE ID_FACT=:ID_FACT ORDER BY ")
         + orderTail;
 }
 
@@ -72,7 +73,8 @@ ReturnCheck CheckReturned(const std::vector<ReturnRow>& rows, const QStringList&
             check.quantities.clear();
             return check;
         }
-        check.quantities.push_back({rows[i].num, rows[i].idArt, *value});
+        if (*value != rows[i].returned)
+            check.quantities.push_back({rows[i], *value});
     }
     return check;
 }
@@ -94,29 +96,22 @@ QString ReturnFaultMessage(ReturnFault fault)
 
 bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines)
 {
-    const OrderTables& tables = DetaineeOrders();
-    if (!LockOrder(connection, tables.kind, idFact))
+    const QChar kind = DetaineeOrders().kind;
+    if (!LockOrder(connection, kind, idFact))
         return false;
     db::Query line(connection);
     line.setSql(QStringLiteral("UPDATE FDET_C SET QTE_R=:QTE_R WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND "
                                "(ID_ART=:ID_ART)"));
     for (const ReturnedQuantity& quantity : lines) {
+        const ReturnRow& read = quantity.read;
+        RequireLineAsRead(connection, kind, {idFact, read.num, read.idArt, read.ordered, read.returned, read.unitPrice});
         line.setParam(QStringLiteral("QTE_R"), quantity.returned);
         line.setParam(QStringLiteral("ID_FACT"), idFact);
-        line.setParam(QStringLiteral("NUM"), quantity.num);
-        line.setParam(QStringLiteral("ID_ART"), quantity.idArt);
+        line.setParam(QStringLiteral("NUM"), read.num);
+        line.setParam(QStringLiteral("ID_ART"), read.idArt);
         line.execSql();
     }
-    // The total is summed as the order window sums it, from the lines this transaction now sees.
-    db::Query now(connection);
-    now.setSql(LinesSql(tables, QStringLiteral("NUM")));
-    now.setParam(QStringLiteral("ID_FACT"), idFact);
-    now.open();
-    db::Query total(connection);
-    total.setSql(QStringLiteral("UPDATE FENT_C SET TOT_R=:TOT_R WHERE ID_FACT=:ID_FACT"));
-    total.setParam(QStringLiteral("TOT_R"), SumLines(now).returned);
-    total.setParam(QStringLiteral("ID_FACT"), idFact);
-    total.execSql();
+    WriteOrderTotals(connection, kind, idFact);
     return true;
 }
 

@@ -16,10 +16,10 @@ namespace cantine {
 
 // The detainee orders of an operation (:MM, :NO_OPER) in prisoner-number order.
 QString VoucherOrdersSql();
-// The lines of an order (:ID_FACT) with what was given back of each (TOTAL = QTE_R x P_UNIT),
-// ordered by what follows ORDER BY.
+// The lines of an order (:ID_FACT) with what was given back of each (TOTAL, the amount of QTE_R as
+// LineAmount cuts it), ordered by what follows ORDER BY.
 QString VoucherLinesSql(const QString& orderTail);
-// The exact sum of the TOTAL column of the voucher's lines.
+// The sum of the TOTAL column of the voucher's lines: the order's TOT_R as it is stored.
 Money VoucherTotal(const db::Query& lines);
 
 // A line of an order as the quantities given back are typed for it.
@@ -36,11 +36,10 @@ struct ReturnRow
 // The order's lines in line-number order.
 std::vector<ReturnRow> ReadReturnRows(db::Connection& connection, std::int32_t idFact);
 
-// The quantity given back of one line.
+// A new quantity given back of one line, with the line as the operator was shown it.
 struct ReturnedQuantity
 {
-    std::int32_t num = 0;
-    std::int32_t idArt = 0;
+    ReturnRow read;
     Money returned;
 };
 
@@ -50,19 +49,23 @@ struct ReturnCheck
 {
     ReturnFault fault = ReturnFault::None;
     int row = -1; // the first faulty row
-    // Without a fault: the quantity of every row whose cell is not empty, tied to that row's line.
+    // Without a fault: the quantity of every row whose cell holds another quantity than the one
+    // read, tied to that row's line.
     std::vector<ReturnedQuantity> quantities;
 };
 
 // Checks the typed cells (typed[i] belongs to rows[i]) from the first, stopping at the first
-// fault; an empty cell (after trimming) keeps its line's quantity and is skipped.
+// fault; an empty cell (after trimming) keeps its line's quantity and is skipped, as is a cell that
+// holds the quantity read: only what the operator changed is written.
 ReturnCheck CheckReturned(const std::vector<ReturnRow>& rows, const QStringList& typed);
 QString ReturnFaultMessage(ReturnFault fault);
 
 // Under the order's lock: the quantity given back of each line named (by order, number and
-// article), then the order's TOT_R from its lines as they now stand. Not committed: the caller
-// commits the whole, or rolls it back, so that TOT_R never disagrees with the lines. False when
-// the order no longer exists. A failing statement throws db::Error.
+// article), then the order's totals from its lines as they now stand, another workstation's
+// changes to the other lines kept. A line that is no longer as it was read throws
+// LineChangedMeanwhile. Not committed: the caller commits the whole, or rolls it back, so that
+// TOT_R never disagrees with the lines. False when the order no longer exists. A failing statement
+// throws db::Error.
 bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines);
 
 } // namespace cantine

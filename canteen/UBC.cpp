@@ -114,6 +114,11 @@ TfrmBC::TfrmBC(OrderWindowKind kind, QWidget* parent)
     setObjectName(look_.name);
     setWindowTitle(look_.caption);
     lines_ = std::make_unique<OrderLines>(qDet);
+    // A line written from the line dialog shows here at once, with the order's new totals.
+    connect(lines_.get(), &OrderLines::refreshed, this, [this] {
+        rowsRead();
+        showLines();
+    });
     PopMnFact = new QMenu(this);
     PopMnFact->setObjectName(QStringLiteral("PopMnFact"));
     buildLayout();
@@ -368,9 +373,21 @@ void TfrmBC::openLines()
     qDet.setSql(LinesSql(tables_, sort_.tail()));
     qDet.setParam(QStringLiteral("ID_FACT"), IdFact);
     qDet.open();
+    rowsRead();
+}
+
+void TfrmBC::rowsRead()
+{
     lineCount_ = qDet.recordCount();
     linesGrid_->showRows();
     adjustColumns();
+}
+
+void TfrmBC::showLines()
+{
+    showTotals();
+    showLineCount(lineCount_);
+    updateControls();
 }
 
 void TfrmBC::displayOrder()
@@ -513,10 +530,12 @@ bool TfrmBC::save()
     HeaderInput in;
     in.balance = balance_;
     in.total = totals_.total;
-    in.ceiling = global::CurrentSpendingLimit;
     in.mm = MM;
     in.noOper = NoOper;
     in.quarter = quarterKey();
+    // The ceiling of the quarter the order is saved in, which may not be the one it was shown in.
+    if (!RunAction([&in] { in.ceiling = DM->QuarterSpendingLimit(in.quarter); }))
+        return false;
     in.detainee = edCdDet->text();
     const auto refuse = [this](HeaderCheck check) {
         ShowInfo(HeaderCheckMessage(check, balance_));
@@ -715,8 +734,9 @@ void TfrmBC::changeLine()
         dialog.Lines = lines_.get();
         dialog.OldQte = dialog.Qte = field("QTE").asMoney();
         // The complementary window does not hand the quantity given back over.
+        dialog.OldQteR = field("QTE_R").asMoney();
         if (tables_.keepsReturned)
-            dialog.QteR = field("QTE_R").asMoney();
+            dialog.QteR = dialog.OldQteR;
         dialog.PUnit = field("P_UNIT").asMoney();
         dialog.IdFact = static_cast<std::int32_t>(field("ID_FACT").asInteger());
         dialog.IdArt = static_cast<std::int32_t>(field("ID_ART").asInteger());
@@ -751,6 +771,7 @@ void TfrmBC::deleteLine()
     bool deleted = false;
     {
         WaitCursor wait;
+        // The line and the order's totals go together.
         if (!cantine::DeleteLine(DM->MAIN_DB, tables_, IdFact, num)) {
             DM->MAIN_DB.rollback();
             ShowInfo(LineRefusalMessage(LineRefusal::NoOrder));
@@ -758,8 +779,11 @@ void TfrmBC::deleteLine()
         }
         deleted = DM->CommitWork();
     }
-    if (deleted)
-        saveTotal();
+    if (!deleted)
+        return;
+    Modified = true;
+    openLines();
+    showLines();
 }
 
 void TfrmBC::moveLine(bool up)
@@ -796,13 +820,11 @@ void TfrmBC::editRestitution()
     }
     const int num = linesGrid_->currentLine();
     openLines();
-    showTotals();
-    showLineCount(lineCount_);
-    updateControls();
+    showLines();
     standOnLine(num);
 }
 
-// The header's totals from the order's lines, read afresh under the order's lock.
+// The header's totals from the order's lines, summed afresh under the order's lock.
 void TfrmBC::saveTotal()
 {
     RunAction([this] {
@@ -811,16 +833,12 @@ void TfrmBC::saveTotal()
             DM->MAIN_DB.rollback();
             return;
         }
-        openLines();
-        showTotals();
-        WriteTotals(DM->MAIN_DB, tables_, IdFact, totals_);
+        WriteOrderTotals(DM->MAIN_DB, tables_.kind, IdFact);
         DM->CommitWork();
     });
     Modified = true;
     openLines();
-    showTotals();
-    showLineCount(lineCount_);
-    updateControls();
+    showLines();
 }
 
 void TfrmBC::adjustColumns()

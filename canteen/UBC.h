@@ -3,8 +3,8 @@
 // The window browses the operation's orders, creates one for a detainee picked from the
 // detainee list with his quarter, changes or deletes its header, finds an order by prisoner
 // number, and adds, changes, deletes and moves its lines (through the article picker and the
-// line dialog), rewriting the header's totals after each change of its lines. Every check of
-// the window uses the detainee's balance in the operation, read live, and his quarter's ceiling.
+// line dialog), each written with the header's totals. Every check of the window uses the
+// detainee's balance in the operation, read live, and the ceiling of his quarter.
 //
 // The complementary order window (UBC_Comp.h) is this window on the complementary orders; what
 // differs is data chosen by the kind of window.
@@ -97,6 +97,10 @@ private:
 
     void fillQuarters();
     int quarterKey() const;
+    // The lines just read: the grid shows them.
+    void rowsRead();
+    // The count and the order's totals of the lines read, and the controls that follow them.
+    void showLines();
     void showTotals();
     void setMode(QChar mode);
     void updateControls();

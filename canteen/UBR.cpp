@@ -209,21 +209,35 @@ void TfrmBR::resetLine()
     if (row < 0)
         return;
     const auto field = [this, row](const char* name) {
-        return static_cast<std::int32_t>(qDet.value(row, qDet.fieldIndex(QString::fromLatin1(name))).toInt());
+        return db::Field(qDet.value(row, qDet.fieldIndex(QString::fromLatin1(name))));
     };
-    const int num = field("NUM");
+    ReturnRow read;
+    read.num = static_cast<std::int32_t>(field("NUM").asInteger());
+    read.idArt = static_cast<std::int32_t>(field("ID_ART").asInteger());
+    read.unitPrice = field("P_UNIT").asMoney();
+    read.ordered = field("QTE").asMoney();
+    read.returned = field("QTE_R").asMoney();
+    const auto showLines = [this, &read] {
+        openLines();
+        updateControls();
+        standOnLine(read.num);
+    };
     {
         WaitCursor wait;
-        if (!WriteReturned(DM->MAIN_DB, IdFact, {ReturnedQuantity {num, field("ID_ART"), Money()}})) {
-            DM->MAIN_DB.rollback();
-            ShowInfo(LineRefusalMessage(LineRefusal::NoOrder));
-            return;
+        try {
+            if (!WriteReturned(DM->MAIN_DB, IdFact, {ReturnedQuantity {read, Money()}})) {
+                DM->MAIN_DB.rollback();
+                ShowInfo(LineRefusalMessage(LineRefusal::NoOrder));
+                return;
+            }
+        } catch (const LineChangedMeanwhile&) {
+            // Refused: the lines as they are now.
+            showLines();
+            throw;
         }
         DM->CommitWork();
     }
-    openLines();
-    updateControls();
-    standOnLine(num);
+    showLines();
 }
 
 void TfrmBR::done(int result)

@@ -123,7 +123,7 @@ TfrmGetDet_R::TfrmGetDet_R(QWidget* parent) : QDialog(parent)
     btnOk->setDefault(true);
     layout->addLayout(buttons);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { RunAction([this] { ok(); }); });
+    connect(btnOk, &QPushButton::clicked, this, &TfrmGetDet_R::ok);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnRestAll, &QPushButton::clicked, this, [this] {
         fillReturned(QStringLiteral("Etes vous sûr de vouloir restituer tous les produits commandés ?"), true);
@@ -199,13 +199,31 @@ void TfrmGetDet_R::ok()
         grdRendu->setFocus();
         return;
     }
-    WaitCursor wait;
-    if (!WriteReturned(DM->MAIN_DB, IdFact, check.quantities)) {
-        DM->MAIN_DB.rollback();
-        ShowInfo(LineRefusalMessage(LineRefusal::NoOrder));
+    // Nothing changed: nothing to write, and nothing of another workstation's to write over.
+    if (check.quantities.empty()) {
+        accept();
         return;
     }
-    // After a failed commit the typed quantities stay on screen, to be validated again.
-    if (DM->CommitWork())
+    bool changedMeanwhile = false;
+    bool written = false;
+    RunAction([&] {
+        WaitCursor wait;
+        try {
+            if (!WriteReturned(DM->MAIN_DB, IdFact, check.quantities)) {
+                DM->MAIN_DB.rollback();
+                ShowInfo(LineRefusalMessage(LineRefusal::NoOrder));
+                return;
+            }
+        } catch (const LineChangedMeanwhile&) {
+            changedMeanwhile = true;
+            throw;
+        }
+        // After a failed commit the typed quantities stay on screen, to be validated again.
+        written = DM->CommitWork();
+    });
+    // Refused: the rows as they are now, to be typed again.
+    if (changedMeanwhile)
+        RunAction([this] { formShow(); });
+    if (written)
         accept();
 }

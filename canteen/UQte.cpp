@@ -162,7 +162,7 @@ void TfrmQte::showEvent(QShowEvent* event)
 void TfrmQte::formShow()
 {
     if (IsOrderKind(Kind))
-        OrderTotal = OrderNetTotal(DM->MAIN_DB, Kind, IdFact);
+        OrderTotal = ReadOrderTotals(DM->MAIN_DB, Kind, IdFact).net();
     showTotals();
     edQte->SetAsCurrency(Qte);
     edQte_R->SetAsCurrency(QteR);
@@ -203,17 +203,25 @@ void TfrmQte::ok()
     request.line.returned = amountOf(edQte_R);
     request.line.unitPrice = amountOf(edPU);
     request.oldQuantity = OldQte;
+    request.oldReturned = OldQteR;
     request.balance = Balance;
     request.ceiling = global::CurrentSpendingLimit;
 
     bool written = false;
     bool refused = false;
+    bool changedMeanwhile = false;
     {
         WaitCursor wait;
         RunAction([&] {
             // Checked and written under the order's lock on the figures committed by now, so a
             // line another workstation added meanwhile counts.
-            const LineWriteResult result = WriteLine(DM->MAIN_DB, request);
+            LineWriteResult result;
+            try {
+                result = WriteLine(DM->MAIN_DB, request);
+            } catch (const LineChangedMeanwhile&) {
+                changedMeanwhile = true;
+                throw;
+            }
             if (result.orderTotal)
                 OrderTotal = *result.orderTotal;
             if (result.refusal != LineRefusal::None) {
@@ -234,7 +242,8 @@ void TfrmQte::ok()
         if (Lines && !refused)
             RunAction([this] { Lines->Refresh(); });
     }
-    if (written)
+    // Another workstation changed the line: it is shown as it is now, in the caller's lines.
+    if (written || changedMeanwhile)
         reject();
 }
 

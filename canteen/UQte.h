@@ -1,7 +1,8 @@
 #pragma once
 // "Quantité": the quantity and the quantity given back of one order line, tested against the
-// detainee's balance and his quarter's ceiling, then written and committed at once. It never
-// touches the order header: the caller rewrites the header totals afterwards.
+// detainee's balance and his quarter's ceiling, then written with the order's header totals and
+// committed at once. A changed line that another workstation changed meanwhile is refused; the
+// dialog then closes and the caller's lines show the line as it is now.
 //
 // The caller sets the public fields, exec()s the dialog and deletes it. The dialog closes as
 // cancelled after a write as after Esc.
@@ -32,6 +33,7 @@ public:
     Money Qte;
     Money QteR;
     Money OldQte;
+    Money OldQteR; // a changed line's quantity given back as read (QteR may start at 0 instead)
     Money PUnit;
     Money Balance;
     Money OrderTotal; // replaced on show by the order's net total read from its lines

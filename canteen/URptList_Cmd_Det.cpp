@@ -210,7 +210,7 @@ void TfrmRptList_Cmd_Det::QRSubDetail1BeforePrint()
     label("dbDesig").setCaption(qDet.field(QStringLiteral("DESIG")).asString());
     label("dbQte").setCaption(MoneyText(qte));
     label("dbPU").setCaption(MoneyText(price));
-    label("dbTot").setCaption(MoneyText(qte.times(price)));
+    label("dbTot").setCaption(MoneyText(LineAmount(qte, price)));
 }
 
 void TfrmRptList_Cmd_Det::grpFooterBeforePrint()

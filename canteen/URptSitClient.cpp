@@ -114,7 +114,7 @@ TfrmRptSitClient::TfrmRptSitClient() : qSit(DM->MAIN_DB), qDet(DM->MAIN_DB)
         RptSitClient.find<Label>(QStringLiteral("dbDesig"))->setCaption(qDet.field(QStringLiteral("DESIG")).asString());
         RptSitClient.find<Label>(QStringLiteral("dbQte"))->setCaption(MoneyText(qte));
         RptSitClient.find<Label>(QStringLiteral("dbPUnit"))->setCaption(MoneyText(price));
-        RptSitClient.find<Label>(QStringLiteral("lMontant"))->setCaption(MoneyText(qte.times(price)));
+        RptSitClient.find<Label>(QStringLiteral("lMontant"))->setCaption(MoneyText(LineAmount(qte, price)));
     };
     // A rule closes an order's articles.
     Band& articlesEnd = RptSitClient.addSubDetailFooter(*bdSubDetail, QStringLiteral("bdSubFooter"), 6);

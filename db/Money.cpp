@@ -174,20 +174,6 @@ Money Money::fromDouble(double value)
     return fromRaw(static_cast<std::int64_t>(scaled));
 }
 
-Money Money::times(Money o) const
-{
-    const __int128 product = static_cast<__int128>(raw_) * o.raw_;
-    __int128 quotient = product / Scale;
-    const __int128 remainder = product % Scale;
-    if (remainder * 2 >= Scale)
-        ++quotient;
-    else if (remainder * 2 <= -Scale)
-        --quotient;
-    if (quotient > std::numeric_limits<std::int64_t>::max() || quotient < std::numeric_limits<std::int64_t>::min())
-        throw MoneyOverflow();
-    return fromRaw(static_cast<std::int64_t>(quotient));
-}
-
 QString Money::format() const
 {
     const Parts parts = split(raw_, 2);

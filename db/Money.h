@@ -57,9 +57,6 @@ public:
     constexpr Money operator-() const { return fromRaw(subtracted(0, raw_)); }
     Money& operator+=(Money o) { return *this = *this + o; }
     Money& operator-=(Money o) { return *this = *this - o; }
-    // The exact product (a quantity by a unit price), rounded to the ten-thousandth half away
-    // from zero; MoneyOverflow beyond the range.
-    Money times(Money o) const;
     constexpr auto operator<=>(const Money&) const = default;
 
     // Whether the amount, rounded to cents, fits the two-decimal amount columns (DECIMAL(15,2):

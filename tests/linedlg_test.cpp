@@ -29,28 +29,36 @@ struct CheckCase
 {
     const char* name;
     char kind;
-    const char *qte, *qteR, *oldQte, *price, *balance, *total, *ceiling;
+    const char *qte, *qteR, *oldQte, *oldQteR, *price, *balance, *total, *ceiling;
     LineRefusal expected;
 };
 
 const CheckCase checkCases[] = {
-    {"zero quantity", 'C', "0", "0", "0", "5", "100", "0", "2500", LineRefusal::Quantity},
-    {"smallest quantity", 'C', "0.01", "0", "0", "5", "100", "0", "2500", LineRefusal::None},
-    {"all given back", 'C', "2", "2", "0", "5", "100", "0", "2500", LineRefusal::None},
-    {"more given back than ordered", 'C', "2", "2.01", "0", "5", "100", "0", "2500", LineRefusal::Returned},
-    {"total reaches the balance", 'C', "2", "0", "0", "5", "100", "90", "2500", LineRefusal::None},
-    {"total above the balance", 'C', "3", "0", "0", "5", "100", "90", "2500", LineRefusal::Balance},
-    {"total reaches the ceiling", 'M', "1", "0", "0", "10", "9000", "2490", "2500", LineRefusal::None},
-    {"total above the ceiling", 'M', "1", "0", "0", "10.01", "9000", "2490", "2500", LineRefusal::Ceiling},
-    {"balance checked before the ceiling", 'C', "1", "0", "0", "100", "50", "2490", "2500", LineRefusal::Balance},
-    {"lowering within limits", 'C', "1", "0", "5", "10", "100", "90", "2500", LineRefusal::None},
-    {"lowering an order already above", 'C', "4", "0", "5", "10", "50", "90", "2500", LineRefusal::Balance},
-    {"return alone on an order within", 'C', "5", "3", "5", "10", "100", "90", "2500", LineRefusal::None},
-    {"return alone on an order above", 'C', "5", "3", "5", "10", "9000", "2600", "2500", LineRefusal::Ceiling},
-    {"amount beyond any order", 'C', "999999999999", "0", "0", "99999", "100", "0", "2500", LineRefusal::Quantity},
-    {"new total beyond any order", 'C', "1", "0", "0", "900000000000000", "900000000000000", "900000000000000",
+    {"zero quantity", 'C', "0", "0", "0", "0", "5", "100", "0", "2500", LineRefusal::Quantity},
+    {"smallest quantity", 'C', "0.01", "0", "0", "0", "5", "100", "0", "2500", LineRefusal::None},
+    {"all given back", 'C', "2", "2", "0", "0", "5", "100", "0", "2500", LineRefusal::None},
+    {"more given back than ordered", 'C', "2", "2.01", "0", "0", "5", "100", "0", "2500", LineRefusal::Returned},
+    {"total reaches the balance", 'C', "2", "0", "0", "0", "5", "100", "90", "2500", LineRefusal::None},
+    {"total above the balance", 'C', "3", "0", "0", "0", "5", "100", "90", "2500", LineRefusal::Balance},
+    {"total reaches the ceiling", 'M', "1", "0", "0", "0", "10", "9000", "2490", "2500", LineRefusal::None},
+    {"total above the ceiling", 'M', "1", "0", "0", "0", "10.01", "9000", "2490", "2500", LineRefusal::Ceiling},
+    {"balance checked before the ceiling", 'C', "1", "0", "0", "0", "100", "50", "2490", "2500", LineRefusal::Balance},
+    {"lowering within limits", 'C', "1", "0", "5", "0", "10", "100", "90", "2500", LineRefusal::None},
+    {"lowering an order already above", 'C', "4", "0", "5", "0", "10", "50", "90", "2500", LineRefusal::Balance},
+    {"return alone on an order within", 'C', "5", "3", "5", "0", "10", "100", "90", "2500", LineRefusal::None},
+    {"return alone on an order above", 'C', "5", "3", "5", "0", "10", "9000", "2600", "2500", LineRefusal::Ceiling},
+    // What is stored counts: a return taken back raises the order's net total.
+    {"return taken back beyond the balance", 'C', "5", "0", "5", "3", "10", "100", "80", "2500", LineRefusal::Balance},
+    // Each amount cut as stored: 24.98 (19.99 x 1.25) + 0.01 (0.02 x 0.99) is 24.99.
+    {"a line cut to the cent", 'C', "0.02", "0", "0", "0", "0.99", "25", "24.98", "2500", LineRefusal::None},
+    {"a cent above the balance", 'C', "0.02", "0", "0", "0", "1", "25", "24.99", "2500", LineRefusal::Balance},
+    // 1.25 to 2.50 at 0.99: 2.47 - 1.23 = 1.24, not 1.23 (1.2375 cut).
+    {"a change is the difference of the cut amounts", 'C', "2.5", "0", "1.25", "0", "0.99", "99.99", "98.76", "2500",
+     LineRefusal::Balance},
+    {"amount beyond any order", 'C', "999999999999", "0", "0", "0", "99999", "100", "0", "2500", LineRefusal::Quantity},
+    {"new total beyond any order", 'C', "1", "0", "0", "0", "900000000000000", "900000000000000", "900000000000000",
      "900000000000000", LineRefusal::Quantity},
-    {"other kinds skip the money checks", 'X', "3", "0", "0", "5", "0", "90", "0", LineRefusal::None},
+    {"other kinds skip the money checks", 'X', "3", "0", "0", "0", "5", "0", "90", "0", LineRefusal::None},
 };
 
 } // namespace
@@ -64,6 +72,7 @@ TEST(OrderLineLogic, ChecksInTheirOrder)
         in.quantity = m(c.qte);
         in.returned = m(c.qteR);
         in.oldQuantity = m(c.oldQte);
+        in.oldReturned = m(c.oldQteR);
         in.unitPrice = m(c.price);
         in.balance = m(c.balance);
         in.orderTotal = m(c.total);
@@ -77,8 +86,12 @@ TEST(OrderLineLogic, AmountsAreCutAfterTwoDecimals)
     EXPECT_EQ(LineAmount(m("1.25"), m("0.99")), m("1.23"));
     EXPECT_EQ(LineAmount(m("3"), m("0.1")), m("0.3")); // 0.30000000000000004 in double
     EXPECT_EQ(LineAmount(m("1234567.89"), m("1")), m("1234567.89"));
-    // A decrease is cut toward zero, not toward minus infinity.
-    EXPECT_EQ(LineDelta(m("1"), m("2.25"), m("0.99")), m("-1.23"));
+    // A decrease is the difference of the two cut amounts: 0.99 - 2.22.
+    LineCheckInput in;
+    in.quantity = m("1");
+    in.oldQuantity = m("2.25");
+    in.unitPrice = m("0.99");
+    EXPECT_EQ(LineDelta(in), m("-1.23"));
 }
 
 class LineDialogTest : public OrderDataTest
@@ -104,6 +117,30 @@ protected:
         dlg.IdFact = OrderId;
         dlg.IdArt = soap;
         dlg.Lines = orderLines.get();
+    }
+
+    // The dialog as the order window opens it on an existing line of its order.
+    void prepareChange(TfrmQte& dlg, QChar kind, int num, Money qte, Money qteR, Money price, const char* balance)
+    {
+        dlg.Mode = QLatin1Char('E');
+        dlg.Kind = kind;
+        dlg.Qte = dlg.OldQte = qte;
+        dlg.QteR = dlg.OldQteR = qteR;
+        dlg.PUnit = price;
+        dlg.Balance = m(balance);
+        dlg.TableDet = LineTable(kind);
+        dlg.IdFact = OrderId;
+        dlg.IdArt = soap;
+        dlg.Num = num;
+        dlg.Lines = orderLines.get();
+    }
+
+    // The order's committed "TOTAL:TOT_R".
+    QString committedHeader(const QString& header)
+    {
+        DM->MAIN_DB.rollback();
+        return scalar(QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM %1 WHERE ID_FACT=%2").arg(header).arg(OrderId))
+            .toString();
     }
 
     static void typeQuantity(TfrmQte& dlg, const QString& text)
@@ -212,15 +249,7 @@ TEST_F(LineDialogTest, AChangedLineIsRewrittenInItsOwnTable)
 {
     addLine(QStringLiteral("FDET_C_COMP"), 3, soap, QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("5"));
     TfrmQte dlg;
-    dlg.Mode = QLatin1Char('E');
-    dlg.Kind = QLatin1Char('M');
-    dlg.Qte = dlg.OldQte = Money::fromUnits(4);
-    dlg.PUnit = Money::fromUnits(5);
-    dlg.Balance = Money::fromUnits(20);
-    dlg.TableDet = QStringLiteral("FDET_C_COMP");
-    dlg.IdFact = OrderId;
-    dlg.IdArt = soap;
-    dlg.Num = 3;
+    prepareChange(dlg, QLatin1Char('M'), 3, Money::fromUnits(4), Money(), Money::fromUnits(5), "20");
     dlg.show();
     EXPECT_EQ(dlg.lTotal->text(), QStringLiteral("20.00"));
     typeQuantity(dlg, QStringLiteral("3"));
@@ -230,7 +259,8 @@ TEST_F(LineDialogTest, AChangedLineIsRewrittenInItsOwnTable)
     dlg.btnOk->click();
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
     EXPECT_EQ(committedLines(QStringLiteral("FDET_C_COMP")), QStringList{QStringLiteral("3:%1:3.00:1.00:5.00").arg(soap)});
-    EXPECT_EQ(dlg.OrderTotal, Money::fromUnits(15));
+    EXPECT_EQ(dlg.OrderTotal, Money::fromUnits(10)); // 15.00 ordered, 5.00 given back
+    EXPECT_EQ(committedHeader(QStringLiteral("FENT_C_COMP")), QStringLiteral("15.00:0.00"));
     EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
 }
 
@@ -246,6 +276,54 @@ TEST_F(LineDialogTest, AFailingStatementIsShownRolledBackAndKeepsTheDialogOpen)
     EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
+}
+
+// Balance 25.00: 19.99 at 1.25 (24.9875) and 0.02 at 0.99 (0.0198) are stored as 24.98 and 0.01;
+// the order then holds 24.99, and the dialog compares the balance with that very figure.
+TEST_F(LineDialogTest, EachLineIsWrittenWithTheOrdersTotalsAsStored)
+{
+    exec(QStringLiteral("UPDATE FENT_C SET MT_SOLDE=25 WHERE ID_FACT=%1").arg(OrderId));
+    ASSERT_TRUE(DM->CommitWork());
+    const struct
+    {
+        const char *price, *quantity;
+        const char* message; // none: written
+        const char *header, *rest;
+    } lines[] = {
+        {"1.25", "19.99", nullptr, "24.98:0.00", "0.02"},
+        {"0.99", "0.02", nullptr, "24.99:0.00", "0.01"},
+        {"1", "0.02", "Provision insuffisante !", "24.99:0.00", "0.01"},
+        {"1", "0.01", nullptr, "25.00:0.00", "0.00"},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.quantity);
+        folder->messages.clear();
+        TfrmQte dlg;
+        prepareNew(dlg, "25");
+        dlg.PUnit = m(line.price);
+        dlg.show();
+        typeQuantity(dlg, QString::fromLatin1(line.quantity));
+        dlg.btnOk->click();
+        EXPECT_EQ(folder->texts(), line.message ? QStringList {QString::fromUtf8(line.message)} : QStringList {});
+        // Written at once with the header, before any window rewrites it.
+        EXPECT_EQ(committedHeader(QStringLiteral("FENT_C")), QString::fromLatin1(line.header));
+        EXPECT_EQ(dlg.lSolde->text(), QString::fromLatin1(line.rest));
+    }
+}
+
+TEST_F(LineDialogTest, ALineWhoseTotalsCannotBeWrittenIsNotWrittenEither)
+{
+    exec(QStringLiteral("CREATE EXCEPTION E_TOTAL 'total refuse'"));
+    exec(QStringLiteral("CREATE TRIGGER T_TOTAL FOR FENT_C BEFORE UPDATE AS BEGIN EXCEPTION E_TOTAL; END"));
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmQte dlg;
+    prepareNew(dlg, "100");
+    dlg.show();
+    dlg.btnOk->click();
+    ASSERT_EQ(folder->messages.size(), 1u);
+    EXPECT_TRUE(folder->messages[0].text.contains(QStringLiteral("total refuse")));
+    EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
 }
 
@@ -326,6 +404,57 @@ TEST_P(LineRaceTest, NeitherOverspendsTheBalanceNorSharesANumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LineRaceTest, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
+                         [](const auto& info) { return std::string(test::engineName(info.param)); });
+
+// A line open in the dialog while another workstation changes it: the dialog's figures are no
+// longer the line's, so nothing is written over the other's.
+class LineConflictTest : public LineDialogTest, public ::testing::WithParamInterface<test::Engine>
+{
+protected:
+    LineConflictTest() { engine = GetParam(); }
+};
+
+TEST_P(LineConflictTest, AChangedLineThatAnotherWorkstationChangedIsRefusedAndShownAsItIsNow)
+{
+    addLine(QStringLiteral("FDET_C"), 1, soap, QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("5"));
+    const struct
+    {
+        const char* elsewhere; // what the other workstation commits while the dialog is open
+        const char* line;      // the line as it then stays
+    } cases[] = {
+        // The sale price raised and "Mettre à jour les prix" run: the old price is not written back.
+        {"UPDATE FDET_C SET P_UNIT=6 WHERE NUM=1", "1:%1:4.00:1.00:6.00"},
+        {"UPDATE FDET_C SET QTE_R=2 WHERE NUM=1", "1:%1:4.00:2.00:6.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        folder->messages.clear();
+        TfrmQte dlg;
+        prepareChange(dlg, QLatin1Char('C'), 1, Money::fromUnits(4), Money::fromUnits(1), Money::fromUnits(5), "100");
+        dlg.show();
+        ExecElsewhere(DM->MAIN_DB, QString::fromLatin1(c.elsewhere));
+        QSignalSpy refreshed(orderLines.get(), &OrderLines::refreshed);
+        typeQuantity(dlg, QStringLiteral("3"));
+        dlg.btnOk->click();
+        EXPECT_EQ(folder->texts(), QStringList {ChangedMeanwhile});
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(refreshed.count(), 1);
+        EXPECT_EQ(committedLines(QStringLiteral("FDET_C")), QStringList {QString::fromLatin1(c.line).arg(soap)});
+    }
+
+    // Unchanged meanwhile, the same change is written.
+    folder->messages.clear();
+    TfrmQte dlg;
+    prepareChange(dlg, QLatin1Char('C'), 1, Money::fromUnits(4), Money::fromUnits(2), Money::fromUnits(6), "100");
+    dlg.show();
+    typeQuantity(dlg, QStringLiteral("3"));
+    dlg.btnOk->click();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(committedLines(QStringLiteral("FDET_C")), QStringList {QStringLiteral("1:%1:3.00:2.00:6.00").arg(soap)});
+    EXPECT_EQ(committedHeader(QStringLiteral("FENT_C")), QStringLiteral("18.00:12.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LineConflictTest, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
                          [](const auto& info) { return std::string(test::engineName(info.param)); });
 
 TEST_F(LineDialogTest, ALineOfAnOrderDeletedMeanwhileIsRefused)

@@ -133,19 +133,6 @@ TEST(Money, ArithmeticBeyondTheRangeIsAnErrorAndTheColumnsHaveTheirOwnLimit)
     EXPECT_FALSE(Money::fromRaw(INT64_MIN).fitsTwoDecimalColumn());
 }
 
-// A line's amount printed from its quantity and unit price: the exact product, not cut.
-TEST(Money, ProductIsExactToTheTenThousandth)
-{
-    const Money qte = *Money::parse("1.5");
-    EXPECT_EQ(qte.times(*Money::parse("0.99")), Money::fromRaw(14850));
-    EXPECT_EQ(qte.times(*Money::parse("0.99")).format(), QStringLiteral("1.49"));
-    EXPECT_EQ((-qte).times(*Money::parse("0.99")).format(), QStringLiteral("-1.49"));
-    EXPECT_EQ(Money::fromRaw(1).times(*Money::parse("0.5")), Money::fromRaw(1));   // 0.00005 rounds up
-    EXPECT_EQ(Money::fromRaw(-1).times(*Money::parse("0.5")), Money::fromRaw(-1)); // and away from zero
-    EXPECT_EQ(Money::fromUnits(3).times(Money::fromUnits(12)), Money::fromUnits(36));
-    EXPECT_THROW(Money::fromUnits(1'000'000'000).times(Money::fromUnits(1'000'000'000)), MoneyOverflow);
-}
-
 // A French system locale writes "1 234,5": nothing of ours may follow it.
 TEST(Money, IgnoresAFrenchLocale)
 {

@@ -58,7 +58,7 @@ protected:
         const int unpriced = addArticle(QStringLiteral("SANS PRIX"), QStringLiteral("NULL"));
         order = addOrder(DetaineeOrders(), ali, quarter, QStringLiteral("500"));
         addLineTo(QStringLiteral("FDET_C"), order, 1, soap, QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("10"));
-        // 1.50 x 0.25 = 0.375: the total's last cent depends on how it is rounded.
+        // 1.50 x 0.25 = 0.375: the line's amount is cut to 0.37.
         addLineTo(QStringLiteral("FDET_C"), order, 2, sugar, QStringLiteral("1.5"), QStringLiteral("0.5"),
             QStringLiteral("0.25"));
         addLineTo(QStringLiteral("FDET_C"), order, 3, unpriced, QStringLiteral("2"), QStringLiteral("0"),
@@ -93,18 +93,18 @@ TEST_F(PriceUpdate, LinesTakeTheSalePriceAndTotalsFollowAsTheOrderWindowWritesTh
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(":3.00:1.00:12.00"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral(":2.00:0.00:4.00"))) << "no sale price: the line keeps its own";
-    // 36.00 + 0.375 + 8.00, and 12.00 + 0.125: TOTAL rose by 6.00 and TOT_R follows the price.
-    EXPECT_EQ(detaineeTotals(order), QStringLiteral("44.38:12.13"));
+    // 36.00 + 0.37 (0.375 cut) + 8.00, and 12.00 + 0.12 (0.125 cut): TOTAL rose by 6.00 and TOT_R
+    // follows the price.
+    EXPECT_EQ(detaineeTotals(order), QStringLiteral("44.37:12.12"));
     EXPECT_EQ(detaineeTotals(empty), QStringLiteral("0.00:0.00"));
 
-    // What the order window's totals write for the same lines is what is stored.
+    // The order window sums the same figures from its lines.
     db::Query same(DM->MAIN_DB);
     same.setSql(LinesSql(DetaineeOrders(), QStringLiteral("NUM")));
     same.setParam(QStringLiteral("ID_FACT"), order);
     same.open();
-    WriteTotals(DM->MAIN_DB, DetaineeOrders(), order, SumLines(same));
-    ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(detaineeTotals(order), QStringLiteral("44.38:12.13"));
+    const OrderTotals shown = SumLines(same);
+    EXPECT_EQ(shown.total.format() + QLatin1Char(':') + shown.returned.format(), detaineeTotals(order));
 
     // Neither the complementary order nor another operation's order moves.
     EXPECT_TRUE(committedLinesOf(QStringLiteral("FDET_C_COMP"), complementary)[0].endsWith(QStringLiteral(":10.00")));
@@ -131,11 +131,11 @@ TEST_F(PriceUpdate, TheWorkspaceOffersItInTheNewestOperationWithBalancesOnly)
     folder->messages.clear();
     update->trigger();
     EXPECT_TRUE(folder->messages.empty());
-    EXPECT_EQ(detaineeTotals(order), QStringLiteral("44.38:12.13"));
+    EXPECT_EQ(detaineeTotals(order), QStringLiteral("44.37:12.12"));
     // The list shows the new totals.
     const db::Query& listed = workspace->lists().detainee;
     EXPECT_EQ(db::Field(listed.value(0, listed.fieldIndex(QStringLiteral("TOTAL")))).asMoney(),
-        *Money::parse(QStringLiteral("44.38")));
+        *Money::parse(QStringLiteral("44.37")));
     workspace->reject();
 }
 

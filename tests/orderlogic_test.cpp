@@ -225,32 +225,97 @@ TEST_F(OrderLinesLogicTest, MovesSwapNeighboursAlsoOfOneArticle)
     EXPECT_FALSE(MoveLine(DM->MAIN_DB, DetaineeOrders(), order, 1, 1, MoveDirection::Down)); // one line
 }
 
-TEST_F(OrderLinesLogicTest, TotalsAreTheExactProductsRoundedOnceWhenWritten)
+// "TOTAL:TOT_R" of a committed header.
+QString committedTotals(const QString& header, int idFact)
 {
-    // Three lines of 0.05 at 0.25: 0.0125 each, 0.0375 together, written 0.04 (0.03 were each
-    // line rounded first).
-    for (int num = 1; num <= 3; ++num)
-        addLineTo(QStringLiteral("FDET_C"), order, num, soap, QStringLiteral("0.05"), QStringLiteral("0.05"),
-            QStringLiteral("0.25"));
+    DM->MAIN_DB.rollback();
+    return Scalar(DM->MAIN_DB,
+        QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM %1 WHERE ID_FACT=%2").arg(header).arg(idFact))
+        .toString();
+}
+
+TEST_F(OrderLinesLogicTest, TotalsAreTheSumsOfTheCutLineAmounts)
+{
+    // 1.50 x 0.99 = 1.485, 1.25 x 12.50 = 15.625 and 0.05 x 0.25 = 0.0125, each cut to the cent.
+    addLineTo(QStringLiteral("FDET_C"), order, 1, soap, QStringLiteral("1.5"), QStringLiteral("1.25"),
+        QStringLiteral("0.99"));
+    addLineTo(QStringLiteral("FDET_C"), order, 2, milk, QStringLiteral("1.25"), QStringLiteral("0"),
+        QStringLiteral("12.5"));
+    addLineTo(QStringLiteral("FDET_C"), order, 3, soap, QStringLiteral("0.05"), QStringLiteral("0.05"),
+        QStringLiteral("0.25"));
     db::Query lines(DM->MAIN_DB);
-    lines.setSql(LinesSql(DetaineeOrders(), DetaineeOrders().linesOrder));
+    lines.setSql(LinesSql(DetaineeOrders(), QStringLiteral("NUM")));
     lines.setParam(QStringLiteral("ID_FACT"), order);
     lines.open();
+    QStringList shown;
+    for (; !lines.eof(); lines.next())
+        shown << lines.field(QStringLiteral("TOTAL")).asMoney().format() + QLatin1Char('/')
+                + lines.field(QStringLiteral("TOT_R")).asMoney().format();
+    EXPECT_EQ(shown, (QStringList {"1.48/1.23", "15.62/0.00", "0.01/0.01"}));
+    // What the window sums from its lines is what the database sums and stores.
     const OrderTotals totals = SumLines(lines);
-    EXPECT_EQ(totals.total, m("0.0375"));
-    EXPECT_EQ(totals.returned, m("0.0375"));
-    WriteTotals(DM->MAIN_DB, DetaineeOrders(), order, totals);
+    EXPECT_EQ(totals.total, m("17.11"));
+    EXPECT_EQ(totals.returned, m("1.24"));
+    const OrderTotals read = ReadOrderTotals(DM->MAIN_DB, QLatin1Char('C'), order);
+    EXPECT_EQ(read.total, totals.total);
+    EXPECT_EQ(read.returned, totals.returned);
+    WriteOrderTotals(DM->MAIN_DB, QLatin1Char('C'), order);
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM FENT_C WHERE ID_FACT=%1").arg(order)).toString(),
-        QStringLiteral("0.04:0.04"));
+    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C"), order), QStringLiteral("17.11:1.24"));
 
-    // The complementary header keeps its TOT_R as it was written at its creation.
+    // A complementary header keeps the TOT_R written at its creation; without lines its TOTAL is 0.
     const int comp = addOrder(ComplementaryOrders(), 1, quarter, QStringLiteral("500"));
-    WriteTotals(DM->MAIN_DB, ComplementaryOrders(), comp, {m("12.345"), m("7")});
+    exec(QStringLiteral("UPDATE FENT_C_COMP SET TOTAL=9, TOT_R=7 WHERE ID_FACT=%1").arg(comp));
+    WriteOrderTotals(DM->MAIN_DB, QLatin1Char('M'), comp);
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM FENT_C_COMP WHERE ID_FACT=%1").arg(comp)).toString(),
-        QStringLiteral("12.35:0.00"));
+    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C_COMP"), comp), QStringLiteral("0.00:7.00"));
+}
+
+// The statements cut a line's amount exactly as LineAmount does in the program.
+TEST_F(OrderLogicTest, TheDatabaseCutsLineAmountsAsTheProgramDoes)
+{
+    exec(QStringLiteral("CREATE TABLE AMOUNTS (QTE DEC_15_2, P_UNIT DEC_15_2)"));
+    ASSERT_TRUE(DM->CommitWork());
+    const char* pairs[][2] = {{"19.99", "1.25"}, {"0.02", "0.99"}, {"1.5", "0.99"}, {"1.25", "12.5"}, {"7", "19.99"},
+        {"4.5", "0.99"}, {"3", "0.1"}, {"0.01", "0.01"}, {"1234567.89", "1"}, {"999.99", "999.99"},
+        {"12345.67", "89012.34"}, {"-1.25", "0.99"}};
+    db::Query insert(DM->MAIN_DB);
+    insert.setSql(QStringLiteral("INSERT INTO AMOUNTS (QTE, P_UNIT) VALUES (:QTE, :P_UNIT)"));
+    for (const auto& pair : pairs) {
+        insert.setParam(QStringLiteral("QTE"), m(pair[0]));
+        insert.setParam(QStringLiteral("P_UNIT"), m(pair[1]));
+        insert.execSql();
+    }
+    db::Query q(DM->MAIN_DB);
+    q.setSql(QStringLiteral("SELECT QTE, P_UNIT, ") + LineAmountSql(QStringLiteral("QTE"))
+        + QStringLiteral(" AS AMOUNT FROM AMOUNTS"));
+    q.open();
+    int rows = 0;
+    for (; !q.eof(); q.next(), ++rows) {
+        const Money qte = q.field(QStringLiteral("QTE")).asMoney();
+        const Money price = q.field(QStringLiteral("P_UNIT")).asMoney();
+        EXPECT_EQ(q.field(QStringLiteral("AMOUNT")).asMoney(), LineAmount(qte, price))
+            << qte.format().toStdString() << " x " << price.format().toStdString();
+    }
+    EXPECT_EQ(rows, static_cast<int>(std::size(pairs)));
+}
+
+TEST_F(OrderLinesLogicTest, ADeletedLineTakesItsAmountOutOfTheTotalsInTheSameUnit)
+{
+    addLines({soap, milk, milk}); // 1.00 + 2.00 + 3.00
+    WriteOrderTotals(DM->MAIN_DB, QLatin1Char('C'), order);
+    ASSERT_TRUE(DM->CommitWork());
+    ASSERT_TRUE(DeleteLine(DM->MAIN_DB, DetaineeOrders(), order, 2));
+    // Nothing committed yet: a rollback now takes back the line and the totals together.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CAST(TOTAL AS VARCHAR(20)) FROM FENT_C WHERE ID_FACT=%1").arg(order))
+                  .toString(),
+        QStringLiteral("4.00"));
+    DM->MAIN_DB.rollback();
+    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C"), order), QStringLiteral("6.00:0.00"));
+    EXPECT_EQ(numbering().size(), 3);
+    ASSERT_TRUE(DeleteLine(DM->MAIN_DB, DetaineeOrders(), order, 2));
+    ASSERT_TRUE(DM->CommitWork());
+    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C"), order), QStringLiteral("4.00:0.00"));
 }
 
 // Two workstations on one database, each with its own connection.

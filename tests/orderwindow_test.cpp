@@ -219,6 +219,74 @@ TEST_F(OrderWindowTest, AnOrderIsTakenLineByLine)
     EXPECT_EQ(window->statusText(3), QStringLiteral("0 Articles"));
 }
 
+// Each line shows behind the picker as soon as the line dialog has written it, and the totals
+// shown, stored and summed from the grid's line column are one figure: 1.25 x 12.50 is 15.62.
+TEST_F(OrderWindowTest, EachLineShowsAtOnceWithTheTotalsAsStored)
+{
+    const int order = addOrder(DetaineeOrders(), ali, quarterA, QStringLiteral("500"));
+    auto window = open<TfrmBC>(order);
+    const auto lineColumn = [&window] {
+        QStringList amounts;
+        for (int row = 0; row < window->grdBC->model()->rowCount(); ++row)
+            amounts << window->grdBC->model()->index(row, 6).data().toString();
+        return amounts;
+    };
+    WhenModalShows<TfrmAddArt>([&](TfrmAddArt& picker) {
+        for (int added = 1; added <= 2; ++added) {
+            WhenModalShows<TfrmQte>([](TfrmQte& dialog) {
+                dialog.edQte->selectAll();
+                QTest::keyClicks(dialog.edQte, QStringLiteral("1.25"));
+                dialog.btnOk->click();
+            });
+            folder->answer = mrYes; // the coffee a second time
+            EXPECT_TRUE(standOn(picker.grid(), 0, QStringLiteral("CAFE")));
+            QTest::keyClick(picker.grid(), Qt::Key_Return);
+            // The picker is still open: the window behind it already shows the line, and the
+            // order's totals are already stored with it.
+            EXPECT_EQ(window->LineCount(), added);
+            EXPECT_EQ(window->statusText(3), QStringLiteral("%1 Articles").arg(added));
+        }
+        EXPECT_EQ(lineColumn(), (QStringList {"15.62", "15.62"}));
+        EXPECT_EQ(window->lTotal->text(), QStringLiteral("31.24"));
+        EXPECT_EQ(window->lSolde->text(), QStringLiteral("468.76"));
+        EXPECT_EQ(header(QStringLiteral("FENT_C"), order),
+            QStringLiteral("%1:%2:500.00:31.24:0.00").arg(ali).arg(quarterA));
+        picker.reject();
+    });
+    QTest::keyClick(window->grdBC, Qt::Key_Insert);
+    EXPECT_EQ(window->lTotal->text(), QStringLiteral("31.24"));
+    EXPECT_EQ(header(QStringLiteral("FENT_C"), order),
+        QStringLiteral("%1:%2:500.00:31.24:0.00").arg(ali).arg(quarterA));
+}
+
+// The ceiling that holds is the one of the quarter the order is saved in.
+TEST_F(OrderWindowTest, MovingAnOrderToAQuarterWhoseCeilingItPassesIsRefused)
+{
+    const int rich = addDetainee(QStringLiteral("1005"), QStringLiteral("رشيد"), QStringLiteral("2000"));
+    addQuarter(QStringLiteral("QUARTIER C"), QStringLiteral("1500"), 3);
+    const int tv = addArticle(QStringLiteral("TELEVISEUR"), QStringLiteral("1685.49"));
+    const int order = addOrder(DetaineeOrders(), rich, quarterA, QStringLiteral("2000"));
+    addLineTo(QStringLiteral("FDET_C"), order, 1, tv, QStringLiteral("1"), QStringLiteral("0"),
+        QStringLiteral("1685.49"));
+    exec(QStringLiteral("UPDATE FENT_C SET TOTAL=1685.49 WHERE ID_FACT=%1").arg(order));
+    ASSERT_TRUE(DM->CommitWork());
+    auto window = open<TfrmBC>(order);
+    window->btnEdit->click();
+    window->cmbQuart->setCurrentIndex(window->cmbQuart->findText(QStringLiteral("QUARTIER C")));
+    window->btnSave->click();
+    EXPECT_EQ(folder->texts(), QStringList {QStringLiteral("Ce détenu a dépassé le seuil maximum !")});
+    EXPECT_EQ(window->EditMode(), QLatin1Char('E'));
+    EXPECT_EQ(header(QStringLiteral("FENT_C"), order),
+        QStringLiteral("%1:%2:2000.00:1685.49:0.00").arg(rich).arg(quarterA));
+
+    // Back to a quarter whose ceiling it keeps within: saved.
+    folder->messages.clear();
+    window->cmbQuart->setCurrentIndex(window->cmbQuart->findText(QStringLiteral("QUARTIER A")));
+    window->btnSave->click();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(window->EditMode(), QLatin1Char('B'));
+}
+
 TEST_F(OrderWindowTest, SaveRefusalsKeepTheNewOrderOnScreen)
 {
     addOrder(DetaineeOrders(), ali, quarterA, QStringLiteral("500"));

@@ -102,8 +102,9 @@ TEST_F(QuarterOrdersTest, EachDetaineesBlockInPrisonerNumberOrder)
     detainee(1, "200", "DUPONT JEAN", "جون");
     detainee(2, "100", "   ", "علي");
     detainee(3, "050", "AUTRE QUARTIER", "x");
-    // Lines numbered against the designation order; a product that a cut would lose a cent of.
-    order("FENT_C", 10, 1, "1234567890123.45", "21.49", "0.10");
+    // Lines numbered against the designation order; 1.50 x 0.99 (1.485) is cut to 1.48, and the
+    // order's total is the sum of its lines' amounts.
+    order("FENT_C", 10, 1, "1234567890123.45", "21.48", "0.10");
     line("FDET_C", 10, 1, 1, "1.5", "0.99");
     line("FDET_C", 10, 2, 2, "2", "10");
     order("FENT_C", 11, 2, "100", "0", "0");                // no lines
@@ -132,11 +133,11 @@ TEST_F(QuarterOrdersTest, EachDetaineesBlockInPrisonerNumberOrder)
 
     // The order without lines prints one empty line; the other's lines in designation order.
     EXPECT_EQ(printedLines(*pages),
-              QStringList({"||||", "1|ABRICOT|2.00|10.00|20.00", "2|ZESTE|1.50|0.99|1.49"}));
+              QStringList({"||||", "1|ABRICOT|2.00|10.00|20.00", "2|ZESTE|1.50|0.99|1.48"}));
     EXPECT_EQ(texts(*pages, "dbSld_Init"), QStringList({"100.00", "1 234 567 890 123.45"}));
-    EXPECT_EQ(texts(*pages, "dbTot_Dep"), QStringList({"0.00", "21.49"}));
+    EXPECT_EQ(texts(*pages, "dbTot_Dep"), QStringList({"0.00", "21.48"}));
     EXPECT_EQ(texts(*pages, "dbTot_Rest"), QStringList({"0.00", "0.10"}));
-    EXPECT_EQ(texts(*pages, "dbSld_Final"), QStringList({"100.00", "1 234 567 890 102.06"}));
+    EXPECT_EQ(texts(*pages, "dbSld_Final"), QStringList({"100.00", "1 234 567 890 102.07"}));
     EXPECT_EQ(texts(*pages, "dbMois1"), QStringList({"Mars", "Mars"}));
 }
 

@@ -261,6 +261,92 @@ TEST_F(Restitution, AFailedTotalLeavesTheLinesAsTheyWere)
     EXPECT_EQ(committedTotR(order), QStringLiteral("0.00"));
 }
 
+// 1.25 of 0.99 given back is 1.23 (1.2375 cut) in the voucher's lines, its total and TOT_R.
+TEST_F(Restitution, TheVoucherShowsAndStoresTheCutAmounts)
+{
+    const int sugar = addArticle(QStringLiteral("SUCRE"), QStringLiteral("0.99"));
+    addLineTo(QStringLiteral("FDET_C"), order, 3, sugar, QStringLiteral("2"), QStringLiteral("0"),
+        QStringLiteral("0.99"));
+    auto voucher = openVoucher(order);
+    inGrid(*voucher, [](TfrmGetDet_R& grid) {
+        grid.grdRendu->item(2, TfrmGetDet_R::ReturnedColumn)->setText(QStringLiteral("1.25"));
+        grid.btnOk->click();
+    });
+    EXPECT_EQ(voucher->grdBC->model()->index(2, 5).data().toString(), QStringLiteral("1.23"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("1.23"));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("1.23"));
+}
+
+// Two workstations on one order's restitution, each with its own connection: what one gives
+// back is never written over by the other.
+class RestitutionRace : public Restitution, public ::testing::WithParamInterface<test::Engine>
+{
+protected:
+    RestitutionRace() { engine = GetParam(); }
+
+    // The other workstation's voucher gives back that quantity of a line and validates.
+    void giveBackElsewhere(int num, int idArt, const char* ordered, const char* before, const char* price,
+        const char* quantity)
+    {
+        TDM elsewhere;
+        ASSERT_TRUE(elsewhere.MAIN_DB.connected());
+        ReturnRow read;
+        read.num = num;
+        read.idArt = idArt;
+        read.ordered = *Money::parse(QString::fromLatin1(ordered));
+        read.returned = *Money::parse(QString::fromLatin1(before));
+        read.unitPrice = *Money::parse(QString::fromLatin1(price));
+        ASSERT_TRUE(WriteReturned(
+            elsewhere.MAIN_DB, order, {ReturnedQuantity {read, *Money::parse(QString::fromLatin1(quantity))}}));
+        elsewhere.MAIN_DB.commit();
+    }
+};
+
+TEST_P(RestitutionRace, EachWritesOnlyTheLinesItChangedAndNeverOverAnothersChange)
+{
+    addLineTo(QStringLiteral("FDET_C"), order, 3, oil, QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("7.5"));
+    auto voucher = openVoucher(order);
+
+    // Here line 1 gets 2 while line 3 got 3 elsewhere after the grid was read: both stay.
+    inGrid(*voucher, [this](TfrmGetDet_R& grid) {
+        giveBackElsewhere(3, oil, "3", "0", "7.5", "3");
+        grid.grdRendu->item(0, TfrmGetDet_R::ReturnedColumn)->setText(QStringLiteral("2"));
+        grid.btnOk->click();
+        EXPECT_FALSE(grid.isVisible());
+    });
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order),
+        (QStringList {line(1, soap, "2.00", "2.00", "10.00"), line(2, milk, "3.00", "0.00", "5.00"),
+            line(3, oil, "3.00", "3.00", "7.50")}));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("42.50"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("42.50"));
+
+    // Both changed line 2: the second to validate is refused and shown the line as it is now.
+    inGrid(*voucher, [this](TfrmGetDet_R& grid) {
+        giveBackElsewhere(2, milk, "3", "0", "5", "1");
+        grid.grdRendu->item(1, TfrmGetDet_R::ReturnedColumn)->setText(QStringLiteral("3"));
+        grid.btnOk->click();
+        EXPECT_EQ(folder->texts(), QStringList {ChangedMeanwhile});
+        EXPECT_TRUE(grid.isVisible());
+        EXPECT_EQ(column(grid.grdRendu, TfrmGetDet_R::ReturnedColumn), (QStringList {"2", "1", "3"}));
+        grid.reject();
+    });
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order)[1], line(2, milk, "3.00", "1.00", "5.00"));
+    EXPECT_EQ(committedTotR(order), QStringLiteral("47.50"));
+
+    // "Supprimer une ligne" on a line changed elsewhere since the voucher showed it: refused too.
+    folder->messages.clear();
+    voucher->grdBC->setCurrentIndex(voucher->grdBC->model()->index(0, 0));
+    giveBackElsewhere(1, soap, "2", "2", "10", "1");
+    voucher->btnDelLine->click();
+    EXPECT_EQ(folder->texts(), QStringList {ChangedMeanwhile});
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), order)[0], line(1, soap, "2.00", "1.00", "10.00"));
+    EXPECT_EQ(voucher->lTotal->text(), QStringLiteral("37.50"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RestitutionRace, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
+    [](const auto& info) { return std::string(test::engineName(info.param)); });
+
 TEST_F(Restitution, TheVoucherBrowsesTheOperationsOrders)
 {
     // Ali (1001) and Omar (1002); the second order has no lines.

@@ -16,6 +16,11 @@ namespace cantine {
 struct OrderTables;
 }
 
+// What the operator reads when a line he changed was changed meanwhile on another workstation.
+inline const QString ChangedMeanwhile = QStringLiteral(
+    "Un autre poste modifie les mêmes informations.\rRéessayez dans un instant.\r"
+    "Les lignes ont été modifiées entre-temps : elles sont affichées telles qu'elles sont maintenant.");
+
 class OperationDataTest : public DataModuleTest
 {
 protected:
