@@ -20,8 +20,8 @@ namespace users {
 constexpr int CodeLength = 15;
 constexpr int PasswordLength = 10;
 
-// A login code also names the operator's own work tables ("SIT_DET_" + code): one to
-// CodeLength characters among A to Z, 0 to 9 and "_". No other code is saved or looked up.
+// A login code: one to CodeLength characters among A to Z, 0 to 9 and "_", a code that can
+// name a database object. No other code is saved or looked up.
 bool IsValidLoginCode(const QString& code);
 // Whether a code and a password could be those of an account: a valid code and a password that
 // fits its column. Anything else is a refused attempt without a look-up.
