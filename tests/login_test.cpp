@@ -65,11 +65,21 @@ TEST_F(Login, WhoGetsInAndWhatTheOperatorIsTold)
         QString message;
     };
     const Case cases[] = {
-        {"an empty table: the seeded administrator, without password", {}, "MANAGER", "", true, false, true, 1, {}},
-        {"the supervisor beside a MANAGER account", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "/PLUVE/", true,
-         true, false, Untouched, {}},
+        {"an empty table: the seeded supervisor's account, without password", {}, "MANAGER", "", true, true, false, 1,
+         {}},
+        {"the supervisor: MANAGER with his account's password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "SECRET",
+         true, true, false, 3, {}},
         {"that account with a wrong password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "SECRE", false, false,
          false, Untouched, Wrong},
+        // No password compiled into the program opens an account, whatever the account's own.
+        {"a former built-in password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "/PLUVE/", false, false, false,
+         Untouched, Wrong},
+        {"the other former built-in password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "/GARTOK/", false, false,
+         false, Untouched, Wrong},
+        {"a year without a MANAGER account", {{6, "BOSS", "B", 0, 0}}, "MANAGER", "", false, false, false, Untouched,
+         Wrong},
+        {"the supervisor's account blocked and typed a simple user: still the supervisor",
+         {{3, "MANAGER", "SECRET", 1, 1}}, "MANAGER", "SECRET", true, true, false, 3, {}},
         {"no password where the account has none", {{5, "ALI", "", 1, 0}}, "ALI", "", true, false, false, 5, {}},
         // A code names work tables: only A to Z, 0 to 9 and "_", 15 at most; anything else is
         // refused before any look-up, as a wrong code.

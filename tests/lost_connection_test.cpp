@@ -174,7 +174,7 @@ TEST(LostConnectionMainWindow, OffersConnexionOnceTheWindowsHaveClosedAndConnect
     Installation installation;
     installation.start();
     TfrmMain& main = *installation.main;
-    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", "/PLUVE/"); });
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
     main.show();
     ASSERT_TRUE(main.MenuItem(QStringLiteral("mnQuart"))->isVisible());
     const QString protocol = DM->MAIN_DB.protocol();
@@ -209,7 +209,7 @@ TEST(LostConnectionMainWindow, OffersConnexionOnceTheWindowsHaveClosedAndConnect
     bool loggedIn = false;
     WhenLoginShows([&loggedIn](TfrmPassWord& d) {
         loggedIn = true;
-        TypeLogin(d, "MANAGER", "/PLUVE/");
+        TypeLogin(d, "MANAGER", "");
     });
     main.MenuItem(QStringLiteral("mnConnexion"))->trigger();
     EXPECT_TRUE(loggedIn);
