@@ -51,12 +51,17 @@ void TLogin::Start()
 {
     failedAttempts_ = 0;
     blocked_ = false;
+    // A year can always be entered and its accounts kept: a new database, or one of an earlier
+    // build whose supervisor needed no account and that has no administrator either, receives
+    // the supervisor's account.
     db::Query users(dm_.MAIN_DB);
-    users.setSql(QStringLiteral("SELECT USER_ID FROM T_USERS"));
+    users.setSql(QStringLiteral("SELECT USER_ID, TYPE_USER FROM T_USERS"));
     users.open();
-    if (!users.eof())
-        return;
-    // A new database can always be entered: its first account is the supervisor's.
+    for (; !users.eof(); users.next()) {
+        if (users.field(QStringLiteral("USER_ID")).asString() == SupervisorLogin
+            || users.field(QStringLiteral("TYPE_USER")).asInteger() == 0)
+            return;
+    }
     try {
         db::Query insert(dm_.MAIN_DB);
         insert.setSql(QStringLiteral(

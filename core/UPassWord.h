@@ -27,9 +27,10 @@ public:
         Cancelled, // the third failure: no login
     };
 
-    // When the dialog shows: the count of failures starts again, and an empty T_USERS receives
-    // the account "MANAGER" with an empty password, the supervisor's, so that a new database
-    // can be entered. Throws db::Error.
+    // When the dialog shows: the count of failures starts again, and a T_USERS with neither
+    // the supervisor's account nor an administrator (a new database, or a year of an earlier
+    // build) receives the account "MANAGER" with an empty password, the supervisor's, so that
+    // the year can be entered and its accounts kept. Throws db::Error.
     void Start();
     // Sets the process-wide user and his rights from the account of T_USERS; true when the code
     // and the password match exactly (users::MatchAccount). A code that no account may have
