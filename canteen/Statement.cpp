@@ -1,7 +1,6 @@
 #include "canteen/Statement.h"
 
 #include "core/UDM.h"
-#include "core/Users.h"
 
 #include <QTime>
 
@@ -10,12 +9,8 @@ namespace cantine {
 namespace {
 
 // The label holds what the operator reads: "B.C N° " and an order's number, or a payment's note
-// of up to 60 characters. The column the work table was first given (40 ASCII characters) can
-// hold neither the "°" nor such a note, so the label takes the schema's 60-character Unicode
-// domain (a domain, so that a change of an existing column takes its character set too).
+// of up to 60 characters: the schema's 60-character Unicode domain.
 const QString LabelType = QStringLiteral("CHAR_AR_60");
-constexpr int LabelLength = 60;
-constexpr int Utf8CharacterSet = 4;
 // A payment is placed 1/680 day (127 seconds and a fraction) after the moment it was recorded,
 // so that an order taken at the same moment comes first.
 constexpr int PaymentShiftMs = 127059;
@@ -34,19 +29,6 @@ QTime TimeOrMidnight(const db::Field& field)
 }
 
 } // namespace
-
-QString StatementTableName(const QString& login)
-{
-    return users::IsValidLoginCode(login) ? SqlName(QStringLiteral("SIT_DET_") + login) : QString();
-}
-
-QString StatementLoginMessage(const QString& login)
-{
-    return QStringLiteral("Le code d'utilisateur « %1 » ne peut pas nommer la table de la situation :\r"
-                          "seuls les lettres A à Z, les chiffres 0 à 9 et le caractère _ y sont admis.\r"
-                          "Ouvrez une session sous un code conforme pour établir la situation.")
-        .arg(login);
-}
 
 PeriodCheck CheckPeriod(const QString& start, const QString& end, int year, Period& period)
 {
@@ -80,51 +62,47 @@ QString PeriodCheckMessage(PeriodCheck check)
     return {};
 }
 
-bool PrepareStatementTable(db::Connection& connection, const QString& table)
+bool PrepareStatementTable(db::Connection& connection)
 {
-    const QString name = SqlName(table);
-    db::Query q(connection);
-    q.setSql(QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
-    q.setParam(QStringLiteral("Table"), name);
-    q.open();
-    if (q.eof()) {
-        q.setSql(QStringLiteral("CREATE TABLE ") + name
-                 + QStringLiteral(" ( "
-                                  "        ID_FACT   ID_INTEGER, "
-                                  "        NUM       ID_INTEGER, "
-                                  "        DATE_SIT  DATE_1, "
-                                  "        TIME_SIT  TIME_1, "
-                                  "        TYPE_REC  CHAR_1, "
-                                  "        LIBELLE   ")
-                 + LabelType
-                 + QStringLiteral(", "
-                                  "        MT_DB     DEC_15_2 ,"
-                                  "        MT_CR     DEC_15_2, "
-                                  "        MT_SLD    DEC_15_2 "
-                                  "    );"));
-        q.execSql();
-        return true;
-    }
-    // A table made with the former label column (the schema's own, or one of an earlier build)
-    // is given the new one: its rows are only the last statement, rebuilt at once.
-    q.setSql(QStringLiteral("SELECT F.RDB$CHARACTER_SET_ID, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
-                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE "
-                            "WHERE (R.RDB$RELATION_NAME=:Table) AND (R.RDB$FIELD_NAME='LIBELLE')"));
-    q.setParam(QStringLiteral("Table"), name);
-    q.open();
-    if (!q.eof() && q.field(QStringLiteral("RDB$CHARACTER_SET_ID")).asInteger() == Utf8CharacterSet
-        && q.field(QStringLiteral("RDB$CHARACTER_LENGTH")).asInteger() >= LabelLength)
+    const auto exists = [&connection] {
+        db::Query q(connection);
+        q.setSql(QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
+        q.setParam(QStringLiteral("Table"), StatementTable);
+        q.open();
+        return !q.eof();
+    };
+    if (exists())
         return false;
-    q.close();
-    q.setSql(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ALTER LIBELLE TYPE ") + LabelType);
-    q.execSql();
+    db::Query create(connection);
+    create.setSql(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SqlName(StatementTable)
+                  + QStringLiteral(" ( "
+                                   "        ID_FACT   ID_INTEGER, "
+                                   "        NUM       ID_INTEGER, "
+                                   "        DATE_SIT  DATE_1, "
+                                   "        TIME_SIT  TIME_1, "
+                                   "        TYPE_REC  CHAR_1, "
+                                   "        LIBELLE   ")
+                  + LabelType
+                  + QStringLiteral(", "
+                                   "        MT_DB     DEC_15_2 ,"
+                                   "        MT_CR     DEC_15_2, "
+                                   "        MT_SLD    DEC_15_2 "
+                                   "    ) ON COMMIT PRESERVE ROWS"));
+    try {
+        create.execSql();
+    } catch (const db::Error&) {
+        // Created meanwhile by another workstation, which committed it while this creation
+        // waited for it: the table is there.
+        if (exists())
+            return false;
+        throw;
+    }
     return true;
 }
 
-StatementTotals FillStatement(db::Connection& connection, const QString& table, std::int32_t idDet,
-                              const Period& period)
+StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, const Period& period)
 {
-    const QString name = SqlName(table);
+    const QString name = SqlName(StatementTable);
     db::Query write(connection);
     write.setSql(QStringLiteral("DELETE FROM ") + name);
     write.execSql();

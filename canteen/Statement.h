@@ -1,8 +1,7 @@
 #pragma once
-// A detainee's statement over a period, without its window: the operator's own work table
-// ("SIT_DET_" + login, so that two operators never overwrite each other's statement), the checks
-// of the period, and the build that lists his orders as debits and the payments received for him
-// as credits, in date order with a running balance.
+// A detainee's statement over a period, without its window: the work table, the checks of the
+// period, and the build that lists his orders as debits and the payments received for him as
+// credits, in date order with a running balance.
 
 #include "db/Money.h"
 #include "db/Query.h"
@@ -14,11 +13,11 @@
 
 namespace cantine {
 
-// The work table of a login; empty when the login cannot name a table: only a code made of A to
-// Z, 0 to 9 and "_" goes into the text of a statement.
-QString StatementTableName(const QString& login);
-// What the operator reads when his login cannot name the table.
-QString StatementLoginMessage(const QString& login);
+// The work table: a global temporary table whose rows belong to the connection that wrote them
+// and last until it closes. Every session builds its own statement there, even two sessions of
+// one login, and none can empty or rewrite another's lines. (The tables "SIT_DET_" + login of
+// earlier builds, shared by every session of a login, are no longer written.)
+inline const QString StatementTable = QStringLiteral("SIT_DET");
 
 struct Period
 {
@@ -40,11 +39,10 @@ enum class PeriodCheck {
 PeriodCheck CheckPeriod(const QString& start, const QString& end, int year, Period& period);
 QString PeriodCheckMessage(PeriodCheck check);
 
-// Creates the work table when the database has none of that name, or gives an existing one the
-// label column that holds what the operator reads ("B.C N° 0012", a payment's whole note); true
-// when it changed the database's tables (to be committed before the table is written). Not
-// committed.
-bool PrepareStatementTable(db::Connection& connection, const QString& table);
+// Creates the work table when the database has none yet (a year database of an earlier build, or
+// a new one); true when it created it, to be committed before the table is written. A table that
+// another workstation creates at the same moment is taken as it is. Not committed.
+bool PrepareStatementTable(db::Connection& connection);
 
 struct StatementTotals
 {
@@ -54,12 +52,11 @@ struct StatementTotals
     Money balance() const { return debit - credit; }
 };
 
-// Empties the work table and fills it with one line per order of the detainee dated within the
-// period (both bounds included), then one per payment, and writes the running balance of each
-// line in date and time order, an order before a payment recorded at the same moment. Not
-// committed.
-StatementTotals FillStatement(db::Connection& connection, const QString& table, std::int32_t idDet,
-                              const Period& period);
+// Empties the connection's lines of the work table and fills it with one line per order of the
+// detainee dated within the period (both bounds included), then one per payment, and writes the
+// running balance of each line in date and time order, an order before a payment recorded at the
+// same moment. Not committed.
+StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, const Period& period);
 
 // The statement's lines in the order they are shown and printed.
 QString StatementLinesSql(const QString& table);

@@ -1,6 +1,7 @@
 #pragma once
-// "Situation par client": a detainee's statement as last built into the operator's work table,
-// line by line with its running balance and, with the detail, each order's articles under it.
+// "Situation par client": a detainee's statement as last built into the work table by this
+// session, line by line with its running balance and, with the detail, each order's articles
+// under it.
 //
 // Caller: create, set TableName, Balance and WithDetail and the captions of lDetenu and lblMois,
 // RptSitClient.preview() (returns when the previewer closes), free.

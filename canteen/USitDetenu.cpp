@@ -322,7 +322,6 @@ void TfrmSitDetenu::showEvent(QShowEvent* event)
 
 void TfrmSitDetenu::formShow()
 {
-    tableName_ = StatementTableName(global::CurrentLogin);
     // A caller that sets another detainee than the one remembered gives his key only: his
     // prisoner number and name are read.
     if (IdDet != -1 && edCd_Det->text().trimmed() != QString::number(IdDet)) {
@@ -400,18 +399,22 @@ void TfrmSitDetenu::showStatement()
     Period period;
     if (!checkPeriod(false, period))
         return;
-    if (tableName_.isEmpty()) {
-        ShowMessageBox(StatementLoginMessage(global::CurrentLogin), MsgKind::Warning, mbOK);
-        return;
-    }
     WaitCursor wait;
     closeStatement();
-    if (PrepareStatementTable(DM->MAIN_DB, tableName_) && !DM->CommitWork())
-        return;
-    const StatementTotals totals = FillStatement(DM->MAIN_DB, tableName_, IdDet, period);
+    StatementTotals totals;
+    try {
+        if (PrepareStatementTable(DM->MAIN_DB) && !DM->CommitWork())
+            return;
+        totals = FillStatement(DM->MAIN_DB, IdDet, period);
+    } catch (const db::Error& e) {
+        if (e.kind() != db::ErrorKind::Other)
+            throw;
+        // The operator reads what failed before the server's text.
+        throw db::Error(("La situation du détenu n'a pas pu être établie.\r" + e.text()).toStdString(), e.kind());
+    }
     if (!DM->CommitWork())
         return;
-    qSit.setSql(StatementLinesSql(tableName_));
+    qSit.setSql(StatementLinesSql(StatementTable));
     qSit.open();
     source_->refresh();
     model_->bindFields(qSit);
@@ -445,7 +448,7 @@ void TfrmSitDetenu::printStatement(bool withDetail)
     if (!checkPeriod(true, period))
         return;
     TfrmRptSitClient frm;
-    frm.TableName = tableName_;
+    frm.TableName = StatementTable;
     frm.Balance = balance_;
     frm.WithDetail = withDetail;
     frm.lDetenu->setCaption(QStringLiteral("Détenu : ") + noEcrou_ + QStringLiteral(" - ") + lDetenu->text());

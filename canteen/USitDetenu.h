@@ -1,7 +1,7 @@
 #pragma once
 // "Situation Détenu": what one detainee's orders cost and what was paid in for him over a
-// period, line by line in date order with the running balance, built into the operator's own
-// work table, and printed with or without each order's articles.
+// period, line by line in date order with the running balance, built into the session's own
+// lines of the work table, and printed with or without each order's articles.
 //
 // Caller: create (the last detainee and period come back from the data folder's settings file),
 // set IdDet to show another detainee, exec(), free. On close the detainee and period are kept
@@ -59,8 +59,6 @@ public:
 
     // The prisoner number of the detainee shown (printed, not shown).
     const QString& NoEcrou() const { return noEcrou_; }
-    // The work table the statement is built into; empty when the login cannot name one.
-    const QString& TableName() const { return tableName_; }
     // The statement shown, in its order; closed before the first build.
     const db::Query& statement() const { return qSit; }
     QString statusText(int panel) const;
@@ -94,7 +92,6 @@ private:
     void fitColumns();
 
     QString noEcrou_;
-    QString tableName_;
     bool shown_ = false;
     db::ReadOnlyQuery qSit;
     std::vector<ListColumn> columns_;

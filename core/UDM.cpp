@@ -274,9 +274,13 @@ bool TDM::open(QString* failure)
         if (noWilaya)
             db::ScriptRunner(MAIN_DB).run(WilayaSeedScript());
 
+        const QString title = AsciiFold(EstablishmentTitle, 200);
         query_.setSql(QStringLiteral("SELECT STATUT FROM FDOS"));
         query_.open();
         const bool noEstablishment = query_.eof();
+        bool titleWritten = !noEstablishment;
+        for (; !query_.eof(); query_.next())
+            titleWritten = titleWritten && query_.field(QStringLiteral("STATUT")).asString() == title;
         query_.close();
         db::Query write(MAIN_DB);
         if (noEstablishment) {
@@ -288,11 +292,22 @@ bool TDM::open(QString* failure)
             write.setParam(QStringLiteral("AI"), QStringLiteral("A.I : "));
             write.setParam(QStringLiteral("NIS"), QStringLiteral("N.I.S : "));
             write.setParam(QStringLiteral("TIMBRE"), QStringLiteral("0"));
-        } else {
+            write.setParam(QStringLiteral("STATUT"), title);
+            write.execSql();
+        } else if (!titleWritten) {
+            // Every workstation writes the title at its start: a row that holds it already is
+            // left alone, and when a workstation starting at the same moment changed it first
+            // (the wait ends in a conflict), the title stays as it wrote it. A start never
+            // fails because another one starts.
             write.setSql(QStringLiteral("UPDATE FDOS SET STATUT=:STATUT"));
+            write.setParam(QStringLiteral("STATUT"), title);
+            try {
+                write.execSql();
+            } catch (const db::Error& e) {
+                if (e.kind() != db::ErrorKind::Conflict)
+                    throw;
+            }
         }
-        write.setParam(QStringLiteral("STATUT"), AsciiFold(EstablishmentTitle, 200));
-        write.execSql();
     } catch (const db::Error& e) {
         return FailOpening(e.text(), newFile, failure);
     }

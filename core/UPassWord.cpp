@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString SupervisorPassword = QStringLiteral("/PLUVE/");
-
 QString todayText()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -53,12 +51,17 @@ void TLogin::Start()
 {
     failedAttempts_ = 0;
     blocked_ = false;
+    // A year can always be entered and its accounts kept: a new database, or one of an earlier
+    // build whose supervisor needed no account and that has no administrator either, receives
+    // the supervisor's account.
     db::Query users(dm_.MAIN_DB);
-    users.setSql(QStringLiteral("SELECT USER_ID FROM T_USERS"));
+    users.setSql(QStringLiteral("SELECT USER_ID, TYPE_USER FROM T_USERS"));
     users.open();
-    if (!users.eof())
-        return;
-    // A new database can always be entered: its first account is an administrator.
+    for (; !users.eof(); users.next()) {
+        if (users.field(QStringLiteral("USER_ID")).asString() == SupervisorLogin
+            || users.field(QStringLiteral("TYPE_USER")).asInteger() == 0)
+            return;
+    }
     try {
         db::Query insert(dm_.MAIN_DB);
         insert.setSql(QStringLiteral(
@@ -87,26 +90,13 @@ bool TLogin::CheckLogin(const QString& login, const QString& password)
     global::IsSupervisor = false;
     global::IsAdmin = false;
     bool result = false;
-    if (login == SupervisorLogin && password == SupervisorPassword) {
-        global::IsSupervisor = true;
-        result = true;
-    } else if (users::MayBeAnAccount(login, password)) {
-        db::Query account(dm_.MAIN_DB);
-        account.setSql(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
-        account.setParam(QStringLiteral("MyUser"), login);
-        account.setParam(QStringLiteral("MyPW"), password);
-        account.open();
-        if (!account.eof()) {
-            global::CurrentUserId = static_cast<std::int32_t>(account.field(QStringLiteral("ID_USER")).asInteger());
-            global::CurrentUserNom = account.field(QStringLiteral("NOM")).asString();
-            global::CurrentUserPrenom = account.field(QStringLiteral("PRENOM")).asString();
-            blocked_ = account.field(QStringLiteral("IS_BLOQUED")).asInteger() == 1;
-            // The database ignores trailing blanks; the login does not.
-            result = login == account.field(QStringLiteral("USER_ID")).asString().trimmed()
-                     && password == account.field(QStringLiteral("PW")).asString().trimmed();
-            if (result && account.field(QStringLiteral("TYPE_USER")).asInteger() == 0)
-                global::IsAdmin = true;
-        }
+    if (users::MayBeAnAccount(login, password)) {
+        const users::AccountMatch account = users::MatchAccount(dm_.MAIN_DB, login, password);
+        if (account.found)
+            blocked_ = account.blocked;
+        if (account.exact)
+            users::SetRights(login, account.typeUser);
+        result = account.exact;
     }
     PumpMessages();
     return result;

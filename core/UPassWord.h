@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class TDM;
 
-// The built-in supervisor: no database row, every right.
+// The supervisor's login: with the password of his own account he has every right.
 inline const QString SupervisorLogin = QStringLiteral("MANAGER");
 
 class TLogin
@@ -27,12 +27,14 @@ public:
         Cancelled, // the third failure: no login
     };
 
-    // When the dialog shows: the count of failures starts again, and an empty T_USERS receives
-    // the administrator "MANAGER" with an empty password. Throws db::Error.
+    // When the dialog shows: the count of failures starts again, and a T_USERS with neither
+    // the supervisor's account nor an administrator (a new database, or a year of an earlier
+    // build) receives the account "MANAGER" with an empty password, the supervisor's, so that
+    // the year can be entered and its accounts kept. Throws db::Error.
     void Start();
-    // Sets the process-wide user from the supervisor or the account of T_USERS; true when the
-    // code and the password match exactly. A code that no account may have (see
-    // users::IsValidLoginCode) is refused without a look-up. Throws db::Error.
+    // Sets the process-wide user and his rights from the account of T_USERS; true when the code
+    // and the password match exactly (users::MatchAccount). A code that no account may have
+    // (see users::IsValidLoginCode) is refused without a look-up. Throws db::Error.
     bool CheckLogin(const QString& login, const QString& password);
     // The OK button: the check, then the refusals of a simple user already connected elsewhere
     // or blocked, each shown to the operator. Throws db::Error.

@@ -14,9 +14,6 @@ namespace users {
 
 namespace {
 
-// The built-in password that the change dialog accepts for "MANAGER".
-const QString DialogSupervisorPassword = QStringLiteral("/GARTOK/");
-
 void bindUser(db::Query& q, const UserRecord& r)
 {
     q.setParam(QStringLiteral("ID_USER"), r.idUser);
@@ -114,34 +111,43 @@ DeleteRule UserDeletion()
     return rule;
 }
 
-bool CheckPassword(TDM& dm, const QString& login, const QString& password)
+AccountMatch MatchAccount(db::Connection& connection, const QString& login, const QString& password)
 {
-    const WaitCursor wait;
-    if (login == SupervisorLogin && password == DialogSupervisorPassword) {
-        global::IsSupervisor = true;
-        return true;
-    }
-    if (!MayBeAnAccount(login, password))
-        return false;
-    db::Query account(dm.MAIN_DB);
+    db::Query account(connection);
     account.setSql(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
     account.setParam(QStringLiteral("MyUser"), login);
     account.setParam(QStringLiteral("MyPW"), password);
     account.open();
+    AccountMatch match;
     if (account.eof())
-        return false;
+        return match;
+    match.found = true;
     global::CurrentUserId = static_cast<std::int32_t>(account.field(QStringLiteral("ID_USER")).asInteger());
     global::CurrentUserNom = account.field(QStringLiteral("NOM")).asString();
     global::CurrentUserPrenom = account.field(QStringLiteral("PRENOM")).asString();
+    match.typeUser = static_cast<int>(account.field(QStringLiteral("TYPE_USER")).asInteger());
+    match.blocked = account.field(QStringLiteral("IS_BLOQUED")).asInteger() == 1;
     // The database ignores trailing blanks; the check does not.
-    const bool result = login == account.field(QStringLiteral("USER_ID")).asString().trimmed()
-                        && password == account.field(QStringLiteral("PW")).asString().trimmed();
-    if (result) {
-        global::IsSupervisor = false;
-        if (login == SupervisorLogin)
-            global::IsAdmin = true;
-    }
-    return result;
+    match.exact = login == account.field(QStringLiteral("USER_ID")).asString().trimmed()
+                  && password == account.field(QStringLiteral("PW")).asString().trimmed();
+    return match;
+}
+
+void SetRights(const QString& login, int typeUser)
+{
+    global::IsSupervisor = login == SupervisorLogin;
+    global::IsAdmin = !global::IsSupervisor && typeUser == 0;
+}
+
+bool CheckPassword(TDM& dm, const QString& login, const QString& password)
+{
+    const WaitCursor wait;
+    if (!MayBeAnAccount(login, password))
+        return false;
+    const AccountMatch account = MatchAccount(dm.MAIN_DB, login, password);
+    if (account.exact)
+        SetRights(login, account.typeUser);
+    return account.exact;
 }
 
 PasswordChange::Outcome PasswordChange::Submit(const QString& oldPw, const QString& newPw, const QString& newPw1)
@@ -154,8 +160,7 @@ PasswordChange::Outcome PasswordChange::Submit(const QString& oldPw, const QStri
         ShowInfo(QStringLiteral("Mot de Passe incorrect !"));
         return ++failures_ > 2 ? Outcome::Cancelled : Outcome::Refused;
     }
-    // The built-in supervisor has no account row whose password could change.
-    if (oldPw == newPw || global::IsSupervisor)
+    if (oldPw == newPw)
         return Outcome::Unchanged;
     {
         const WaitCursor wait;

@@ -20,8 +20,8 @@ namespace users {
 constexpr int CodeLength = 15;
 constexpr int PasswordLength = 10;
 
-// A login code also names the operator's own work tables ("SIT_DET_" + code): one to
-// CodeLength characters among A to Z, 0 to 9 and "_". No other code is saved or looked up.
+// A login code: one to CodeLength characters among A to Z, 0 to 9 and "_", a code that can
+// name a database object. No other code is saved or looked up.
 bool IsValidLoginCode(const QString& code);
 // Whether a code and a password could be those of an account: a valid code and a password that
 // fits its column. Anything else is a refused attempt without a look-up.
@@ -62,9 +62,25 @@ void UpdateUser(db::Connection& connection, const UserRecord& r);
 // One confirmation, then the account's access rows and the account in one commit.
 DeleteRule UserDeletion();
 
-// The old password check of the change dialog: the built-in supervisor, or the account whose
-// code and password match exactly; a match sets the process-wide user. A refused password
-// leaves the logged-in operator's state as it was.
+// What the look-up of an account by its code and password found.
+struct AccountMatch
+{
+    bool found = false; // a row that the database finds equal (it ignores trailing blanks)
+    bool exact = false; // and equal as typed, every character: the only match that opens a session
+    int typeUser = -1;
+    bool blocked = false;
+};
+// Looks the account up; a row found becomes the process-wide user (its key and names). No
+// password compiled into the program opens an account: every password is an account's own.
+// Throws db::Error.
+AccountMatch MatchAccount(db::Connection& connection, const QString& login, const QString& password);
+// The rights of an operator whose code and password matched: "MANAGER" with the password of his
+// own account is the supervisor; any other account is an administrator (type 0) or a simple user.
+void SetRights(const QString& login, int typeUser);
+
+// The old password check of the change dialog: the account whose code and password match
+// exactly; a match sets the process-wide user and his rights. A refused password leaves the
+// logged-in operator's state as it was.
 bool CheckPassword(TDM& dm, const QString& login, const QString& password);
 
 // The OK button of the change dialog, given the three texts already trimmed. The failures are
@@ -79,7 +95,7 @@ public:
         Mismatch,  // the new password and its repetition differ
         Refused,   // wrong old password: try again
         Cancelled, // wrong old password once too often
-        Unchanged, // nothing to write: the same password again, or the built-in supervisor's
+        Unchanged, // nothing to write: the same password again
         Changed,   // written and committed
         NotSaved,  // the commit failed and was reported
     };

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -110,6 +112,12 @@ private:
     qsizetype pos_ = 0;
 };
 
+// The response bound in whole seconds, at least one, as the client counts its timeouts.
+int responseSeconds()
+{
+    return std::max<int>(1, static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(ResponseTimeout()).count()));
+}
+
 Firebird::IXpbBuilder* newDpb(fb::Status& status)
 {
     return status.call([](auto* s) {
@@ -124,7 +132,7 @@ QByteArray providersFor(const QString& protocol)
     if (protocol.startsWith(QLatin1String("firebirdd-"), Qt::CaseInsensitive))
         return "Providers=Engine12";
     if (protocol.startsWith(QLatin1String("firebird-"), Qt::CaseInsensitive))
-        return "Providers=Remote,Loopback";
+        return RemoteProviders;
     throw Error(("Protocole inconnu : " + protocol).toStdString());
 }
 
@@ -174,8 +182,13 @@ void Connection::Impl::startNextTransaction()
 void Connection::Impl::drop()
 {
     // A transaction released without commit or rollback is rolled back by the engine, or was
-    // already gone with the attachment; it is never committed.
+    // already gone with the attachment; it is never committed. Through a server, the client
+    // asks for that rollback and waits for the answer, for ever when the server no longer
+    // answers: the failure that brought the connection here may be the server's going. So the
+    // client's side of a remote attachment is closed first; the server rolls back what the
+    // attachment held when it sees it closed.
     if (transaction) {
+        watchdog.abort();
         transaction->release();
         transaction = nullptr;
     }
@@ -189,6 +202,7 @@ void Connection::Impl::drop()
             detaching->release();
         }
     }
+    watchdog.watch(nullptr);
 }
 
 void Connection::Impl::lose(const QString& text)
@@ -231,14 +245,20 @@ void Connection::connect()
     const QByteArray password = d_->password.toUtf8();
     const QByteArray database = d_->database.toUtf8();
     fb::Ref<Firebird::IXpbBuilder> dpb(newDpb(d_->status));
+    const bool remote = providers == RemoteProviders;
     d_->attachment = d_->status.call([&](auto* s) {
         dpb->insertString(s, isc_dpb_user_name, user.constData());
         dpb->insertString(s, isc_dpb_password, password.constData());
         dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
         dpb->insertString(s, isc_dpb_config, providers.constData());
+        // The client's own bound on the first exchange with a server that does not answer.
+        if (remote)
+            dpb->insertInt(s, isc_dpb_connect_timeout, responseSeconds());
         return fb::dispatcher()->attachDatabase(
             s, database.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
     });
+    if (remote)
+        d_->watchdog.watch(d_->attachment);
     d_->lost = false;
     d_->lossText.clear();
     ++d_->generation;

@@ -2,7 +2,8 @@
 // A connection to one Firebird database, through the client library or the embedded engine.
 // One read-committed (record version, wait) transaction is open at all times while connected;
 // nothing commits by itself: commit() and rollback() end it and start the next. A transaction
-// waits a bounded time for a row that another one is changing.
+// waits a bounded time for a row that another one is changing, and no call waits for a server's
+// answer longer than ResponseTimeout(): a server that no longer answers loses the connection.
 //
 // A transaction that cannot be ended by a rollback, or that cannot be started after a commit,
 // and any call that fails because the attachment is gone (ErrorKind::ConnectionLost) lose the
@@ -11,6 +12,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -49,6 +51,14 @@ inline constexpr const char* EmbeddedProtocol = "firebirdd-2.5";
 // How long, in seconds, a transaction waits for a row another transaction is changing before
 // its statement fails as a conflict.
 inline constexpr int DefaultLockTimeout = 10;
+
+// How long a call may wait for a server's answer before the connection is given up as lost
+// (ErrorKind::ConnectionLost), instead of waiting for ever on a server that is gone or silent:
+// far more than a statement of the program takes on a server that answers, and more than the
+// wait for a row another transaction holds. It also bounds the first exchange of an attachment.
+inline constexpr std::chrono::seconds DefaultResponseTimeout{60};
+std::chrono::milliseconds ResponseTimeout();
+void SetResponseTimeout(std::chrono::milliseconds timeout);
 
 class Connection
 {

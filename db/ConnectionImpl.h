@@ -10,12 +10,15 @@ namespace db {
 
 struct Connection::Impl
 {
+    Impl() { status.watchWith(&watchdog); }
+
     QString protocol;
     QString database;
     QString user;
     QString password;
     int lockTimeout = DefaultLockTimeout;
 
+    fb::Watchdog watchdog; // bounds every wait for the server of a remote attachment
     fb::Status status;
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* transaction = nullptr;
@@ -30,7 +33,8 @@ struct Connection::Impl
     void startTransaction();
     // After a commit or a rollback: a transaction that cannot start loses the connection.
     void startNextTransaction();
-    // The transaction is released without being ended, then the attachment is let go.
+    // The transaction is released without being ended, then the attachment is let go; nothing
+    // of it waits for a server that no longer answers.
     void drop();
     void lose(const QString& text);
     // A call through the attachment failed: when the failure says that the attachment is gone,
@@ -40,5 +44,7 @@ struct Connection::Impl
 
 // "Providers=..." for the attachment's configuration entry of a protocol name.
 QByteArray providersFor(const QString& protocol);
+// The providers of a protocol that goes through the network to a server.
+inline constexpr const char* RemoteProviders = "Providers=Remote,Loopback";
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include "db/FbClient.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace db::fb {
@@ -69,6 +70,82 @@ ErrorKind errorKind(Firebird::IStatus* status)
     return ErrorKind::Other;
 }
 
+Watchdog::~Watchdog()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+    watch(nullptr);
+}
+
+void Watchdog::watch(Firebird::IAttachment* attachment)
+{
+    const std::lock_guard lock(mutex_);
+    if (attachment_)
+        attachment_->release();
+    attachment_ = attachment;
+    fired_ = false;
+    if (!attachment_)
+        return;
+    attachment_->addRef();
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+}
+
+void Watchdog::enter()
+{
+    const std::lock_guard lock(mutex_);
+    ++depth_;
+    deadline_ = std::chrono::steady_clock::now() + ResponseTimeout();
+}
+
+void Watchdog::leave()
+{
+    // Waits for an abort under way: the call that returns finds the attachment closed.
+    const std::lock_guard lock(mutex_);
+    --depth_;
+}
+
+void Watchdog::abort()
+{
+    const std::lock_guard lock(mutex_);
+    abortLocked();
+}
+
+void Watchdog::abortLocked()
+{
+    if (!attachment_)
+        return;
+    Status status;
+    try {
+        status.call([this](auto* s) { attachment_->cancelOperation(s, fb_cancel_abort); });
+    } catch (const Error&) {
+        // Already closed: nothing waits on it any more.
+    }
+}
+
+void Watchdog::run()
+{
+    // The thread looks in once a second at the most, so that a call needs no wake-up: a call
+    // that starts meanwhile is found in time, whatever bound it was given.
+    constexpr std::chrono::milliseconds Tick(1000);
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool waiting = depth_ > 0 && attachment_ && !fired_;
+        if (waiting && now >= deadline_) {
+            fired_ = true;
+            abortLocked();
+            continue;
+        }
+        wake_.wait_until(lock, waiting ? std::min(deadline_, now + Tick) : now + Tick);
+    }
+}
+
 Status::Status() : raw_(master()->getStatus()), wrapper_(raw_) {}
 
 Status::~Status()
@@ -76,4 +153,31 @@ Status::~Status()
     raw_->dispose();
 }
 
+std::string Status::noAnswerText(Firebird::IStatus* status)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ResponseTimeout()).count();
+    return "Le serveur ne répond plus depuis " + std::to_string(seconds) + " secondes.\n" + errorText(status);
+}
+
 } // namespace db::fb
+
+namespace db {
+
+namespace {
+
+std::atomic<std::chrono::milliseconds::rep> responseTimeout{
+    std::chrono::milliseconds(DefaultResponseTimeout).count()};
+
+} // namespace
+
+std::chrono::milliseconds ResponseTimeout()
+{
+    return std::chrono::milliseconds(responseTimeout.load());
+}
+
+void SetResponseTimeout(std::chrono::milliseconds timeout)
+{
+    responseTimeout = timeout.count();
+}
+
+} // namespace db

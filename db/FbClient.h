@@ -1,12 +1,18 @@
 #pragma once
 // What the access layer shares about the Firebird client: the master interface, a status that
-// throws, and the translation of the client's failures into db::Error with the server's text.
+// throws, the translation of the client's failures into db::Error with the server's text, and
+// the bound on every wait for a server.
 
 #include "db/Connection.h"
 
 #include <firebird/Interface.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace db::fb {
@@ -22,6 +28,67 @@ std::string errorText(Firebird::IStatus* status);
 // ConnectionLost when one says that the attachment is gone (shutdown, network).
 ErrorKind errorKind(Firebird::IStatus* status);
 
+// The client library waits for a server's answer without any limit: a server machine that is
+// lost, or a network that drops everything without closing the connection, leaves a call
+// waiting for ever, and the program with it. The watchdog of a remote attachment bounds that
+// wait: when a call through it has waited db::ResponseTimeout() for the server, a thread of its own
+// aborts the attachment (the client closes its side of the connection; the server rolls back
+// what the attachment held when it sees it closed), and the call fails as a lost connection.
+// Calls may nest; each one that starts renews the bound.
+class Watchdog
+{
+public:
+    Watchdog() = default;
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    // The attachment whose calls are bounded, with a reference of the watchdog's own; null for
+    // none (the embedded engine, in this process, needs no bound).
+    void watch(Firebird::IAttachment* attachment);
+    void enter();
+    void leave();
+    // Closes the client's side of the watched attachment now: nothing that follows waits for the
+    // server any more.
+    void abort();
+    // The bound was passed since the attachment was given: it is aborted.
+    bool fired() const { return fired_; }
+
+    // A call watched for its whole duration.
+    class Call
+    {
+    public:
+        explicit Call(Watchdog* watchdog) : watchdog_(watchdog)
+        {
+            if (watchdog_)
+                watchdog_->enter();
+        }
+        ~Call()
+        {
+            if (watchdog_)
+                watchdog_->leave();
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        Watchdog* watchdog_;
+    };
+
+private:
+    void run();
+    void abortLocked();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    int depth_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    std::atomic<bool> fired_{false};
+    bool stop_ = false;
+};
+
 // A status that throws on failure; owned for its lifetime and reused call after call.
 class Status
 {
@@ -32,21 +99,30 @@ public:
     Status& operator=(const Status&) = delete;
 
     Firebird::ThrowStatusWrapper* get() { return &wrapper_; }
+    // The calls through this status are bounded by the watchdog of their attachment.
+    void watchWith(Watchdog* watchdog) { watchdog_ = watchdog; }
 
     // Runs f(status) and turns a client failure into db::Error.
     template <typename F>
     decltype(auto) call(F&& f)
     {
+        const Watchdog::Call watched(watchdog_);
         try {
             return std::forward<F>(f)(&wrapper_);
         } catch (const Firebird::FbException& e) {
+            if (watchdog_ && watchdog_->fired())
+                throw Error(noAnswerText(e.getStatus()), ErrorKind::ConnectionLost);
             throw Error(errorText(e.getStatus()), errorKind(e.getStatus()));
         }
     }
 
 private:
+    // A call that failed because its wait was cut short: why, then the client's text.
+    static std::string noAnswerText(Firebird::IStatus* status);
+
     Firebird::IStatus* raw_;
     Firebird::ThrowStatusWrapper wrapper_;
+    Watchdog* watchdog_ = nullptr;
 };
 
 // Releases a reference-counted interface (or disposes of a disposable one) at the end of a scope.

@@ -262,7 +262,7 @@ QDateTime Field::asDateTime() const
 
 struct Query::Impl
 {
-    explicit Impl(Connection& c) : connection(c) {}
+    explicit Impl(Connection& c) : connection(c) { status.watchWith(&c.impl().watchdog); }
 
     Connection& connection;
     QString sql;
@@ -781,7 +781,10 @@ void Query::Impl::runStatement()
             if (hasCursor) {
                 fb::Ref<Firebird::IResultSet> cursor(
                     statement->openCursor(s, transaction, input.get(), inBuffer.data(), output.get(), 0));
-                while (cursor->fetchNext(s, outBuffer.data()) == Firebird::IStatus::RESULT_OK)
+                // Each fetch renews the bound on the wait for the server: a long result goes on
+                // as long as the rows come.
+                const auto fetch = [&](auto* f) { return cursor->fetchNext(f, outBuffer.data()); };
+                while (status.call(fetch) == Firebird::IStatus::RESULT_OK)
                     appendRow();
                 cursor->close(s);
                 cursor.forget();

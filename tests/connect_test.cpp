@@ -267,16 +267,18 @@ TEST(ConnectionDialog, ReconnectionCancelledWithAConnectionLogsInAgain)
     Installation installation;
     installation.start();
     TfrmMain& main = *installation.main;
-    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", "/PLUVE/"); });
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
     main.show();
     ASSERT_TRUE(global::IsSupervisor);
+    installation.exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+                      "VALUES (51, 'BOSS', 'B', 0, 0, 'KACI', 'OMAR', 0)");
 
     bool shown = false;
     bool loginAgain = false;
     CancelConnectWhenShown(shown);
     WhenLoginShows([&loginAgain](TfrmPassWord& d) {
         loginAgain = true;
-        TypeLogin(d, "MANAGER", "");
+        TypeLogin(d, "BOSS", "B");
     });
     main.MenuItem("mnConnection")->trigger();
     EXPECT_TRUE(shown);

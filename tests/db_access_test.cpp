@@ -1,8 +1,10 @@
 // The access layer against the real engines: every test runs on an embedded file and on the
 // local server.
 
+#include "db/ConnectionImpl.h"
 #include "db/Query.h"
 #include "support/DatabaseFaults.h"
+#include "support/TcpRelay.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -541,6 +543,82 @@ TEST(DbServer, APathWithoutAddressGoesToTheLocalServer)
     q.setSql("SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     q.open();
     EXPECT_FALSE(q.field("P").asString().isEmpty()); // reached over the network, not the embedded engine
+}
+
+// A server that falls silent (a machine lost, a network cut that nothing reports): the client's
+// socket stays open and no answer comes, which the client library would wait for without end.
+class DbSilentServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        connection.setProtocol(database.protocol());
+        connection.setDatabase(relay.database(database.filePath()));
+        connection.setUser(test::DbUser);
+        connection.setPassword(test::DbPassword);
+        connection.connect();
+        db::ScriptRunner(connection).run(QString::fromUtf8(Schema));
+        connection.commit();
+    }
+    void TearDown() override { db::SetResponseTimeout(db::DefaultResponseTimeout); }
+
+    // A row written (the transaction open), then the server falls silent; the watch starts.
+    void writeThenFallSilent()
+    {
+        db::Query q(connection);
+        q.setSql("INSERT INTO T (ID) VALUES (1)");
+        q.execSql();
+        relay.silence();
+        waited.start();
+    }
+
+    const test::TestDatabase database{Engine::Server};
+    test::TcpRelay relay;
+    db::Connection connection;
+    QElapsedTimer waited;
+};
+
+TEST_F(DbSilentServer, ACallWaitsNoLongerThanTheBoundThenTheConnectionIsLost)
+{
+    db::SetResponseTimeout(std::chrono::seconds(2));
+    writeThenFallSilent();
+    {
+        const test::FreezeGuard guard(std::chrono::seconds(30), "a statement waits for a silent server");
+        try {
+            db::Query q(connection);
+            q.setSql("INSERT INTO T (ID) VALUES (2)");
+            q.execSql();
+            ADD_FAILURE() << "the statement went through a silent relay";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::ConnectionLost);
+            EXPECT_TRUE(e.text().startsWith("Le serveur ne répond plus depuis 2 secondes.\n")) << e.what();
+        }
+    }
+    EXPECT_GE(waited.elapsed(), 1900);
+    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_TRUE(connection.lost());
+
+    // Attaching again to the silent server: the first exchange is bounded too.
+    waited.restart();
+    {
+        const test::FreezeGuard guard(std::chrono::seconds(30), "an attachment waits for a silent server");
+        EXPECT_THROW(connection.connect(), db::Error);
+    }
+    EXPECT_LT(waited.elapsed(), 10000);
+}
+
+TEST_F(DbSilentServer, AConnectionGivenUpLetsGoAtOnceWithoutWaitingForTheServer)
+{
+    // The bound as the program has it: what lets go here is not the watchdog.
+    writeThenFallSilent();
+    {
+        const test::FreezeGuard guard(std::chrono::seconds(30), "releasing a transaction waits for a silent server");
+        // As after a failure that says the attachment is gone, the transaction still open.
+        connection.impl().lose(QStringLiteral("connection shutdown"));
+    }
+    EXPECT_LT(waited.elapsed(), 2000);
+    EXPECT_TRUE(connection.lost());
+    EXPECT_FALSE(connection.connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbAccess, ::testing::Values(Engine::Embedded, Engine::Server),

@@ -2,10 +2,14 @@
 #include "core/global.h"
 #include "support/YearFolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -28,6 +32,59 @@ TEST(Server, UserLoggedInElsewhereIsConnectedUntilThatConnectionCloses)
 
     elsewhere.reset();
     EXPECT_FALSE(here.IsUserConnected(7));
+}
+
+// Workstations starting at the same moment all write the establishment's title: none of them
+// is left without a connection because another one is writing it.
+TEST(Server, AStartNeverFailsBecauseAnotherWorkstationWritesTheTitle)
+{
+    YearFolder folder(test::Engine::Server);
+    const QString title = global::EstablishmentTitle;
+    {
+        TDM first;
+        ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
+    }
+    db::Connection other;
+    other.setProtocol(db::RemoteProtocol);
+    other.setDatabase(global::DbPath);
+    other.setUser(global::DbUser);
+    other.setPassword(global::DbPassword);
+    other.connect();
+    const auto writeTitle = [&other](const QString& text) {
+        db::Query update(other);
+        update.setSql("UPDATE FDOS SET STATUT=:STATUT");
+        update.setParam("STATUT", text);
+        update.execSql();
+    };
+
+    // The other start holds the row, not committed yet, with the same title: nothing to write,
+    // nothing to wait for (the wait for a row would last the lock timeout, then fail).
+    writeTitle(title);
+    QElapsedTimer waited;
+    waited.start();
+    {
+        TDM second;
+        EXPECT_TRUE(global::DbConnected);
+    }
+    EXPECT_LT(waited.elapsed(), 5000);
+    other.rollback();
+
+    // A title to write, which the other start writes first: the wait ends in a conflict, and the
+    // start goes on with the title the other one wrote.
+    writeTitle("ANCIEN TITRE");
+    other.commit();
+    writeTitle(title);
+    std::jthread commitLater([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.commit();
+    });
+    {
+        TDM third;
+        EXPECT_TRUE(global::DbConnected);
+        EXPECT_EQ(Scalar(third.MAIN_DB, "SELECT STATUT FROM FDOS").toString(), title);
+    }
+    commitLater.join();
+    EXPECT_EQ(folder.texts(), QStringList());
 }
 
 // Ends the program: the last test of this program. A database that cannot be reached is never

@@ -65,14 +65,28 @@ TEST_F(Login, WhoGetsInAndWhatTheOperatorIsTold)
         QString message;
     };
     const Case cases[] = {
-        {"an empty table: the seeded administrator, without password", {}, "MANAGER", "", true, false, true, 1, {}},
-        {"the supervisor beside a MANAGER account", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "/PLUVE/", true,
-         true, false, Untouched, {}},
+        {"an empty table: the seeded supervisor's account, without password", {}, "MANAGER", "", true, true, false, 1,
+         {}},
+        {"the supervisor: MANAGER with his account's password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "SECRET",
+         true, true, false, 3, {}},
         {"that account with a wrong password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "SECRE", false, false,
          false, Untouched, Wrong},
+        // No password compiled into the program opens an account, whatever the account's own.
+        {"a former built-in password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "/PLUVE/", false, false, false,
+         Untouched, Wrong},
+        {"the other former built-in password", {{3, "MANAGER", "SECRET", 0, 0}}, "MANAGER", "/GARTOK/", false, false,
+         false, Untouched, Wrong},
+        // A year of an earlier build, whose supervisor needed no account.
+        {"a year with an administrator and no MANAGER account", {{6, "BOSS", "B", 0, 0}}, "MANAGER", "", false,
+         false, false, Untouched, Wrong},
+        // Keyed by the generator, which gave 1 to the first case's account.
+        {"a year with simple users only: the supervisor's account is created", {{5, "ALI", "A1", 1, 0}}, "MANAGER", "",
+         true, true, false, 2, {}},
+        {"the supervisor's account blocked and typed a simple user: still the supervisor",
+         {{3, "MANAGER", "SECRET", 1, 1}}, "MANAGER", "SECRET", true, true, false, 3, {}},
         {"no password where the account has none", {{5, "ALI", "", 1, 0}}, "ALI", "", true, false, false, 5, {}},
-        // A code names work tables: only A to Z, 0 to 9 and "_", 15 at most; anything else is
-        // refused before any look-up, as a wrong code.
+        // A code: only A to Z, 0 to 9 and "_", 15 at most; anything else is refused before any
+        // look-up, as a wrong code.
         {"a trailing blank in the code", {{5, "ALI", "A1", 1, 0}}, "ALI ", "A1", false, false, false, Untouched, Wrong},
         {"a blank inside the code", {{5, "ALI", "A1", 1, 0}}, "AL I", "A1", false, false, false, Untouched, Wrong},
         {"a code longer than the column", {{5, "ALI", "A1", 1, 0}}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "A1", false, false,
@@ -106,7 +120,7 @@ TEST_F(Login, WhoGetsInAndWhatTheOperatorIsTold)
     }
 }
 
-TEST_F(Login, AnEmptyAccountTableGetsOneAdministratorOnce)
+TEST_F(Login, AnEmptyAccountTableGetsTheSupervisorsAccountOnce)
 {
     global::CurrentLogin = "ALI";
     for (int showing = 0; showing < 2; ++showing) {

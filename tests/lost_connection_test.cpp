@@ -3,16 +3,21 @@
 // connection back, with the server's text below; no window goes on showing what it read as the
 // database's; the main window offers "Connexion", which opens the database again.
 
+#include "canteen/UImp_Solde.h"
 #include "core/Action.h"
 #include "refdata/QuartData.h"
 #include "refdata/UQuart.h"
+#include "support/BalanceFileBuilder.h"
 #include "support/DatabaseFaults.h"
 #include "support/Installation.h"
+#include "support/TcpRelay.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -167,6 +172,58 @@ TEST_P(LostConnection, ARecordWindowKeepsWhatWasTypedUntilItsCloseQuestion)
 INSTANTIATE_TEST_SUITE_P(Engines, LostConnection, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
                          [](const auto& info) { return std::string(test::engineName(info.param)); });
 
+// A server that falls silent in the middle of a balance import, as a server machine that is
+// lost or a network cut that nothing reports: the client's socket stays open and no answer
+// comes. The import ends within the bound with the loss told, as when the server says it went;
+// the program never waits for ever.
+TEST(LostServer, AnImportOnASilentServerEndsWithTheLossToldInsteadOfAFrozenProgram)
+{
+    YearFolder folder(test::Engine::Server);
+    {
+        TDM creation;
+        ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
+    }
+    // The bound shortened from a minute, so that the test does not wait that long.
+    db::SetResponseTimeout(std::chrono::seconds(2));
+    const auto defaultBound = qScopeGuard([] { db::SetResponseTimeout(db::DefaultResponseTimeout); });
+    test::TcpRelay relay;
+    global::ServerAddress = QStringLiteral("127.0.0.1");
+    global::DbPath = relay.database(folder.pathOf(2026));
+    TDM dm;
+    ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
+    DM = &dm;
+    const auto noDm = qScopeGuard([] { DM = nullptr; });
+
+    BalanceFileBuilder file;
+    file.header(3, 2, 5);
+    for (int id = 1; id <= 2000; ++id)
+        file.detainee(id, QByteArray::number(1000 + id), "DETENU", "", 10000);
+    const QString path = global::DataDir + QStringLiteral("soldes.dat");
+    ASSERT_TRUE(file.save(path));
+    TfrmImp_Solde window;
+    window.MM = 3;
+    window.NoOper = 2;
+    window.show();
+    window.chooseFile(path);
+    folder.answer = mrYes;
+    folder.messages.clear();
+
+    relay.silenceAfter(64 * 1024);
+    QElapsedTimer waited;
+    waited.start();
+    {
+        const test::FreezeGuard guard(std::chrono::seconds(30), "the import waits for a silent server");
+        EXPECT_FALSE(window.applyImport());
+    }
+    EXPECT_TRUE(relay.silent()) << "the server fell silent during the import";
+    EXPECT_GE(waited.elapsed(), 2000);
+    EXPECT_LT(waited.elapsed(), 15000);
+    ASSERT_EQ(folder.messages.size(), 2u) << folder.texts().join('\n').toStdString();
+    EXPECT_EQ(folder.messages[1].kind, MsgKind::Error);
+    EXPECT_TRUE(folder.messages[1].text.startsWith(LostText)) << folder.messages[1].text.toStdString();
+    EXPECT_TRUE(dm.MAIN_DB.lost());
+}
+
 // The whole way an operator goes: a list open from the menu when the database goes, the main
 // window then as without a connection, and "Connexion" with the login again.
 TEST(LostConnectionMainWindow, OffersConnexionOnceTheWindowsHaveClosedAndConnectsAgain)
@@ -174,7 +231,7 @@ TEST(LostConnectionMainWindow, OffersConnexionOnceTheWindowsHaveClosedAndConnect
     Installation installation;
     installation.start();
     TfrmMain& main = *installation.main;
-    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", "/PLUVE/"); });
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
     main.show();
     ASSERT_TRUE(main.MenuItem(QStringLiteral("mnQuart"))->isVisible());
     const QString protocol = DM->MAIN_DB.protocol();
@@ -209,7 +266,7 @@ TEST(LostConnectionMainWindow, OffersConnexionOnceTheWindowsHaveClosedAndConnect
     bool loggedIn = false;
     WhenLoginShows([&loggedIn](TfrmPassWord& d) {
         loggedIn = true;
-        TypeLogin(d, "MANAGER", "/PLUVE/");
+        TypeLogin(d, "MANAGER", "");
     });
     main.MenuItem(QStringLiteral("mnConnexion"))->trigger();
     EXPECT_TRUE(loggedIn);

@@ -93,7 +93,7 @@ TEST(MainWindow, MenusAndToolButtonsForEachOperator)
         int sqlKeyOpens;
     };
     const Case cases[] = {
-        {"the supervisor", "MANAGER", "/PLUVE/", without(all, {"mnConnexion", "mnBC_G_R"}),
+        {"the supervisor", "MANAGER", "M", without(all, {"mnConnexion", "mnBC_G_R"}),
          without(allButtons, {"btnConnect"}), 1},
         {"an administrator", "BOSS", "B", without(all, {"mnConnexion", "mnBC_G_R", "mnSQL", "mnSuperPW"}),
          without(allButtons, {"btnConnect"}), 1},
@@ -102,7 +102,8 @@ TEST(MainWindow, MenusAndToolButtonsForEachOperator)
     };
     Installation installation;
     installation.start();
-    for (const char* values : {"50, 'ALI', 'A1', 0, 0, 'DUPONT', 'ALI', 1", "51, 'BOSS', 'B', 0, 0, 'KACI', 'OMAR', 0"})
+    for (const char* values : {"50, 'ALI', 'A1', 0, 0, 'DUPONT', 'ALI', 1", "51, 'BOSS', 'B', 0, 0, 'KACI', 'OMAR', 0",
+                               "52, 'MANAGER', 'M', 0, 0, 'ADMIN', 'ADMIN', 0"})
         installation.exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
                           "VALUES (" + QString::fromLatin1(values) + ")");
     TfrmMain& main = *installation.main;
@@ -294,7 +295,7 @@ TEST(MainWindow, TheSupplierOrderListsAndTheDetaineeStatementOpenFromTheirItemsA
 {
     Installation installation;
     installation.start();
-    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", "/PLUVE/"); });
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
     TfrmMain& main = *installation.main;
     main.show();
     QStringList opened;

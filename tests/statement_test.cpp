@@ -1,7 +1,7 @@
-// The detainee statement on a real year database: the build into the operator's own work table
-// (running balance, inclusive bounds, what never enters), the logins that cannot name a table,
-// the window (settings, checks, grid, totals, the detainee given by the workspace) and the
-// printed statement with and without each order's articles.
+// The detainee statement on a real year database: the build into the session's own lines of the
+// work table (running balance, inclusive bounds, what never enters, two sessions at once), the
+// window (settings, checks, grid, totals, the detainee given by the workspace, a failed build)
+// and the printed statement with and without each order's articles.
 
 #include "canteen/OrderLogic.h"
 #include "canteen/Statement.h"
@@ -25,6 +25,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace cantine;
 
@@ -75,24 +79,27 @@ protected:
         EXPECT_TRUE(DM->CommitWork());
     }
 
-    StatementTotals build(const QString& table, int idDet, const QString& start, const QString& end)
+    // The statement built and committed on a session's connection (DM's by default).
+    StatementTotals build(int idDet, const QString& start, const QString& end, db::Connection* session = nullptr)
     {
+        db::Connection& connection = session ? *session : DM->MAIN_DB;
         Period period;
         EXPECT_EQ(CheckPeriod(start, end, 0, period), PeriodCheck::Passed);
-        if (PrepareStatementTable(DM->MAIN_DB, table)) {
-            EXPECT_TRUE(DM->CommitWork());
-        }
-        const StatementTotals totals = FillStatement(DM->MAIN_DB, table, idDet, period);
-        EXPECT_TRUE(DM->CommitWork());
+        if (PrepareStatementTable(connection))
+            connection.commit();
+        const StatementTotals totals = FillStatement(connection, idDet, period);
+        connection.commit();
         return totals;
     }
 
-    // The committed lines as "date|label|debit|credit|balance", in the statement's order.
-    QStringList lines(const QString& table)
+    // The committed lines of a session (DM's by default) as "date|label|debit|credit|balance", in
+    // the statement's order.
+    QStringList lines(db::Connection* session = nullptr)
     {
-        DM->MAIN_DB.rollback();
-        db::Query q(DM->MAIN_DB);
-        q.setSql(StatementLinesSql(table));
+        db::Connection& connection = session ? *session : DM->MAIN_DB;
+        connection.rollback();
+        db::Query q(connection);
+        q.setSql(StatementLinesSql(StatementTable));
         q.open();
         QStringList out;
         for (; !q.eof(); q.next())
@@ -103,12 +110,6 @@ protected:
                                 q.field(QStringLiteral("MT_SLD")).asMoney().toPlainString()}
                        .join(QLatin1Char('|'));
         return out;
-    }
-
-    bool tableExists(const QString& table)
-    {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name='%1'").arg(table)).toInt()
-               == 1;
     }
 
     int ali = 0;
@@ -124,8 +125,8 @@ TEST_F(StatementTest, RunningBalanceWithAnOrderAndAPaymentAtOneMomentAndANegativ
     payment(ali, "2026-03-12", "08:00:00", "-50", "ANNULATION");
     order(ali, "2026-03-10", "10:00:00", "300", "12");
 
-    const StatementTotals totals = build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
-    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"10/03|B.C N° 12|300.00|0.00|300.00",
+    const StatementTotals totals = build(ali, "01/03/2026", "31/03/2026");
+    EXPECT_EQ(lines(), QStringList({"10/03|B.C N° 12|300.00|0.00|300.00",
                                                      "10/03|MANDAT POSTAL 77|0.00|1000.00|-700.00",
                                                      "12/03|ANNULATION|50.00|0.00|-650.00"}));
     EXPECT_EQ(totals.debit, Money::fromUnits(350));
@@ -133,7 +134,7 @@ TEST_F(StatementTest, RunningBalanceWithAnOrderAndAPaymentAtOneMomentAndANegativ
     EXPECT_EQ(totals.balance(), Money::fromUnits(-650));
     EXPECT_EQ(totals.lines, 3);
     // The payment stands 127 seconds after the moment it was recorded.
-    EXPECT_EQ(scalar("SELECT TIME_SIT FROM SIT_DET_MANAGER WHERE TYPE_REC='V' AND MT_CR>0").toTime(),
+    EXPECT_EQ(scalar("SELECT TIME_SIT FROM SIT_DET WHERE TYPE_REC='V' AND MT_CR>0").toTime(),
               QTime(10, 2, 7, 59));
 }
 
@@ -155,8 +156,8 @@ TEST_F(StatementTest, BothBoundsIncludedAndOnlyTheDetaineesDatedOrders)
     // Neither numbered nor given a time: known by its key, placed at midnight.
     const int bare = order(ali, "2026-03-20", {}, "512");
 
-    build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
-    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"01/03|B.C N° FIRST|2.00|0.00|2.00",
+    build(ali, "01/03/2026", "31/03/2026");
+    EXPECT_EQ(lines(), QStringList({"01/03|B.C N° FIRST|2.00|0.00|2.00",
                                                      "20/03|B.C N° " + QString::number(bare) + "|512.00|0.00|514.00",
                                                      "31/03|LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE DE BLIDA 9|0.00|128.00|386.00",
                                                      "31/03|B.C N° LAST|4.00|0.00|390.00"}));
@@ -176,39 +177,59 @@ TEST_F(StatementTest, AnOrderTakenInTheProgramIsListedUnderItsKeyOnTheDayItWasTa
     ASSERT_TRUE(DM->CommitWork());
 
     const QDate today = scalar("SELECT CURRENT_DATE FROM RDB$DATABASE").toDate();
-    build("SIT_DET_MANAGER", ali, today.toString("dd/MM/yyyy"), today.toString("dd/MM/yyyy"));
-    EXPECT_EQ(lines("SIT_DET_MANAGER"),
+    build(ali, today.toString("dd/MM/yyyy"), today.toString("dd/MM/yyyy"));
+    EXPECT_EQ(lines(),
               QStringList({today.toString("dd/MM") + "|B.C N° " + QString::number(header.idFact) + "|45.00|0.00|45.00"}));
 }
 
-TEST_F(StatementTest, EachLoginBuildsIntoATableOfItsOwnCreatedOnceThenEmptied)
+// Two sessions on one server database, of one login or two (the supervisor and the
+// administrators may work on two workstations at once), build statements at the same moment.
+class StatementSessionsTest : public StatementTest
+{
+protected:
+    StatementSessionsTest() { engine = test::Engine::Server; }
+};
+
+TEST_F(StatementSessionsTest, NeitherEmptiesNorRewritesTheOthersStatement)
 {
     const int omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("100"));
     order(ali, "2026-03-05", "09:00:00", "10", "1");
     order(omar, "2026-03-06", "09:00:00", "20", "2");
-    ASSERT_EQ(StatementTableName("AMINA"), "SIT_DET_AMINA");
-    ASSERT_EQ(StatementTableName("MANAGER"), "SIT_DET_MANAGER");
-    ASSERT_FALSE(tableExists("SIT_DET_AMINA"));
+    order(omar, "2026-03-07", "09:00:00", "5", "3");
+    TDM elsewhere;
+    ASSERT_TRUE(elsewhere.MAIN_DB.connected());
+    Period march;
+    ASSERT_EQ(CheckPeriod("01/03/2026", "31/03/2026", 0, march), PeriodCheck::Passed);
 
-    build("SIT_DET_AMINA", ali, "01/03/2026", "31/03/2026");
-    build("SIT_DET_MANAGER", omar, "01/03/2026", "31/03/2026");
-    EXPECT_EQ(lines("SIT_DET_AMINA"), QStringList({"05/03|B.C N° 1|10.00|0.00|10.00"}));
-    EXPECT_EQ(lines("SIT_DET_MANAGER"), QStringList({"06/03|B.C N° 2|20.00|0.00|20.00"}));
+    // The first build of the year creates the work table; the other session, creating it at the
+    // same moment, waits for that creation and takes the table it made.
+    ASSERT_TRUE(PrepareStatementTable(DM->MAIN_DB));
+    auto creation = std::async(std::launch::async, [&] { return PrepareStatementTable(elsewhere.MAIN_DB); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(DM->CommitWork());
+    EXPECT_FALSE(creation.get());
+    elsewhere.MAIN_DB.commit();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name STARTING WITH 'SIT_DET'").toInt(), 2)
+        << "the schema's table of the first login and the work table";
 
-    // The schema's table of the first login was given the label column at its first build.
-    for (const char* table : {"SIT_DET_AMINA", "SIT_DET_MANAGER"})
-        EXPECT_FALSE(PrepareStatementTable(DM->MAIN_DB, table)) << table;
-    build("SIT_DET_AMINA", ali, "01/04/2026", "30/04/2026");
-    EXPECT_TRUE(lines("SIT_DET_AMINA").isEmpty());
-    EXPECT_EQ(lines("SIT_DET_MANAGER").size(), 1);
-}
+    // Each builds while the other's build is not committed yet: neither waits for the other.
+    FillStatement(DM->MAIN_DB, ali, march);
+    auto other = std::async(std::launch::async, [&] {
+        const StatementTotals totals = FillStatement(elsewhere.MAIN_DB, omar, march);
+        elsewhere.MAIN_DB.commit();
+        return totals;
+    });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(other.get().debit, Money::fromUnits(25));
+    ASSERT_TRUE(DM->CommitWork());
+    EXPECT_EQ(lines(), QStringList({"05/03|B.C N° 1|10.00|0.00|10.00"}));
+    EXPECT_EQ(lines(&elsewhere.MAIN_DB),
+              QStringList({"06/03|B.C N° 2|20.00|0.00|20.00", "07/03|B.C N° 3|5.00|0.00|25.00"}));
 
-TEST(StatementLogin, OnlyACodeOfCapitalsDigitsAndUnderscoresNamesTheTable)
-{
-    for (const char* login : {"O'BRIEN", "AB CD", "manager", "", "X;DROP", "ÉLIE", "SIT-1"})
-        EXPECT_TRUE(StatementTableName(QString::fromUtf8(login)).isEmpty()) << login;
-    EXPECT_EQ(StatementTableName("AGENT_2"), "SIT_DET_AGENT_2");
-    EXPECT_TRUE(StatementLoginMessage("AB CD").contains(QStringLiteral("« AB CD »")));
+    // A new build empties only the session's own lines.
+    build(ali, "01/04/2026", "30/04/2026");
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(lines(&elsewhere.MAIN_DB).size(), 2);
 }
 
 TEST(StatementPeriod, ChecksInOrderAndTheYearOnlyForPrinting)
@@ -378,20 +399,22 @@ TEST_F(StatementWindowTest, AWrongPeriodIsToldAndNothingIsBuilt)
         EXPECT_EQ(w.focusWidget()->objectName(), QLatin1String(c.focus));
         EXPECT_FALSE(w.statement().isOpen());
     }
-    EXPECT_TRUE(lines("SIT_DET_MANAGER").isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name='SIT_DET'").toInt(), 0);
 }
 
-TEST_F(StatementWindowTest, ALoginThatCannotNameATableIsRefusedBeforeAnyStatement)
+TEST_F(StatementWindowTest, ABuildThatFailsIsToldInFrenchAboveTheServersText)
 {
-    for (const char* login : {"O'BRIEN", "AB CD"}) {
-        global::CurrentLogin = QString::fromLatin1(login);
-        folder->messages.clear();
-        TfrmSitDetenu w;
-        showBuilt(w);
-        EXPECT_EQ(folder->texts(), QStringList {StatementLoginMessage(QString::fromLatin1(login))});
-        EXPECT_FALSE(w.statement().isOpen());
-    }
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name STARTING WITH 'SIT_DET_'").toInt(), 1);
+    // A table of the work table's name that cannot take a statement's lines.
+    exec("CREATE TABLE SIT_DET (X INTEGER)");
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmSitDetenu w;
+    showBuilt(w);
+    ASSERT_EQ(folder->messages.size(), 1u);
+    const QString text = folder->messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("La situation du détenu n'a pas pu être établie.\r"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("ID_FACT"))) << "the server's text below";
+    EXPECT_FALSE(w.statement().isOpen());
+    EXPECT_FALSE(w.btnPrint->isEnabled());
 }
 
 TEST_F(StatementWindowTest, PickingADetaineeReplacesTheOneShownAndClosesHisStatement)
@@ -464,9 +487,9 @@ TEST_F(StatementWindowTest, ANoteAsLongAsItsColumnHoldsIsPrintedWholeOnTheLinesI
 {
     const QString note = QStringLiteral("VIREMENT DE LA FAMILLE RECU PAR LE GREFFE DE LA PRISON BLIDA");
     payment(ali, "2026-03-09", "09:00:00", "20", note);
-    build("SIT_DET_MANAGER", ali, "01/03/2026", "31/03/2026");
+    build(ali, "01/03/2026", "31/03/2026");
     TfrmRptSitClient frm;
-    frm.TableName = QStringLiteral("SIT_DET_MANAGER");
+    frm.TableName = StatementTable;
     const auto pages = frm.RptSitClient.prepare();
     const auto labels = pages->page(1).named("dbLibelle");
     const auto dates = pages->page(1).named("dbDate");

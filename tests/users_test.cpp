@@ -426,18 +426,28 @@ TEST_F(PasswordChangeTest, TheSamePasswordWritesNothingAndAnEmptyOneIsWritten)
     EXPECT_TRUE(login.CheckLogin(QStringLiteral("ALI"), QString()));
 }
 
-TEST_F(PasswordChangeTest, TheBuiltInSupervisorChangesNoAccountAndARefusalKeepsTheSession)
+TEST_F(PasswordChangeTest, TheSupervisorChangesHisOwnAccountsPasswordAndNoBuiltInOneIsTaken)
 {
-    // A supervisor after a simple user in the same run: CurrentUserId still names that user.
+    constexpr int Manager = 13;
+    addUser(Manager, QStringLiteral("MANAGER"), QStringLiteral("ADMIN"), QStringLiteral("ADMPW"), 0);
+    ASSERT_TRUE(DM->CommitWork());
+    // The supervisor after a simple user in the same run: CurrentUserId still names that user.
     global::CurrentLogin = QStringLiteral("MANAGER");
     global::IsSupervisor = true;
-    EXPECT_EQ(submit(QStringLiteral("WRONG"), QStringLiteral("A"), QStringLiteral("A")),
-              PasswordChange::Outcome::Refused);
+    using O = PasswordChange::Outcome;
+    for (const char* refused : {"/GARTOK/", "/PLUVE/"})
+        EXPECT_EQ(submit(QString::fromLatin1(refused), QStringLiteral("A"), QStringLiteral("A")), O::Refused) << refused;
+    EXPECT_TRUE(global::IsSupervisor) << "a refusal keeps the session";
+
+    EXPECT_EQ(submit(QStringLiteral("ADMPW"), QStringLiteral("NEUF"), QStringLiteral("NEUF")), O::Changed);
     EXPECT_TRUE(global::IsSupervisor);
-    EXPECT_EQ(submit(QStringLiteral("/GARTOK/"), QStringLiteral("A"), QStringLiteral("A")),
-              PasswordChange::Outcome::Unchanged);
-    EXPECT_TRUE(global::IsSupervisor);
+    EXPECT_FALSE(global::IsAdmin);
+    EXPECT_EQ(global::CurrentUserId, Manager);
+    EXPECT_EQ(text(QStringLiteral("PW"), Manager).trimmed(), QStringLiteral("NEUF"));
     EXPECT_EQ(text(QStringLiteral("PW"), Ali).trimmed(), QStringLiteral("SECRET"));
+    TLogin login(*DM);
+    EXPECT_TRUE(login.CheckLogin(QStringLiteral("MANAGER"), QStringLiteral("NEUF")));
+    EXPECT_TRUE(global::IsSupervisor);
 }
 
 TEST_F(PasswordChangeTest, TheDialogTrimsItsTextsAndClosesWithOkOnceWritten)
