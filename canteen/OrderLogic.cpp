@@ -184,6 +184,12 @@ HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, Q
         if (!other.eof())
             return HeaderCheck::Duplicate;
     }
+    // A changed order is checked against its quarter's ceiling on its lines as they stand under
+    // the order's lock: a line written on another workstation since the order was shown counts.
+    // (An order gone meanwhile is told by the update below.)
+    if (mode != QLatin1Char('I') && tables.checksCeiling && LockOrder(connection, tables.kind, header.idFact)
+        && ReadOrderTotals(connection, tables.kind, header.idFact).total > header.ceiling)
+        return HeaderCheck::Ceiling;
     db::Query write(connection);
     if (mode == QLatin1Char('I')) {
         write.setSql(QStringLiteral("INSERT INTO ") + tables.header

@@ -94,6 +94,7 @@ struct HeaderRecord
     int noOper = 0;
     int quarter = 0;
     Money balance; // written with a new order only
+    Money ceiling; // of the quarter saved, for a detainee order's change
 };
 
 // Writes the header of a new order (mode "I": totals 0, stamped with the server's date and
@@ -101,8 +102,9 @@ struct HeaderRecord
 // test that the detainee has no other order in the operation. The detainee's balance row of the
 // operation is locked first, so two workstations saving orders for him take turns and the
 // second finds the first's order: Duplicate, nothing written. NoMoney when he has no balance
-// there. Not committed; a failing statement throws db::Error, of kind RowGone for an order that
-// another workstation deleted meanwhile.
+// there. A changed detainee order whose lines, as they stand under its lock, pass the ceiling
+// of the quarter it is saved in: Ceiling, nothing written. Not committed; a failing statement
+// throws db::Error, of kind RowGone for an order that another workstation deleted meanwhile.
 HeaderCheck WriteHeader(db::Connection& connection, const OrderTables& tables, QChar mode, const HeaderRecord& header);
 
 // The header and its lines. Not committed.

@@ -570,6 +570,7 @@ bool TfrmBC::save()
             header.noOper = NoOper;
             header.quarter = in.quarter;
             header.balance = balance_;
+            header.ceiling = in.ceiling;
             // The test of a second order and the write are one unit under the detainee's lock.
             HeaderCheck written = HeaderCheck::Passed;
             try {

@@ -124,6 +124,7 @@ TEST_F(OrderLogicTest, OneOrderOfEachKindPerDetaineeAndOperation)
     const int other = addQuarter(QStringLiteral("QUARTIER B"), QStringLiteral("100"), 2);
     first.quarter = other;
     first.balance = Money::fromUnits(1);
+    first.ceiling = DM->QuarterSpendingLimit(other);
     ASSERT_EQ(WriteHeader(DM->MAIN_DB, DetaineeOrders(), QLatin1Char('E'), first), HeaderCheck::Passed);
     ASSERT_TRUE(DM->CommitWork());
     EXPECT_EQ(scalar(QStringLiteral("SELECT ID_QUART || ':' || MT_SOLDE || ':' || TOTAL || ':' || TOT_R FROM FENT_C "
@@ -131,6 +132,17 @@ TEST_F(OrderLogicTest, OneOrderOfEachKindPerDetaineeAndOperation)
                          .arg(first.idFact))
                   .toString(),
         QStringLiteral("%1:120.00:33.00:3.00").arg(other));
+
+    // A move to a quarter whose ceiling its lines pass is refused on the lines as they stand,
+    // whatever total the window showed: a line written elsewhere since counts.
+    addLineTo(QStringLiteral("FDET_C"), first.idFact, 1, addArticle(QStringLiteral("CAFE"), QStringLiteral("20.01")),
+        QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("20.01"));
+    HeaderRecord moved = first;
+    moved.quarter = addQuarter(QStringLiteral("QUARTIER C"), QStringLiteral("20"), 3);
+    moved.ceiling = DM->QuarterSpendingLimit(moved.quarter);
+    EXPECT_EQ(WriteHeader(DM->MAIN_DB, DetaineeOrders(), QLatin1Char('E'), moved), HeaderCheck::Ceiling);
+    DM->MAIN_DB.rollback();
+    EXPECT_EQ(count(QStringLiteral("SELECT ID_QUART FROM FENT_C WHERE ID_FACT=%1").arg(first.idFact)), other);
 
     // The complementary order is independent of the detainee order, and as unique.
     ASSERT_EQ(WriteHeader(DM->MAIN_DB, ComplementaryOrders(), QLatin1Char('I'), header(ali)), HeaderCheck::Passed);
@@ -333,7 +345,7 @@ TEST_P(OrderRaceTest, TwoWorkstationsSavingOneDetaineeMakeOneOrder)
         SCOPED_TRACE(tables->header.toStdString());
         const int ali = addDetainee(QStringLiteral("20") + tables->kind, QStringLiteral("علي"), QStringLiteral("100"));
         const auto record = [&](int key) {
-            return HeaderRecord {key, ali, MM, NoOper, quarter, Money::fromUnits(100)};
+            return HeaderRecord {key, ali, MM, NoOper, quarter, Money::fromUnits(100), Money::fromUnits(2500)};
         };
         const HeaderRecord here = record(DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC")));
         const HeaderRecord there = record(DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC")));
