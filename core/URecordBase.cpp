@@ -170,10 +170,12 @@ void TRecordBase::formShow()
     if (settings_.showYear)
         panels_[1]->setText(QString::number(global::ExerciseYear));
     readRows();
-    if (!locate(key_))
-        showRow(settings_.lastRowWhenNotFound ? rows_.recordCount() - 1 : 0);
-    else
+    if (locate(key_))
         showRow(row_);
+    else if (settings_.whenNotFound == WhenNotFound::NoRow)
+        showNoRow();
+    else
+        showRow(settings_.whenNotFound == WhenNotFound::LastRow ? rows_.recordCount() - 1 : 0);
 }
 
 void TRecordBase::readRows()
@@ -201,15 +203,21 @@ void TRecordBase::showRow(int row)
 {
     const int count = rows_.isOpen() ? rows_.recordCount() : 0;
     if (count == 0) {
-        row_ = -1;
-        key_ = -1;
-        clearEditors();
-    } else {
-        row_ = std::clamp(row, 0, count - 1);
-        rows_.moveTo(row_);
-        key_ = static_cast<int>(rows_.field(settings_.keyField).asInteger());
-        showRecord();
+        showNoRow();
+        return;
     }
+    row_ = std::clamp(row, 0, count - 1);
+    rows_.moveTo(row_);
+    key_ = static_cast<int>(rows_.field(settings_.keyField).asInteger());
+    showRecord();
+    setMode(QLatin1Char('B'));
+}
+
+void TRecordBase::showNoRow()
+{
+    row_ = -1;
+    key_ = -1;
+    clearEditors();
     setMode(QLatin1Char('B'));
 }
 
@@ -269,7 +277,12 @@ void TRecordBase::cancelEdit()
         return;
     }
     // The row shown before "Nouveau" or "Modifier" is still the current one.
-    RunAction([this] { showRow(row_); });
+    RunAction([this] {
+        if (row_ < 0 && settings_.whenNotFound == WhenNotFound::NoRow)
+            showNoRow();
+        else
+            showRow(row_);
+    });
 }
 
 bool TRecordBase::saveRecord()
