@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PanelCount = 4;
@@ -163,6 +165,8 @@ void TRecordBase::showEvent(QShowEvent* event)
 
 void TRecordBase::formShow()
 {
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     canWrite_ = settings_.rightsItem.isEmpty() || DM->CanWrite(settings_.rightsItem, global::CurrentUserId);
     if (settings_.keepsPosition)
         RestoreFormPosition(this);
@@ -392,6 +396,21 @@ void TRecordBase::done(int result)
     if (settings_.keepsPosition)
         SaveFormPosition(this);
     QDialog::done(result);
+}
+
+// An editor claims some keys before the window's shortcuts see them (Ctrl+Z for its own undo).
+// The window's commands go first, as their popup entries do: a key of an enabled command is
+// left unclaimed, so that its shortcut runs.
+bool TRecordBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        const QList<QAction*> commands = actions();
+        if (std::any_of(commands.begin(), commands.end(),
+                        [&key](const QAction* a) { return a->isEnabled() && a->shortcut() == key; }))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TRecordBase::keyPressEvent(QKeyEvent* event)

@@ -169,6 +169,25 @@ TEST_F(OneLabelWindows, AFilterThatLeavesNoRowOpensTheRecordWindowOnNoRecord)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 3);
 }
 
+// Ctrl+Z in the label box is the window's "Annuler", not the box's undo of the typing.
+TEST_F(OneLabelWindows, CtrlZInTheLabelBoxCancelsTheEdit)
+{
+    auto list = quarterList();
+    list->show();
+    inRecordWindow(*list, [](TfrmTable& frm) {
+        frm.activateWindow(); // a window's shortcuts work while it is the active one
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        frm.editRecord();
+        EXPECT_EQ(frm.focusWidget(), frm.edLib);
+        QTest::keyClicks(frm.edLib, QStringLiteral(" BIS"));
+        QTest::keyClick(frm.edLib, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(frm.EditMode(), QLatin1Char('B'));
+        EXPECT_EQ(frm.edLib->text(), QStringLiteral("1 SUD"));
+        frm.cancelEdit(); // so that the window closes without a question if the key did not
+    });
+    EXPECT_EQ(DM->QuarterLabel(62), QStringLiteral("1 SUD"));
+}
+
 TEST_F(OneLabelWindows, EmptyLabelIsRefused)
 {
     auto list = quarterList();
