@@ -7,6 +7,7 @@
 #include "report/Report.h"
 #include "support/PdfText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -277,6 +279,24 @@ TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheW
     click(frm->Print);
     EXPECT_EQ(paged.runs, 2);
     EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+// Screen readers, and tests, find the tool buttons by name: each is named by its hint. The print
+// button shows a printer, not the save button's floppy disk.
+TEST_F(Preview, TheToolButtonsAreNamedByTheirHintsAndPrintShowsAPrinter)
+{
+    PagedReport paged(1);
+    open(paged);
+    const QList<QToolButton*> buttons = frm->ToolBar->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 6);
+    for (QToolButton* b : buttons) {
+        SCOPED_TRACE(b->toolTip().toStdString());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
+    }
+    const QImage shown = frm->Print->icon().pixmap(32).toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_NE(shown, frm->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(32).toImage());
 }
 
 TEST_F(Preview, APreviewReturnsOnlyOnceItsPreviewerHasClosed)
