@@ -298,7 +298,8 @@ void TfrmPreview::PrintClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setCopyCount(SpinEditCopies->value());
     QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    // Printing to a PDF file is offered beside the printers, with or without one.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, count);
     dialog.setFromTo(1, count);
     printer.setPrintRange(QPrinter::PageRange);

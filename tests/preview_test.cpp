@@ -256,7 +256,7 @@ TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheW
         EXPECT_EQ(dialog.fromPage(), 1);
         EXPECT_EQ(dialog.toPage(), 5);
         EXPECT_EQ(printer.copyCount(), 2);
-        EXPECT_EQ(dialog.options(), QAbstractPrintDialog::PrintPageRange);
+        EXPECT_EQ(dialog.options(), QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
         dialog.setFromTo(2, 3);
         printer.setOutputFileName(pdf);
         return true;
@@ -279,6 +279,31 @@ TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheW
     click(frm->Print);
     EXPECT_EQ(paged.runs, 2);
     EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+// The system's own print dialog, shown as the previewer prepares it: with or without a printer,
+// its last choice prints to a PDF file.
+TEST_F(Preview, EveryPrintoutCanBeSavedAsAPdfFile)
+{
+    PagedReport paged(3);
+    open(paged);
+    const QString pdf = dir.filePath("listing.pdf");
+    TfrmPreview::SetPrintDialogRunner([&](QPrintDialog& dialog, QPrinter&) {
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        EXPECT_TRUE(printers && fileName);
+        if (!printers || !fileName)
+            return false;
+        printers->setCurrentIndex(printers->count() - 1);
+        EXPECT_TRUE(fileName->isEnabled());
+        fileName->setText(pdf);
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    });
+    click(frm->Print);
+    ASSERT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(PdfPages(pdf)[2].trimmed().toStdString(), "CONTENU 3");
 }
 
 // Screen readers, and tests, find the tool buttons by name: each is named by its hint. The print
