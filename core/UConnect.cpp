@@ -325,7 +325,7 @@ void TfrmConnect::btnOkClick()
         ExerciseYear = static_cast<std::int16_t>(FirstYear + cmbExer->currentIndex());
         const std::unique_ptr<TfrmInfos> progress =
             TfrmInfos::ShowProgress(QStringLiteral("Vous êtes connecté à la base de données : ") + DbPath, -1);
-        ReadEstablishment(dm_.MAIN_DB);
+        ReadEstablishment(dm_.MAIN_DB, TownAndStamp::FromRecord);
         Pause(2000);
     } catch (const db::Error&) {
         ShowInfo(cannotConnect(DbPath));

@@ -145,7 +145,19 @@ TEST(ConnectionDialog, OkFollowsASuccessfulTestOfUnchangedChoicesAndSwitchesOver
 {
     OpenYear year;
     TDM::CreateDatabase(year.folder.pathOf(2027));
+    {
+        // The other year's establishment record names its own town and stamp.
+        db::Connection other;
+        other.setProtocol(year.dm->MAIN_DB.protocol());
+        other.setDatabase(year.folder.pathOf(2027));
+        other.setUser(global::DbUser);
+        other.setPassword(global::DbPassword);
+        other.connect();
+        Exec(other, "INSERT INTO FDOS (STATUT, RC, VILLE, TIMBRE) VALUES ('AUTRE', 'R.C : ', 'ORAN', '40 DA')");
+        other.commit();
+    }
     global::Establishment.activite = "D'AVANT";
+    global::Establishment.ville = "ALGER";
     const QString openPath = global::DbPath;
     TfrmConnect dialog(*year.dm);
     dialog.show();
@@ -187,6 +199,8 @@ TEST(ConnectionDialog, OkFollowsASuccessfulTestOfUnchangedChoicesAndSwitchesOver
     EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2027));
     EXPECT_EQ(global::Establishment.activite, "") << "reloaded from the new database";
     EXPECT_EQ(global::Establishment.rc, "R.C : ");
+    EXPECT_EQ(global::Establishment.ville, "ORAN");
+    EXPECT_EQ(global::Establishment.timbre, "40 DA");
 }
 
 TEST(ConnectionDialog, OnTheLocalServerCancelKeepsTheDatabaseButSavesTheChoiceAndOkSwitches)
