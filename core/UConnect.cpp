@@ -31,6 +31,8 @@ namespace {
 constexpr int FirstYear = 2000;
 constexpr int LastYear = 2099;
 constexpr int EchoTimeoutMs = 1000;
+// The path box shows an ordinary path of this many characters whole.
+constexpr int PathChars = 60;
 const QString Param = QStringLiteral("PARAM");
 
 QString cannotConnect(const QString& path)
@@ -99,6 +101,10 @@ TfrmConnect::TfrmConnect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     edPath = new QLineEdit(this);
     edPath->setObjectName(QStringLiteral("edPath"));
     edPath->setWhatsThis(QStringLiteral("Le disque et le dossier ou se trouve la base de données"));
+    // The box's own width holds 17 times "x" beside its frame and margins; it is widened by as
+    // many more as the path needs.
+    const int x = edPath->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    edPath->setMinimumWidth(edPath->sizeHint().width() + (PathChars - 17) * x);
     btnPath = new QToolButton(this);
     btnPath->setObjectName(QStringLiteral("btnPath"));
     btnPath->setText(QStringLiteral("..."));

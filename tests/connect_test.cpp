@@ -203,6 +203,27 @@ TEST(ConnectionDialog, OkFollowsASuccessfulTestOfUnchangedChoicesAndSwitchesOver
     EXPECT_EQ(global::Establishment.timbre, "40 DA");
 }
 
+TEST(ConnectionDialog, ThePathBoxShowsAnOrdinaryPathOfSixtyCharactersWhole)
+{
+    OpenYear year;
+    TfrmConnect dialog(*year.dm);
+    dialog.show();
+    const QString path = "/home/greffe/Documents/Pelmora/Etablissements/Exercice 2026/";
+    ASSERT_EQ(path.size(), 60);
+    dialog.edPath->setText(path);
+    // Unscrolled, the caret moves from the text's start to its end by the text's whole width (the
+    // box scrolls its text as it paints it).
+    const auto caret = [&dialog] {
+        dialog.edPath->grab();
+        return dialog.edPath->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x();
+    };
+    dialog.edPath->home(false);
+    const double start = caret();
+    dialog.edPath->end(false);
+    EXPECT_NEAR(caret() - start, dialog.edPath->fontMetrics().horizontalAdvance(path), 1);
+    dialog.reject();
+}
+
 TEST(ConnectionDialog, OnTheLocalServerCancelKeepsTheDatabaseButSavesTheChoiceAndOkSwitches)
 {
     OpenYear year(test::Engine::Server);
