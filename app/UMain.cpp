@@ -217,6 +217,7 @@ void TfrmMain::buildToolBar()
         auto* b = new QToolButton(pnlButton);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromUtf8(hint));
+        b->setAccessibleName(b->toolTip()); // screen readers know it by its hint
         b->setIcon(QIcon(QStringLiteral(":/pictures/btn_") + QString::fromLatin1(icon) + QStringLiteral(".png")));
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);

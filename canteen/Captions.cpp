@@ -3,6 +3,7 @@
 #include "core/global.h"
 
 #include <QLabel>
+#include <QProgressBar>
 
 QLabel* ValueLabel(QWidget* parent, const QString& name, int width)
 {
@@ -40,6 +41,17 @@ QLabel* AmountLabel(QWidget* parent, const QString& name)
     font.setPointSize(font.pointSize() + 1);
     label->setFont(font);
     return label;
+}
+
+QProgressBar* WorkProgressBar(QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("pBar"));
+    QSizePolicy policy = bar->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    bar->setSizePolicy(policy);
+    bar->hide();
+    return bar;
 }
 
 QString MonthName(int mm)

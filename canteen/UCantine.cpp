@@ -200,8 +200,7 @@ struct TfrmCantine::Grid
     std::function<void()> reopen;
 };
 
-// A command of the popup menus: where it stands, when it may be given, and what it does. A
-// command whose window is not part of the program yet has no action and stays disabled.
+// A command of the popup menus: where it stands, when it may be given, and what it does.
 struct TfrmCantine::CommandEntry
 {
     QString name;
@@ -817,22 +816,14 @@ void TfrmCantine::updateCommands()
     state.isCurrentOperation = node_ && cantine::IsCurrentOperation(*node_);
     state.detaineePage = pCtrl_BC->currentWidget() == pgBC;
 
-    bool printable = false;
-    for (const CommandEntry& entry : Commands()) {
-        command(entry.name)->setEnabled(entry.run && cantine::IsEnabled(entry.rule, state));
-        printable = printable || (entry.place == MenuPlace::PrintMenu && entry.run);
-    }
+    for (const CommandEntry& entry : Commands())
+        command(entry.name)->setEnabled(cantine::IsEnabled(entry.rule, state));
     const bool openedOperation = cantine::IsEnabled(Enabling::OpenedOperation, state);
     if (mnPrint_)
         mnPrint_->setEnabled(openedOperation);
-    btnPrint->setEnabled(openedOperation && printable);
-
+    btnPrint->setEnabled(openedOperation);
     // The edit button opens the order window of the page shown.
-    bool pageCommandBuilt = false;
-    for (const CommandEntry& entry : Commands())
-        if (entry.name == pageCommand())
-            pageCommandBuilt = entry.run != nullptr;
-    btnEditBC->setEnabled(openedOperation && pageCommandBuilt);
+    btnEditBC->setEnabled(openedOperation);
     btnEditBR->setEnabled(command(QStringLiteral("mnEditBR"))->isEnabled());
     btnImpSolde->setEnabled(command(QStringLiteral("mnImpSolde"))->isEnabled());
 }
@@ -908,7 +899,7 @@ void TfrmCantine::sortBy(Grid& grid, int column)
 void TfrmCantine::runCommand(const CommandEntry& entry)
 {
     // A disabled command may still be triggered (a double click, a key): it does nothing.
-    if (!entry.run || !command(entry.name)->isEnabled())
+    if (!command(entry.name)->isEnabled())
         return;
     RunAction([this, &entry] { (this->*entry.run)(); });
 }

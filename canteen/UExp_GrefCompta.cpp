@@ -47,9 +47,7 @@ TfrmExp_GrefCompta::TfrmExp_GrefCompta(QWidget* parent) : QDialog(parent)
     grid->addWidget(lNum, 3, 1);
     layout->addWidget(pnlMain);
 
-    pBar = new QProgressBar(this);
-    pBar->setObjectName(QStringLiteral("pBar"));
-    pBar->hide();
+    pBar = WorkProgressBar(this);
     layout->addWidget(pBar);
     layout->addWidget(RedLine(this, Qt::white));
 

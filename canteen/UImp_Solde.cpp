@@ -66,9 +66,7 @@ TfrmImp_Solde::TfrmImp_Solde(QWidget* parent) : QDialog(parent)
     grid->addWidget(lNum_1_, 2, 3);
     layout->addLayout(grid);
 
-    pBar_ = new QProgressBar(this);
-    pBar_->setObjectName(QStringLiteral("pBar"));
-    pBar_->hide();
+    pBar_ = WorkProgressBar(this);
     layout->addWidget(pBar_);
     layout->addWidget(RedLine(this, Qt::black));
 

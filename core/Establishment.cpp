@@ -5,7 +5,7 @@
 
 #include <utility>
 
-void ReadEstablishment(db::Connection& connection)
+void ReadEstablishment(db::Connection& connection, TownAndStamp townAndStamp)
 {
     using namespace global;
     db::Query fdos(connection);
@@ -19,7 +19,14 @@ void ReadEstablishment(db::Connection& connection)
         {&EstablishmentFields::tel, "TEL"},           {&EstablishmentFields::fax, "FAX"},
         {&EstablishmentFields::email, "EMAIL"},       {&EstablishmentFields::web, "WEB"},
     };
+    const auto read = [&fdos](QString EstablishmentFields::*field, const char* column) {
+        Establishment.*field = fdos.eof() ? QString() : fdos.field(QString::fromLatin1(column)).asString();
+    };
     Establishment.statut = EstablishmentTitle;
     for (const auto& [field, column] : columns)
-        Establishment.*field = fdos.eof() ? QString() : fdos.field(QString::fromLatin1(column)).asString();
+        read(field, column);
+    if (townAndStamp == TownAndStamp::FromRecord) {
+        read(&EstablishmentFields::ville, "VILLE");
+        read(&EstablishmentFields::timbre, "TIMBRE");
+    }
 }

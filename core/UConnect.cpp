@@ -31,6 +31,8 @@ namespace {
 constexpr int FirstYear = 2000;
 constexpr int LastYear = 2099;
 constexpr int EchoTimeoutMs = 1000;
+// The path box shows an ordinary path of this many characters whole.
+constexpr int PathChars = 60;
 const QString Param = QStringLiteral("PARAM");
 
 QString cannotConnect(const QString& path)
@@ -99,6 +101,10 @@ TfrmConnect::TfrmConnect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     edPath = new QLineEdit(this);
     edPath->setObjectName(QStringLiteral("edPath"));
     edPath->setWhatsThis(QStringLiteral("Le disque et le dossier ou se trouve la base de données"));
+    // The box's own width holds 17 times "x" beside its frame and margins; it is widened by as
+    // many more as the path needs.
+    const int x = edPath->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    edPath->setMinimumWidth(edPath->sizeHint().width() + (PathChars - 17) * x);
     btnPath = new QToolButton(this);
     btnPath->setObjectName(QStringLiteral("btnPath"));
     btnPath->setText(QStringLiteral("..."));
@@ -325,7 +331,7 @@ void TfrmConnect::btnOkClick()
         ExerciseYear = static_cast<std::int16_t>(FirstYear + cmbExer->currentIndex());
         const std::unique_ptr<TfrmInfos> progress =
             TfrmInfos::ShowProgress(QStringLiteral("Vous êtes connecté à la base de données : ") + DbPath, -1);
-        ReadEstablishment(dm_.MAIN_DB);
+        ReadEstablishment(dm_.MAIN_DB, TownAndStamp::FromRecord);
         Pause(2000);
     } catch (const db::Error&) {
         ShowInfo(cannotConnect(DbPath));

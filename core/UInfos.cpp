@@ -4,15 +4,39 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QWindow>
 
 namespace {
+
 constexpr int FormWidth = 400;
+// How long a new window may take to be mapped before it is painted all the same.
+constexpr int MapWaitMs = 1000;
+
+// A window manager maps a new window a moment after it is shown, and only a mapped window is
+// painted: without waiting, a pause that follows at once (a message left up for a second)
+// would show an empty frame. Messages are let through until the window is mapped, then it
+// is painted.
+void paintWhenMapped(QWidget& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    PumpMessages();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < MapWaitMs) {
+        QThread::msleep(5);
+        PumpMessages();
+    }
+    window.repaint();
+    PumpMessages();
 }
+
+} // namespace
 
 TfrmInfos::TfrmInfos(QWidget* parent) : QDialog(parent)
 {
@@ -69,7 +93,7 @@ std::unique_ptr<TfrmInfos> TfrmInfos::ShowProgress(const QString& message, int m
     }
     window->show();
     frmInfos = window.get();
-    PumpMessages();
+    paintWhenMapped(*window);
     return window;
 }
 

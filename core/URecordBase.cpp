@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PanelCount = 4;
@@ -163,6 +165,8 @@ void TRecordBase::showEvent(QShowEvent* event)
 
 void TRecordBase::formShow()
 {
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     canWrite_ = settings_.rightsItem.isEmpty() || DM->CanWrite(settings_.rightsItem, global::CurrentUserId);
     if (settings_.keepsPosition)
         RestoreFormPosition(this);
@@ -170,10 +174,12 @@ void TRecordBase::formShow()
     if (settings_.showYear)
         panels_[1]->setText(QString::number(global::ExerciseYear));
     readRows();
-    if (!locate(key_))
-        showRow(settings_.lastRowWhenNotFound ? rows_.recordCount() - 1 : 0);
-    else
+    if (locate(key_))
         showRow(row_);
+    else if (settings_.whenNotFound == WhenNotFound::NoRow)
+        showNoRow();
+    else
+        showRow(settings_.whenNotFound == WhenNotFound::LastRow ? rows_.recordCount() - 1 : 0);
 }
 
 void TRecordBase::readRows()
@@ -201,15 +207,21 @@ void TRecordBase::showRow(int row)
 {
     const int count = rows_.isOpen() ? rows_.recordCount() : 0;
     if (count == 0) {
-        row_ = -1;
-        key_ = -1;
-        clearEditors();
-    } else {
-        row_ = std::clamp(row, 0, count - 1);
-        rows_.moveTo(row_);
-        key_ = static_cast<int>(rows_.field(settings_.keyField).asInteger());
-        showRecord();
+        showNoRow();
+        return;
     }
+    row_ = std::clamp(row, 0, count - 1);
+    rows_.moveTo(row_);
+    key_ = static_cast<int>(rows_.field(settings_.keyField).asInteger());
+    showRecord();
+    setMode(QLatin1Char('B'));
+}
+
+void TRecordBase::showNoRow()
+{
+    row_ = -1;
+    key_ = -1;
+    clearEditors();
     setMode(QLatin1Char('B'));
 }
 
@@ -269,7 +281,12 @@ void TRecordBase::cancelEdit()
         return;
     }
     // The row shown before "Nouveau" or "Modifier" is still the current one.
-    RunAction([this] { showRow(row_); });
+    RunAction([this] {
+        if (row_ < 0 && settings_.whenNotFound == WhenNotFound::NoRow)
+            showNoRow();
+        else
+            showRow(row_);
+    });
 }
 
 bool TRecordBase::saveRecord()
@@ -379,6 +396,21 @@ void TRecordBase::done(int result)
     if (settings_.keepsPosition)
         SaveFormPosition(this);
     QDialog::done(result);
+}
+
+// An editor claims some keys before the window's shortcuts see them (Ctrl+Z for its own undo).
+// The window's commands go first, as their popup entries do: a key of an enabled command is
+// left unclaimed, so that its shortcut runs.
+bool TRecordBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        const QList<QAction*> commands = actions();
+        if (std::any_of(commands.begin(), commands.end(),
+                        [&key](const QAction* a) { return a->isEnabled() && a->shortcut() == key; }))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TRecordBase::keyPressEvent(QKeyEvent* event)

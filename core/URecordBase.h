@@ -44,6 +44,13 @@ class TGradient;
 // n'ont pas été enregistrées ! ..."): Yes saves and stays, No closes, Cancel stays.
 int AskToSaveChanges();
 
+// The row a window shows when the key it was given is not among its rows.
+enum class WhenNotFound {
+    FirstRow,
+    LastRow,
+    NoRow, // empty editors: only "Nouveau" and the close are offered
+};
+
 enum class CloseStyle {
     SaveAndClose, // closeQuestion
     SaveAndStay,  // "Les informations modifiées n'ont pas été enregistrées !..."
@@ -60,7 +67,7 @@ struct RecordSettings
     bool rightDisablesButtons = false; // add, edit and delete disabled without the right
     CloseStyle closeStyle = CloseStyle::SaveAndClose;
     QString closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à cet élément ?");
-    bool lastRowWhenNotFound = false;  // else the first row
+    WhenNotFound whenNotFound = WhenNotFound::FirstRow;
     bool rereadAfterRefusal = false;
     bool keepsPosition = false;        // else opened centred
 
@@ -131,6 +138,8 @@ protected:
     db::Field value(const QString& field) const;
     // Shows a row of rows() (clamped), or empty editors when there is none, in "B".
     void showRow(int row);
+    // Shows no record: empty editors, in "B".
+    void showNoRow();
     // Stands on the row of that key; false when it is not among the rows.
     bool locate(int key);
     const RecordSettings& settings() const { return settings_; }
@@ -141,6 +150,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void formShow();

@@ -30,7 +30,7 @@ struct AbortAction
 // The establishment record copied for report headers and the Excel sheet.
 struct EstablishmentFields
 {
-    QString statut, activite, capital, rc, rib, mf, ai, nis, adr, ville, tel, fax, email, web;
+    QString statut, activite, capital, rc, rib, mf, ai, nis, adr, ville, tel, fax, email, web, timbre;
 };
 
 struct CanteenOperation

@@ -6,6 +6,7 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -46,6 +47,8 @@ RecordSettings TableSettings(const refdata::OneLabelTable& t, const QString& tit
     s.generator = QStringLiteral("GEN_ID_TABLE");
     s.rightsItem = rights;
     s.canDelete = false;
+    // The key of a list that shows no row (a filter that leaves none) opens no record.
+    s.whenNotFound = WhenNotFound::NoRow;
     return s;
 }
 
@@ -58,6 +61,7 @@ TfrmListTable::TfrmListTable(const refdata::OneLabelTable& table, const QString&
       TableTitle(tableTitle),
       RightsObject(rightsObject)
 {
+    button(QStringLiteral("btnClose"))->setToolTip(QStringLiteral("Quitter cet écran"));
     resize(420, 420);
 }
 

@@ -57,7 +57,7 @@ RecordSettings QuartSettings()
     s.generator = QStringLiteral("GEN_ID_TABLE");
     s.rightsItem = QStringLiteral("mnQuart");
     s.rightDisablesButtons = true;
-    s.lastRowWhenNotFound = true;
+    s.whenNotFound = WhenNotFound::LastRow;
     s.deletion = QuarterDeletion();
     return s;
 }

@@ -66,7 +66,11 @@ void PrintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int f
     }
     const auto pageAt = [&](int number) -> const Page& { return pages[static_cast<std::size_t>(number - 1)]; };
     device.setPageLayout(fullSheet(pageAt(first)));
-    QPainter painter(&device);
+    // A device that cannot be drawn on (a printer that takes no job, a file that cannot be
+    // written) is sent nothing.
+    QPainter painter;
+    if (!painter.begin(&device))
+        return;
     bool firstSheet = true;
     for (int copy = 0; copy < copies; ++copy) {
         for (int number = first; number <= last; ++number) {

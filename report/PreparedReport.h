@@ -54,7 +54,8 @@ private:
 
 // Draws pages `first` to `last` (1-based, clamped to the pages there are) `copies` times, each copy
 // whole before the next, on a printer or a PDF writer. Each page takes its own paper and
-// orientation; a printer is set to print one copy of what it is sent.
+// orientation; a printer is set to print one copy of what it is sent. Nothing is drawn on a device
+// that cannot be painted on.
 void PrintPages(QPagedPaintDevice& device, const std::vector<Page>& pages, int first, int last, int copies);
 
 } // namespace report

@@ -38,13 +38,20 @@ TfrmPreview::PrintDialogRunner& printDialogRunner()
     return runner;
 }
 
-QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint)
+// A button known by its hint, to the operator as to a screen reader.
+QToolButton* toolButton(QWidget* parent, const QIcon& icon, const QString& hint)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(icon);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     button->setAutoRaise(true);
     return button;
+}
+
+QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint)
+{
+    return toolButton(parent, parent->style()->standardIcon(icon), hint);
 }
 
 QSpinBox* spinBox(QWidget* parent, const QString& caption, const QString& hint, QHBoxLayout* row)
@@ -62,6 +69,7 @@ QSpinBox* spinBox(QWidget* parent, const QString& caption, const QString& hint, 
 
 TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    Q_INIT_RESOURCE(UPreview);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Aperçu avant impression"));
@@ -90,8 +98,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
     SpinEditCopies = spinBox(ToolBar, QStringLiteral("&Copies"), QStringLiteral("nombre de copies à imprimer"), row);
     SpinEditCopies->setRange(1, 99);
     SpinEditCopies->setValue(1);
-    Print = toolButton(ToolBar, QStyle::SP_DialogSaveButton, QStringLiteral("lancer l'impression"));
-    Print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), Print->icon()));
+    Print = toolButton(ToolBar, QIcon(QStringLiteral(":/report/print.png")), QStringLiteral("lancer l'impression"));
     btnClose = toolButton(ToolBar, QStyle::SP_DialogCloseButton, QStringLiteral("Quitter cette fenêtre"));
     row->addWidget(Print);
     row->addStretch();
@@ -291,7 +298,8 @@ void TfrmPreview::PrintClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setCopyCount(SpinEditCopies->value());
     QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    // Printing to a PDF file is offered beside the printers, with or without one.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, count);
     dialog.setFromTo(1, count);
     printer.setPrintRange(QPrinter::PageRange);

@@ -102,6 +102,8 @@ TEST_F(BalanceWindow, ShowsTheChosenOperationAndRefusesOtherFiles)
 
 TEST_F(BalanceWindow, AppliesACompatibleFileAgainAndAgain)
 {
+    const QSize designed = window->size();
+    const int labelHeight = window->findChild<QLabel*>(QStringLiteral("lMonth_1"))->height();
     window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000).detainee(2, "B", "TWO", "", 25000000),
                             QStringLiteral("cantine_mars_2.dat")));
     EXPECT_EQ(label("lMonth_1"), QStringLiteral("Mars"));
@@ -127,6 +129,11 @@ TEST_F(BalanceWindow, AppliesACompatibleFileAgainAndAgain)
     save(BalanceFileBuilder().header(3, 2, 5).detainee(2, "B", "TWO", "", 30000), QStringLiteral("cantine_mars_2.dat"));
     EXPECT_TRUE(window->applyImport());
     EXPECT_EQ(balances(), QStringLiteral("2=3.00"));
+
+    // The progress bar came and went twice: the window and its labels kept their size.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), designed);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lMonth_1"))->height(), labelHeight);
 }
 
 // Applied, a file of the operation without any detainee would leave it without balances.

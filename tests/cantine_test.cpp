@@ -521,8 +521,7 @@ TEST_F(Cantine, CommandsFollowTheSelection)
     EXPECT_FALSE(cantine::IsCurrentOperation(TreeNode{3, -1}));
 
     // In the window: the import needs an operation node; the price update the newest operation
-    // with balances (this one has none); the windows not yet part of the program stay disabled
-    // whatever is selected.
+    // with balances (this one has none); every other command of an opened operation is offered.
     openOperation(3, 2);
     openWindow();
     window->myTV->setCurrentItem(node(indexOf(3, -1)));
@@ -533,11 +532,12 @@ TEST_F(Cantine, CommandsFollowTheSelection)
     EXPECT_TRUE(folder->messages.empty());
     window->myTV->setCurrentItem(node(indexOf(3, 2)));
     EXPECT_TRUE(window->btnImpSolde->isEnabled());
-    for (const char* name : {"mnUpdatePrices"})
-        EXPECT_FALSE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"mnEditBC", "mnEditBC_C", "mnBC_G", "mnBC_Comp_G", "mnEditBR", "mnRestArt", "mnSitDet", "mnPrintBC_Det"})
+    EXPECT_FALSE(window->command(QStringLiteral("mnUpdatePrices"))->isEnabled());
+    for (const char* name : {"mnEditBC", "mnEditBC_C", "mnBC_G", "mnBC_Comp_G", "mnEditBR", "mnRestArt", "mnSitDet",
+                             "mnPrintBC_Det", "mnExporToGrefCom"})
         EXPECT_TRUE(window->command(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(window->btnEditBC->isEnabled());
+    EXPECT_TRUE(window->btnPrint->isEnabled());
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des Bons de commandes détenus"));
     window->pCtrl_BC->setCurrentWidget(window->pgBC_Comp);
     EXPECT_EQ(window->btnEditBC->toolTip(), QStringLiteral("Mise à jour des B.C complémentaires"));

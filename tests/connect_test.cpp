@@ -145,7 +145,19 @@ TEST(ConnectionDialog, OkFollowsASuccessfulTestOfUnchangedChoicesAndSwitchesOver
 {
     OpenYear year;
     TDM::CreateDatabase(year.folder.pathOf(2027));
+    {
+        // The other year's establishment record names its own town and stamp.
+        db::Connection other;
+        other.setProtocol(year.dm->MAIN_DB.protocol());
+        other.setDatabase(year.folder.pathOf(2027));
+        other.setUser(global::DbUser);
+        other.setPassword(global::DbPassword);
+        other.connect();
+        Exec(other, "INSERT INTO FDOS (STATUT, RC, VILLE, TIMBRE) VALUES ('AUTRE', 'R.C : ', 'ORAN', '40 DA')");
+        other.commit();
+    }
     global::Establishment.activite = "D'AVANT";
+    global::Establishment.ville = "ALGER";
     const QString openPath = global::DbPath;
     TfrmConnect dialog(*year.dm);
     dialog.show();
@@ -187,6 +199,29 @@ TEST(ConnectionDialog, OkFollowsASuccessfulTestOfUnchangedChoicesAndSwitchesOver
     EXPECT_EQ(year.dm->MAIN_DB.database(), year.folder.pathOf(2027));
     EXPECT_EQ(global::Establishment.activite, "") << "reloaded from the new database";
     EXPECT_EQ(global::Establishment.rc, "R.C : ");
+    EXPECT_EQ(global::Establishment.ville, "ORAN");
+    EXPECT_EQ(global::Establishment.timbre, "40 DA");
+}
+
+TEST(ConnectionDialog, ThePathBoxShowsAnOrdinaryPathOfSixtyCharactersWhole)
+{
+    OpenYear year;
+    TfrmConnect dialog(*year.dm);
+    dialog.show();
+    const QString path = "/home/greffe/Documents/Pelmora/Etablissements/Exercice 2026/";
+    ASSERT_EQ(path.size(), 60);
+    dialog.edPath->setText(path);
+    // Unscrolled, the caret moves from the text's start to its end by the text's whole width (the
+    // box scrolls its text as it paints it).
+    const auto caret = [&dialog] {
+        dialog.edPath->grab();
+        return dialog.edPath->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x();
+    };
+    dialog.edPath->home(false);
+    const double start = caret();
+    dialog.edPath->end(false);
+    EXPECT_NEAR(caret() - start, dialog.edPath->fontMetrics().horizontalAdvance(path), 1);
+    dialog.reject();
 }
 
 TEST(ConnectionDialog, OnTheLocalServerCancelKeepsTheDatabaseButSavesTheChoiceAndOkSwitches)

@@ -254,6 +254,8 @@ TEST_F(ExportWindow, ExportsIntoThePickedFolderAndAsksBeforeReplacing)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Exporter vers le greffier comptable"));
     EXPECT_EQ(window->lMonth->text(), QStringLiteral("Septembre"));
     EXPECT_EQ(window->lNum->text(), QStringLiteral("2"));
+    const QSize designed = window->size();
+    const int labelHeight = window->lMonth->height();
     september();
 
     FolderPicker picker(target);
@@ -287,6 +289,11 @@ TEST_F(ExportWindow, ExportsIntoThePickedFolderAndAsksBeforeReplacing)
     EXPECT_EQ(folder->texts(), QStringList({Replace, Done}));
     EXPECT_EQ(readRecords(fileBytes(exported())).size(), 4u);
     EXPECT_EQ(picker.shown, 3);
+
+    // The progress bar came and went: the window and its labels kept their size.
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), designed);
+    EXPECT_EQ(window->lMonth->height(), labelHeight);
 }
 
 TEST_F(ExportWindow, StopsBeforeWritingAnything)

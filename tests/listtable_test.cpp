@@ -2,6 +2,7 @@
 #include "refdata/UListTable.h"
 
 #include "support/AccessRights.h"
+#include "support/ModalSteps.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
@@ -111,6 +112,7 @@ TEST_F(OneLabelWindows, AddAndRenameThroughTheListKeepTheQuarterWindowsColumns)
     auto list = quarterList();
     list->show();
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Quartiers"));
+    EXPECT_EQ(list->button(QStringLiteral("btnClose"))->toolTip(), QStringLiteral("Quitter cet écran"));
     EXPECT_EQ(list->statusText(2), QStringLiteral("3 Enregs"));
     QTest::keyClicks(list->grid(), QStringLiteral("1-0 "));
     EXPECT_EQ(labels(*list), QStringList({"10 NORD", "100 EST"}));
@@ -139,6 +141,51 @@ TEST_F(OneLabelWindows, AddAndRenameThroughTheListKeepTheQuarterWindowsColumns)
     EXPECT_EQ(DM->QuarterLabel(64), QStringLiteral("ABCDEFGHIJ").repeated(4));
     EXPECT_TRUE(scalar("SELECT DEP_MAX FROM T_QUART WHERE ID_QUART=64").isNull());
     EXPECT_TRUE(scalar("SELECT NO_ORD FROM T_QUART WHERE ID_QUART=64").isNull());
+}
+
+// The list shows no row: the record window shows none either, whatever rows the table has.
+TEST_F(OneLabelWindows, AFilterThatLeavesNoRowOpensTheRecordWindowOnNoRecord)
+{
+    auto list = quarterList();
+    list->show();
+    QTest::keyClicks(list->grid(), QStringLiteral("9"));
+    ASSERT_EQ(list->rowCount(), 0);
+    bool opened = false;
+    WhenModalShows<TfrmTable>([&](TfrmTable& frm) {
+        opened = true;
+        EXPECT_FALSE(frm.hasRecord());
+        EXPECT_TRUE(frm.edLib->text().isEmpty());
+        EXPECT_TRUE(frm.button(QStringLiteral("btnAdd"))->isEnabled());
+        EXPECT_FALSE(frm.button(QStringLiteral("btnEdit"))->isEnabled());
+        frm.newRecord();
+        QTest::keyClicks(frm.edLib, QStringLiteral("abandonne"));
+        frm.cancelEdit();
+        EXPECT_FALSE(frm.hasRecord()) << "nothing to go back to";
+        EXPECT_TRUE(frm.edLib->text().isEmpty());
+        frm.reject();
+    });
+    list->button(QStringLiteral("btnEdit"))->click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 3);
+}
+
+// Ctrl+Z in the label box is the window's "Annuler", not the box's undo of the typing.
+TEST_F(OneLabelWindows, CtrlZInTheLabelBoxCancelsTheEdit)
+{
+    auto list = quarterList();
+    list->show();
+    inRecordWindow(*list, [](TfrmTable& frm) {
+        frm.activateWindow(); // a window's shortcuts work while it is the active one
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        frm.editRecord();
+        EXPECT_EQ(frm.focusWidget(), frm.edLib);
+        QTest::keyClicks(frm.edLib, QStringLiteral(" BIS"));
+        QTest::keyClick(frm.edLib, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(frm.EditMode(), QLatin1Char('B'));
+        EXPECT_EQ(frm.edLib->text(), QStringLiteral("1 SUD"));
+        frm.cancelEdit(); // so that the window closes without a question if the key did not
+    });
+    EXPECT_EQ(DM->QuarterLabel(62), QStringLiteral("1 SUD"));
 }
 
 TEST_F(OneLabelWindows, EmptyLabelIsRefused)

@@ -11,6 +11,7 @@
 #include "purchasing/UListBC_G.h"
 #include "support/Installation.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -267,6 +268,21 @@ TEST(MainWindow, ToolBarAndBottomBandAreGreyInTheMiddle)
     EXPECT_NEAR(grey(bottom, 6), 128, 8);
     for (const QToolButton* b : {main.btnCantine, main.btnFermer})
         EXPECT_EQ(bar->childAt(b->geometry().center()), b) << b->objectName().toStdString();
+}
+
+// Screen readers, and tests, find the tool buttons by name: each is named by its hint.
+TEST(MainWindow, EachToolButtonIsNamedByItsHint)
+{
+    Installation installation;
+    global::DbConnected = false;
+    TfrmMain main(installation.program);
+    const QList<QToolButton*> buttons = main.pnlButton->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 9);
+    for (QToolButton* b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
+    }
 }
 
 TEST(MainWindow, ACommandEnablesItsItemAndButtonAndKeepsItsErrorsToItself)

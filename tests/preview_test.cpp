@@ -7,6 +7,7 @@
 #include "report/Report.h"
 #include "support/PdfText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -254,7 +256,7 @@ TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheW
         EXPECT_EQ(dialog.fromPage(), 1);
         EXPECT_EQ(dialog.toPage(), 5);
         EXPECT_EQ(printer.copyCount(), 2);
-        EXPECT_EQ(dialog.options(), QAbstractPrintDialog::PrintPageRange);
+        EXPECT_EQ(dialog.options(), QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
         dialog.setFromTo(2, 3);
         printer.setOutputFileName(pdf);
         return true;
@@ -277,6 +279,49 @@ TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheW
     click(frm->Print);
     EXPECT_EQ(paged.runs, 2);
     EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+// The system's own print dialog, shown as the previewer prepares it: with or without a printer,
+// its last choice prints to a PDF file.
+TEST_F(Preview, EveryPrintoutCanBeSavedAsAPdfFile)
+{
+    PagedReport paged(3);
+    open(paged);
+    const QString pdf = dir.filePath("listing.pdf");
+    TfrmPreview::SetPrintDialogRunner([&](QPrintDialog& dialog, QPrinter&) {
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        EXPECT_TRUE(printers && fileName);
+        if (!printers || !fileName)
+            return false;
+        printers->setCurrentIndex(printers->count() - 1);
+        EXPECT_TRUE(fileName->isEnabled());
+        fileName->setText(pdf);
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    });
+    click(frm->Print);
+    ASSERT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(PdfPages(pdf)[2].trimmed().toStdString(), "CONTENU 3");
+}
+
+// Screen readers, and tests, find the tool buttons by name: each is named by its hint. The print
+// button shows a printer, not the save button's floppy disk.
+TEST_F(Preview, TheToolButtonsAreNamedByTheirHintsAndPrintShowsAPrinter)
+{
+    PagedReport paged(1);
+    open(paged);
+    const QList<QToolButton*> buttons = frm->ToolBar->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 6);
+    for (QToolButton* b : buttons) {
+        SCOPED_TRACE(b->toolTip().toStdString());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
+    }
+    const QImage shown = frm->Print->icon().pixmap(32).toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_NE(shown, frm->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(32).toImage());
 }
 
 TEST_F(Preview, APreviewReturnsOnlyOnceItsPreviewerHasClosed)

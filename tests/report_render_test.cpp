@@ -73,6 +73,26 @@ TEST(ReportRender, PrintingAPageRangeInCopiesGivesThosePagesOnceEachPerCopy)
     EXPECT_EQ(PdfPageSize(landscape).toStdString(), "842 x 595");
 }
 
+// A file that cannot be written: the printing stops there, without drawing on a painter that
+// never began (Qt says once that it could not begin, and nothing else).
+TEST(ReportRender, NothingIsDrawnOnADeviceThatCannotBePaintedOn)
+{
+    QTemporaryDir dir;
+    MemoryDataSource rows({"NAME"});
+    Report rpt;
+    buildThreePages(rpt, rows);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text.trimmed(); });
+    {
+        QPdfWriter writer(dir.filePath("no such folder/out.pdf"));
+        rpt.print(writer, 1, 3, 2);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings.join(QLatin1Char('\n')).toStdString(), "QPainter::begin(): Returned false");
+}
+
 TEST(ReportRender, ShadingFramesAndTextsLandWhereTheyWereLaidOut)
 {
     Report rpt;
