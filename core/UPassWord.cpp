@@ -1,6 +1,7 @@
 #include "core/UPassWord.h"
 
 #include "controls/Label3D.h"
+#include "core/Action.h"
 #include "core/DialogButtons.h"
 #include "core/PasswordEdits.h"
 #include "core/StatusPanel.h"
@@ -9,7 +10,6 @@
 #include "core/global.h"
 #include "db/Query.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,14 +24,6 @@ QString todayText()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QLabel* statusPanel(QStatusBar* bar, int width)
 {
