@@ -116,6 +116,7 @@ TfrmBC::TfrmBC(OrderWindowKind kind, QWidget* parent)
     lines_ = std::make_unique<OrderLines>(qDet);
     // A line written from the line dialog shows here at once, with the order's new totals.
     connect(lines_.get(), &OrderLines::refreshed, this, [this] {
+        Modified = true;
         rowsRead();
         showLines();
     });
@@ -703,18 +704,14 @@ void TfrmBC::print()
 
 void TfrmBC::addLines()
 {
-    {
-        TfrmAddArt picker(this);
-        picker.Kind = tables_.kind;
-        picker.IdFact = IdFact;
-        picker.TableDet = tables_.lines;
-        picker.Lines = lines_.get();
-        picker.OrderTotal = totals_.total;
-        picker.Balance = balance_;
-        picker.exec();
-    }
-    // Whatever was done in the picker, the header's totals follow the lines.
-    saveTotal();
+    TfrmAddArt picker(this);
+    picker.Kind = tables_.kind;
+    picker.IdFact = IdFact;
+    picker.TableDet = tables_.lines;
+    picker.Lines = lines_.get();
+    picker.OrderTotal = totals_.total;
+    picker.Balance = balance_;
+    picker.exec();
 }
 
 void TfrmBC::changeLine()
@@ -726,7 +723,6 @@ void TfrmBC::changeLine()
         return db::Field(qDet.value(row, qDet.fieldIndex(QString::fromLatin1(name))));
     };
     const int num = static_cast<int>(field("NUM").asInteger());
-    bool recalculated = false;
     {
         TfrmQte dialog(this);
         dialog.Mode = QLatin1Char('E');
@@ -746,12 +742,8 @@ void TfrmBC::changeLine()
         dialog.Balance = balance_;
         dialog.lDesig->setText(field("ID_ART").asString() + QStringLiteral(" - ") + field("DESIG").asString());
         dialog.exec();
-        recalculated = dialog.Recalculated;
     }
-    if (recalculated)
-        saveTotal();
-    else
-        openLines();
+    openLines();
     standOnLine(num);
 }
 

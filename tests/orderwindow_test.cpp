@@ -382,6 +382,31 @@ TEST_F(OrderLinesWindowTest, DeletingLineTwoOfFourRenumbersAndRewritesTheTotals)
     EXPECT_EQ(numbering().last(), line(3, milk, "4.00", "0.00", "2.00"));
 }
 
+// The window is marked modified only by what its line dialogs wrote: a picker closed at once and
+// a cancelled line dialog leave it as it was.
+TEST_F(OrderLinesWindowTest, OnlyAWrittenLineMarksTheWindowModified)
+{
+    auto window = open<TfrmBC>(order);
+    WhenModalShows<TfrmAddArt>([](TfrmAddArt& picker) { picker.reject(); });
+    window->btnAddLine->click();
+    ASSERT_TRUE(standOn(window->grdBC, 0, QStringLiteral("1")));
+    WhenModalShows<TfrmQte>([](TfrmQte& dialog) { dialog.reject(); });
+    window->btnModifLine->click();
+    EXPECT_FALSE(window->Modified);
+
+    WhenModalShows<TfrmQte>([](TfrmQte& dialog) {
+        dialog.edQte->selectAll();
+        QTest::keyClicks(dialog.edQte, QStringLiteral("2"));
+        dialog.btnOk->click();
+    });
+    window->btnModifLine->click();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_TRUE(window->Modified);
+    EXPECT_EQ(
+        header(QStringLiteral("FENT_C"), order), QStringLiteral("%1:%2:500.00:49.00:12.50").arg(ali).arg(quarterA));
+    EXPECT_EQ(window->lTotal->text(), QStringLiteral("49.00"));
+}
+
 class ComplementaryLinesWindowTest : public OrderLinesWindowTest {
 protected:
     const OrderTables& tables() const override { return ComplementaryOrders(); }
