@@ -175,9 +175,10 @@ StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, co
     return totals;
 }
 
-QString StatementLinesSql(const QString& table)
+QString StatementLinesSql()
 {
-    return QStringLiteral("SELECT * FROM ") + SqlName(table) + QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC");
+    return QStringLiteral("SELECT * FROM ") + SqlName(StatementTable)
+        + QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC");
 }
 
 } // namespace cantine

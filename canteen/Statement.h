@@ -15,8 +15,7 @@ namespace cantine {
 
 // The work table: a global temporary table whose rows belong to the connection that wrote them
 // and last until it closes. Every session builds its own statement there, even two sessions of
-// one login, and none can empty or rewrite another's lines. (The tables "SIT_DET_" + login of
-// earlier builds, shared by every session of a login, are no longer written.)
+// one login, and none can empty or rewrite another's lines.
 inline const QString StatementTable = QStringLiteral("SIT_DET");
 
 struct Period
@@ -59,6 +58,6 @@ struct StatementTotals
 StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, const Period& period);
 
 // The statement's lines in the order they are shown and printed.
-QString StatementLinesSql(const QString& table);
+QString StatementLinesSql();
 
 } // namespace cantine

@@ -156,7 +156,7 @@ void TfrmRptSitClient::RptSitClientBeforePrint()
     qDet.setSql(QStringLiteral("SELECT ID_FACT, A.ID_ART, QTE, P_UNIT, B.DESIG FROM FDET_C A LEFT JOIN FART B ON "
                                "A.ID_ART=B.ID_ART  WHERE ID_FACT=:ID_FACT ORDER BY NUM, ID_ART"));
     qSit.close();
-    qSit.setSql(cantine::StatementLinesSql(TableName));
+    qSit.setSql(cantine::StatementLinesSql());
     qSit.open();
 }
 

@@ -3,7 +3,7 @@
 // session, line by line with its running balance and, with the detail, each order's articles
 // under it.
 //
-// Caller: create, set TableName, Balance and WithDetail and the captions of lDetenu and lblMois,
+// Caller: create, set Balance and WithDetail and the captions of lDetenu and lblMois,
 // RptSitClient.preview() (returns when the previewer closes), free.
 
 #include "db/Money.h"
@@ -16,7 +16,6 @@ class TfrmRptSitClient
 public:
     TfrmRptSitClient();
 
-    QString TableName;
     Money Balance;
     bool WithDetail = false;
 

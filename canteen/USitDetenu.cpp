@@ -414,7 +414,7 @@ void TfrmSitDetenu::showStatement()
     }
     if (!DM->CommitWork())
         return;
-    qSit.setSql(StatementLinesSql(StatementTable));
+    qSit.setSql(StatementLinesSql());
     qSit.open();
     source_->refresh();
     model_->bindFields(qSit);
@@ -448,7 +448,6 @@ void TfrmSitDetenu::printStatement(bool withDetail)
     if (!checkPeriod(true, period))
         return;
     TfrmRptSitClient frm;
-    frm.TableName = StatementTable;
     frm.Balance = balance_;
     frm.WithDetail = withDetail;
     frm.lDetenu->setCaption(QStringLiteral("Détenu : ") + noEcrou_ + QStringLiteral(" - ") + lDetenu->text());

@@ -99,7 +99,7 @@ protected:
         db::Connection& connection = session ? *session : DM->MAIN_DB;
         connection.rollback();
         db::Query q(connection);
-        q.setSql(StatementLinesSql(StatementTable));
+        q.setSql(StatementLinesSql());
         q.open();
         QStringList out;
         for (; !q.eof(); q.next())
@@ -489,7 +489,6 @@ TEST_F(StatementWindowTest, ANoteAsLongAsItsColumnHoldsIsPrintedWholeOnTheLinesI
     payment(ali, "2026-03-09", "09:00:00", "20", note);
     build(ali, "01/03/2026", "31/03/2026");
     TfrmRptSitClient frm;
-    frm.TableName = StatementTable;
     const auto pages = frm.RptSitClient.prepare();
     const auto labels = pages->page(1).named("dbLibelle");
     const auto dates = pages->page(1).named("dbDate");
