@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -126,12 +127,19 @@ Detainee detaineeOf(QByteArrayView record, int recordNo)
     return d;
 }
 
-// Every whole record that nextRecord hands out, in order, until it has none.
-File scan(const std::function<bool(QByteArrayView&)>& nextRecord, const DetaineeVisitor& visit)
+// Every whole record of the device, in order, one at a time; bytes after the last whole record
+// are ignored.
+File scan(QIODevice& device, const DetaineeVisitor& visit)
 {
     File file;
-    QByteArrayView record;
-    while (nextRecord(record)) {
+    char buffer[RecordSize];
+    const QByteArrayView record(buffer, RecordSize);
+    for (;;) {
+        const qint64 got = device.read(buffer, RecordSize);
+        if (got < 0)
+            throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(device.errorString()));
+        if (got < RecordSize)
+            break;
         const int recordNo = ++file.recordCount;
         if (record[0] == 0) {
             Header header{static_cast<std::uint8_t>(record[1]), static_cast<std::uint8_t>(record[2]),
@@ -180,16 +188,10 @@ QString DecodeLatin(QByteArrayView bytes, bool fillsField)
 
 File Parse(QByteArrayView bytes, const DetaineeVisitor& visit)
 {
-    qsizetype at = 0;
-    return scan(
-        [&](QByteArrayView& record) {
-            if (bytes.size() - at < RecordSize)
-                return false;
-            record = bytes.sliced(at, RecordSize);
-            at += RecordSize;
-            return true;
-        },
-        visit);
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    return scan(device, visit);
 }
 
 File Read(const QString& path, const DetaineeVisitor& visit)
@@ -197,16 +199,7 @@ File Read(const QString& path, const DetaineeVisitor& visit)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Impossible d'ouvrir le fichier : %1").arg(f.errorString()));
-    char buffer[RecordSize];
-    File file = scan(
-        [&](QByteArrayView& record) {
-            const qint64 got = f.read(buffer, RecordSize);
-            if (got < 0)
-                throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(f.errorString()));
-            record = QByteArrayView(buffer, RecordSize);
-            return got == RecordSize;
-        },
-        visit);
+    File file = scan(f, visit);
     file.path = path;
     return file;
 }
