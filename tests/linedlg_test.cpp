@@ -135,14 +135,6 @@ protected:
         dlg.Lines = orderLines.get();
     }
 
-    // The order's committed "TOTAL:TOT_R".
-    QString committedHeader(const QString& header)
-    {
-        DM->MAIN_DB.rollback();
-        return scalar(QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM %1 WHERE ID_FACT=%2").arg(header).arg(OrderId))
-            .toString();
-    }
-
     static void typeQuantity(TfrmQte& dlg, const QString& text)
     {
         dlg.edQte->setFocus();
@@ -260,7 +252,7 @@ TEST_F(LineDialogTest, AChangedLineIsRewrittenInItsOwnTable)
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
     EXPECT_EQ(committedLines(QStringLiteral("FDET_C_COMP")), QStringList{QStringLiteral("3:%1:3.00:1.00:5.00").arg(soap)});
     EXPECT_EQ(dlg.OrderTotal, Money::fromUnits(10)); // 15.00 ordered, 5.00 given back
-    EXPECT_EQ(committedHeader(QStringLiteral("FENT_C_COMP")), QStringLiteral("15.00:0.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C_COMP"), OrderId), QStringLiteral("15.00:0.00"));
     EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
 }
 
@@ -307,7 +299,7 @@ TEST_F(LineDialogTest, EachLineIsWrittenWithTheOrdersTotalsAsStored)
         dlg.btnOk->click();
         EXPECT_EQ(folder->texts(), line.message ? QStringList {QString::fromUtf8(line.message)} : QStringList {});
         // Written at once with the header, before any window rewrites it.
-        EXPECT_EQ(committedHeader(QStringLiteral("FENT_C")), QString::fromLatin1(line.header));
+        EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), OrderId), QString::fromLatin1(line.header));
         EXPECT_EQ(dlg.lSolde->text(), QString::fromLatin1(line.rest));
     }
 }
@@ -451,7 +443,7 @@ TEST_P(LineConflictTest, AChangedLineThatAnotherWorkstationChangedIsRefusedAndSh
     dlg.btnOk->click();
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
     EXPECT_EQ(committedLines(QStringLiteral("FDET_C")), QStringList {QStringLiteral("1:%1:3.00:2.00:6.00").arg(soap)});
-    EXPECT_EQ(committedHeader(QStringLiteral("FENT_C")), QStringLiteral("18.00:12.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), OrderId), QStringLiteral("18.00:12.00"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LineConflictTest, ::testing::Values(test::Engine::Embedded, test::Engine::Server),

@@ -22,18 +22,11 @@ using namespace cantine;
 
 namespace {
 
-// A header's committed totals as "TOTAL:TOT_R" (or any other columns).
+// The first column of a committed row.
 QString committed(const QString& sql)
 {
     DM->MAIN_DB.rollback();
     return Scalar(DM->MAIN_DB, sql).toString();
-}
-
-QString detaineeTotals(int idFact)
-{
-    return committed(QStringLiteral("SELECT CAST(TOTAL AS VARCHAR(20)) || ':' || CAST(TOT_R AS VARCHAR(20)) "
-                                    "FROM FENT_C WHERE ID_FACT=%1")
-            .arg(idFact));
 }
 
 std::unique_ptr<TfrmCantine> openWorkspaceOn(int mm, int noOper)
@@ -95,8 +88,8 @@ TEST_F(PriceUpdate, LinesTakeTheSalePriceAndTotalsFollowAsTheOrderWindowWritesTh
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral(":2.00:0.00:4.00"))) << "no sale price: the line keeps its own";
     // 36.00 + 0.37 (0.375 cut) + 8.00, and 12.00 + 0.12 (0.125 cut): TOTAL rose by 6.00 and TOT_R
     // follows the price.
-    EXPECT_EQ(detaineeTotals(order), QStringLiteral("44.37:12.12"));
-    EXPECT_EQ(detaineeTotals(empty), QStringLiteral("0.00:0.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), order), QStringLiteral("44.37:12.12"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), empty), QStringLiteral("0.00:0.00"));
 
     // The order window sums the same figures from its lines.
     db::Query same(DM->MAIN_DB);
@@ -104,7 +97,8 @@ TEST_F(PriceUpdate, LinesTakeTheSalePriceAndTotalsFollowAsTheOrderWindowWritesTh
     same.setParam(QStringLiteral("ID_FACT"), order);
     same.open();
     const OrderTotals shown = SumLines(same);
-    EXPECT_EQ(shown.total.format() + QLatin1Char(':') + shown.returned.format(), detaineeTotals(order));
+    EXPECT_EQ(shown.total.format() + QLatin1Char(':') + shown.returned.format(),
+        committedTotalsOf(QStringLiteral("FENT_C"), order));
 
     // Neither the complementary order nor another operation's order moves.
     EXPECT_TRUE(committedLinesOf(QStringLiteral("FDET_C_COMP"), complementary)[0].endsWith(QStringLiteral(":10.00")));
@@ -112,7 +106,7 @@ TEST_F(PriceUpdate, LinesTakeTheSalePriceAndTotalsFollowAsTheOrderWindowWritesTh
                   .arg(complementary)),
         QStringLiteral("30.00"));
     EXPECT_TRUE(committedLinesOf(QStringLiteral("FDET_C"), 900)[0].endsWith(QStringLiteral(":10.00")));
-    EXPECT_EQ(detaineeTotals(900), QStringLiteral("30.00:0.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), 900), QStringLiteral("30.00:0.00"));
 }
 
 TEST_F(PriceUpdate, TheWorkspaceOffersItInTheNewestOperationWithBalancesOnly)
@@ -131,7 +125,7 @@ TEST_F(PriceUpdate, TheWorkspaceOffersItInTheNewestOperationWithBalancesOnly)
     folder->messages.clear();
     update->trigger();
     EXPECT_TRUE(folder->messages.empty());
-    EXPECT_EQ(detaineeTotals(order), QStringLiteral("44.37:12.12"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), order), QStringLiteral("44.37:12.12"));
     // The list shows the new totals.
     const db::Query& listed = workspace->lists().detainee;
     EXPECT_EQ(db::Field(listed.value(0, listed.fieldIndex(QStringLiteral("TOTAL")))).asMoney(),
@@ -255,9 +249,9 @@ TEST_F(ArticleRestitution, TheArticleIsGivenBackOnEveryDetaineeAndGlobalOrderOfT
         (QStringList {"1:" + a + ":4.00:4.00:19.99", "2:" + a + ":1.00:1.00:21.50", "3:" + b + ":1.50:0.00:0.25"}));
     EXPECT_EQ(CommittedLines(DM->MAIN_DB, QStringLiteral("FDET_C"), order3),
         (QStringList {"1:" + a + ":2.00:2.00:19.99", "2:" + c + ":1.00:1.00:5.00"}));
-    EXPECT_TRUE(detaineeTotals(order1).endsWith(QStringLiteral(":59.97")));
-    EXPECT_TRUE(detaineeTotals(order2).endsWith(QStringLiteral(":101.46")));
-    EXPECT_TRUE(detaineeTotals(order3).endsWith(QStringLiteral(":44.98")));
+    EXPECT_TRUE(CommittedTotals(DM->MAIN_DB, QStringLiteral("FENT_C"), order1).endsWith(QStringLiteral(":59.97")));
+    EXPECT_TRUE(CommittedTotals(DM->MAIN_DB, QStringLiteral("FENT_C"), order2).endsWith(QStringLiteral(":101.46")));
+    EXPECT_TRUE(CommittedTotals(DM->MAIN_DB, QStringLiteral("FENT_C"), order3).endsWith(QStringLiteral(":44.98")));
 
     // Both global orders of A's family give A back in full and their MT_R follows; C's does not move.
     for (const int global : {globals[0], globals[1]}) {

@@ -237,15 +237,6 @@ TEST_F(OrderLinesLogicTest, MovesSwapNeighboursAlsoOfOneArticle)
     EXPECT_FALSE(MoveLine(DM->MAIN_DB, DetaineeOrders(), order, 1, 1, MoveDirection::Down)); // one line
 }
 
-// "TOTAL:TOT_R" of a committed header.
-QString committedTotals(const QString& header, int idFact)
-{
-    DM->MAIN_DB.rollback();
-    return Scalar(DM->MAIN_DB,
-        QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM %1 WHERE ID_FACT=%2").arg(header).arg(idFact))
-        .toString();
-}
-
 TEST_F(OrderLinesLogicTest, TotalsAreTheSumsOfTheCutLineAmounts)
 {
     // 1.50 x 0.99 = 1.485, 1.25 x 12.50 = 15.625 and 0.05 x 0.25 = 0.0125, each cut to the cent.
@@ -273,14 +264,14 @@ TEST_F(OrderLinesLogicTest, TotalsAreTheSumsOfTheCutLineAmounts)
     EXPECT_EQ(read.returned, totals.returned);
     WriteOrderTotals(DM->MAIN_DB, QLatin1Char('C'), order);
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C"), order), QStringLiteral("17.11:1.24"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), order), QStringLiteral("17.11:1.24"));
 
     // A complementary header keeps the TOT_R written at its creation; without lines its TOTAL is 0.
     const int comp = addOrder(ComplementaryOrders(), 1, quarter, QStringLiteral("500"));
     exec(QStringLiteral("UPDATE FENT_C_COMP SET TOTAL=9, TOT_R=7 WHERE ID_FACT=%1").arg(comp));
     WriteOrderTotals(DM->MAIN_DB, QLatin1Char('M'), comp);
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C_COMP"), comp), QStringLiteral("0.00:7.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C_COMP"), comp), QStringLiteral("0.00:7.00"));
 }
 
 // The statements cut a line's amount exactly as LineAmount does in the program.
@@ -323,11 +314,11 @@ TEST_F(OrderLinesLogicTest, ADeletedLineTakesItsAmountOutOfTheTotalsInTheSameUni
                   .toString(),
         QStringLiteral("4.00"));
     DM->MAIN_DB.rollback();
-    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C"), order), QStringLiteral("6.00:0.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), order), QStringLiteral("6.00:0.00"));
     EXPECT_EQ(numbering().size(), 3);
     ASSERT_TRUE(DeleteLine(DM->MAIN_DB, DetaineeOrders(), order, 2));
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(committedTotals(QStringLiteral("FENT_C"), order), QStringLiteral("4.00:0.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), order), QStringLiteral("4.00:0.00"));
 }
 
 // Two workstations on one database, each with its own connection.

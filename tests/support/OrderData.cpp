@@ -3,6 +3,14 @@
 #include "canteen/OrderLogic.h"
 #include "db/Query.h"
 
+QString CommittedTotals(db::Connection& connection, const QString& header, int idFact)
+{
+    connection.rollback();
+    return Scalar(connection,
+        QStringLiteral("SELECT TOTAL || ':' || TOT_R FROM %1 WHERE ID_FACT=%2").arg(header).arg(idFact))
+        .toString();
+}
+
 int OperationDataTest::addArticle(const QString& desig, const QString& price)
 {
     const int id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
@@ -73,6 +81,11 @@ void OperationDataTest::addLineTo(const QString& table, int idFact, int num, int
 QStringList OperationDataTest::committedLinesOf(const QString& table, int idFact)
 {
     return CommittedLines(DM->MAIN_DB, table, idFact);
+}
+
+QString OperationDataTest::committedTotalsOf(const QString& header, int idFact)
+{
+    return CommittedTotals(DM->MAIN_DB, header, idFact);
 }
 
 void OrderDataTest::SetUp()

@@ -21,6 +21,10 @@ inline const QString ChangedMeanwhile = QStringLiteral(
     "Un autre poste modifie les mêmes informations.\rRéessayez dans un instant.\r"
     "Les lignes ont été modifiées entre-temps : elles sont affichées telles qu'elles sont maintenant.");
 
+// An order's header totals as "TOTAL:TOT_R", read after a rollback, so only what was committed
+// shows.
+QString CommittedTotals(db::Connection& connection, const QString& header, int idFact);
+
 class OperationDataTest : public DataModuleTest
 {
 protected:
@@ -41,6 +45,8 @@ protected:
     // The order's lines as "NUM:ID_ART:QTE:QTE_R:P_UNIT", read after a rollback, so only what
     // was committed shows.
     QStringList committedLinesOf(const QString& table, int idFact);
+    // The order's committed "TOTAL:TOT_R" in that header table.
+    QString committedTotalsOf(const QString& header, int idFact);
 
     int nextDetainee_ = 1;
 };
