@@ -730,8 +730,8 @@ void TfrmBC::changeLine()
         dialog.TableDet = tables_.lines;
         dialog.Lines = lines_.get();
         dialog.OldQte = dialog.Qte = field("QTE").asMoney();
-        // The complementary window does not hand the quantity given back over.
         dialog.OldQteR = field("QTE_R").asMoney();
+        // The complementary window does not hand the quantity given back over.
         if (tables_.keepsReturned)
             dialog.QteR = dialog.OldQteR;
         dialog.PUnit = field("P_UNIT").asMoney();
