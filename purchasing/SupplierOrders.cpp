@@ -85,15 +85,6 @@ QVariant FamilySupplier(db::Connection& connection, int idFam)
     return q.eof() ? QVariant() : q.field(QStringLiteral("ID_FOUR")).value();
 }
 
-// The amounts of a row holding QTE, QTE_R and P_UNIT.
-OrderTotals AmountsOfRow(const db::Query& lines, int row)
-{
-    const auto money = [&](const char* field) {
-        return db::Field(lines.value(row, lines.fieldIndex(QString::fromLatin1(field)))).asMoney();
-    };
-    return LineAmounts(money("QTE"), money("QTE_R"), money("P_UNIT"));
-}
-
 } // namespace
 
 const OrderTables& GlobalOrderTables()
@@ -151,24 +142,13 @@ OrderTotals LineAmounts(Money quantity, Money returned, Money price)
 OrderTotals LineTotals(const db::Query& lines)
 {
     OrderTotals totals;
+    const int qte = lines.fieldIndex(QStringLiteral("QTE"));
+    const int qteR = lines.fieldIndex(QStringLiteral("QTE_R"));
+    const int price = lines.fieldIndex(QStringLiteral("P_UNIT"));
+    const auto money = [&lines](int row, int field) { return db::Field(lines.value(row, field)).asMoney(); };
     for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row)
-        totals += AmountsOfRow(lines, row);
+        totals += LineAmounts(money(row, qte), money(row, qteR), money(row, price));
     return totals;
-}
-
-QVariant ShownLineValue(const db::Query& lines, int row, int field)
-{
-    const QVariant& value = lines.value(row, field);
-    if (value.isNull())
-        return value;
-    const QString name = lines.fieldName(field).toUpper();
-    if (name == QLatin1String("TOT_LINE"))
-        return QVariant::fromValue(AmountsOfRow(lines, row).ordered);
-    if (name == QLatin1String("TOT_LINE_R"))
-        return QVariant::fromValue(AmountsOfRow(lines, row).returned);
-    if (name == QLatin1String("TOT_LINE_N"))
-        return QVariant::fromValue(AmountsOfRow(lines, row).net());
-    return value;
 }
 
 OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std::int32_t idFact,

@@ -82,11 +82,6 @@ OrderTotals LineAmounts(Money quantity, Money returned, Money price);
 // window shows and a rebuild writes into its header.
 OrderTotals LineTotals(const db::Query& lines);
 
-// A field of a line as the order window shows it and its workbook copies it: the amount fields
-// TOT_LINE, TOT_LINE_R and TOT_LINE_N are the line's amounts (LineAmounts), null where the
-// database's product is; any other field is the value read.
-QVariant ShownLineValue(const db::Query& lines, int row, int field);
-
 // How a generation or a rebuild shows that it goes on: start with the number of groups, then a
 // step after each group.
 struct Progress
