@@ -107,11 +107,12 @@ struct GenerationRequest
 };
 
 // Writes the order of a family for an operation, not committed: its key, or nothing when no
-// article of the family had an amount (nothing is written; the key drawn is lost). It bears the
-// number proposed, or the next one free (ProposedNumber) when another order has taken that number
-// since. The supplier's snapshot of the operation is written when there is none, under a lock on
-// the operation that holds until the transaction ends, so that there is one per supplier and
-// operation whatever the timing. A statement that fails rolls back all it wrote.
+// article of the family had an amount (nothing is written; the key drawn is lost). It locks the
+// operation first, until the transaction ends, so that two generations for one operation take
+// turns whatever the timing. The order bears the number proposed, or the next one free
+// (ProposedNumber) when a committed order has taken that number since; the supplier's snapshot of
+// the operation is written when there is none, so that there is one per supplier and operation. A
+// statement that fails rolls back all it wrote.
 std::optional<std::int32_t> WriteOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
                                        const Progress& progress = {});
 
