@@ -6,15 +6,13 @@
 // alternates), and reads its rows back several times; the best time of each side is kept.
 //   build/bench/db_bench [rows [embedded|server]]
 
+#include "bench/BenchFolder.h"
 #include "db/Query.h"
 
 #include <firebird/Interface.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +28,6 @@ namespace {
 
 using namespace Firebird;
 
-const char* const User = "SYSDBA";
-const char* const Password = "tarnquill";
 constexpr int Rounds = 5;
 constexpr int ReadPasses = 3;
 
@@ -74,8 +70,8 @@ public:
     {
         connection_.setProtocol(protocol);
         connection_.setDatabase(database);
-        connection_.setUser(QString::fromLatin1(User));
-        connection_.setPassword(QString::fromLatin1(Password));
+        connection_.setUser(global::DbUser);
+        connection_.setPassword(global::DbPassword);
         connection_.connect();
         insert_.setSql(QStringLiteral("INSERT INTO %1 (ID_FACT, ID_ART, NUM, QTE, QTE_R, P_UNIT) "
                                       "VALUES (:ID_FACT, :ID_ART, :NUM, :QTE, :QTE_R, :P_UNIT)").arg(table));
@@ -133,8 +129,8 @@ public:
     {
         guarded([&] {
             IXpbBuilder* dpb = master_->getUtilInterface()->getXpbBuilder(&status_, IXpbBuilder::DPB, nullptr, 0);
-            dpb->insertString(&status_, isc_dpb_user_name, User);
-            dpb->insertString(&status_, isc_dpb_password, Password);
+            dpb->insertString(&status_, isc_dpb_user_name, global::DbUser.toUtf8().constData());
+            dpb->insertString(&status_, isc_dpb_password, global::DbPassword.toUtf8().constData());
             dpb->insertString(&status_, isc_dpb_lc_ctype, "UTF8");
             dpb->insertString(&status_, isc_dpb_config, providers);
             provider_ = master_->getDispatcher();
@@ -300,8 +296,8 @@ void createTables(const QString& protocol, const QString& database, const QStrin
     db::Connection connection;
     connection.setProtocol(protocol);
     connection.setDatabase(database);
-    connection.setUser(QString::fromLatin1(User));
-    connection.setPassword(QString::fromLatin1(Password));
+    connection.setUser(global::DbUser);
+    connection.setPassword(global::DbPassword);
     connection.connect();
     db::ScriptRunner script(connection);
     for (const QString& table : {layerTable, clientTable})
@@ -317,8 +313,8 @@ void withoutForcedWrites(const char* providers, const QString& database)
     ThrowStatusWrapper status(master->getStatus());
     try {
         IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&status, isc_dpb_user_name, User);
-        dpb->insertString(&status, isc_dpb_password, Password);
+        dpb->insertString(&status, isc_dpb_user_name, global::DbUser.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_password, global::DbPassword.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_config, providers);
         dpb->insertInt(&status, isc_dpb_force_write, 0);
         IProvider* provider = master->getDispatcher();
@@ -386,18 +382,15 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const std::string only = argc > 2 ? argv[2] : "";
     try {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pelmora-bench-XXXXXX"));
-        // The server runs as the user firebird and writes its file here too.
-        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
-        const QString create = QStringLiteral("CREATE DATABASE '%1'  USER  'SYSDBA'  PASSWORD  'tarnquill'   PAGE_SIZE 4096");
+        const QTemporaryDir dir = ServerBenchFolder();
         if (only != "server") {
             const QString embedded = dir.path() + QStringLiteral("/BENCH_EMBEDDED.DAT");
-            db::Connection::createDatabase(QString::fromLatin1(db::EmbeddedProtocol), create.arg(embedded));
+            CreateBenchDatabase(QString::fromLatin1(db::EmbeddedProtocol), embedded);
             benchmark("Embedded engine", QString::fromLatin1(db::EmbeddedProtocol), "Providers=Engine12", embedded, rows);
         }
         if (only != "embedded") {
             const QString server = QStringLiteral("127.0.0.1:") + dir.path() + QStringLiteral("/BENCH_SERVER.DAT");
-            db::Connection::createDatabase(QString::fromLatin1(db::RemoteProtocol), create.arg(server));
+            CreateBenchDatabase(QString::fromLatin1(db::RemoteProtocol), server);
             benchmark("Server at 127.0.0.1", QString::fromLatin1(db::RemoteProtocol), "Providers=Remote,Loopback", server, rows);
         }
     } catch (const std::exception& e) {

@@ -7,16 +7,14 @@
 // of three rounds; the two files must be byte for byte the same. Prints both times and the
 // ratio of the server to the embedded engine.
 
+#include "bench/BenchFolder.h"
 #include "canteen/SpendingExport.h"
 #include "db/Query.h"
 #include "schema/Schema.h"
 #include "tests/support/TextFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +22,6 @@
 
 namespace {
 
-const QString User = QStringLiteral("SYSDBA");
-const QString Password = QStringLiteral("tarnquill");
 constexpr std::uint8_t Month = 9;
 constexpr std::uint8_t Operation = 2;
 constexpr int Rounds = 3;
@@ -84,14 +80,12 @@ double bestExport(db::Connection& connection, const QString& path)
 // A new year database of the detainees on one engine, and its export timed.
 double run(const char* protocol, const QString& database, int detainees, const QString& exportPath)
 {
-    db::Connection::createDatabase(QString::fromLatin1(protocol),
-                                   QStringLiteral("CREATE DATABASE '%1'  USER  'SYSDBA'  PASSWORD  'tarnquill'   PAGE_SIZE 4096")
-                                       .arg(database));
+    CreateBenchDatabase(QString::fromLatin1(protocol), database);
     db::Connection connection;
     connection.setProtocol(QString::fromLatin1(protocol));
     connection.setDatabase(database);
-    connection.setUser(User);
-    connection.setPassword(Password);
+    connection.setUser(global::DbUser);
+    connection.setPassword(global::DbPassword);
     connection.connect();
     fill(connection, detainees);
     return bestExport(connection, exportPath);
@@ -104,9 +98,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int detainees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
     try {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pelmora-bench-XXXXXX"));
-        // The server runs as the user firebird and writes its file here too.
-        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+        const QTemporaryDir dir = ServerBenchFolder();
         const QString embeddedFile = dir.filePath(QStringLiteral("EMBEDDED.DAT"));
         const QString serverFile = dir.filePath(QStringLiteral("SERVER.DAT"));
         const double embedded = run(db::EmbeddedProtocol, dir.filePath(QStringLiteral("PELMORA_EMBEDDED.DAT")), detainees,

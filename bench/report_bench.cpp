@@ -2,7 +2,7 @@
 // to a PDF file; prints the time of each step and the pages per second.
 //   QT_QPA_PLATFORM=offscreen build/bench/report_bench [rows]
 
-#include "db/Connection.h"
+#include "bench/BenchFolder.h"
 #include "db/Query.h"
 #include "report/QueryDataSource.h"
 #include "report/Report.h"
@@ -19,18 +19,14 @@ using namespace report;
 
 namespace {
 
-const char* const Password = "tarnquill";
-
 std::unique_ptr<db::Connection> createDatabase(const QString& path)
 {
-    db::Connection::createDatabase(db::EmbeddedProtocol, QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' "
-                                                                        "PAGE_SIZE 4096")
-                                                             .arg(path, QString::fromLatin1(Password)));
+    CreateBenchDatabase(QString::fromLatin1(db::EmbeddedProtocol), path);
     auto connection = std::make_unique<db::Connection>();
     connection->setProtocol(db::EmbeddedProtocol);
     connection->setDatabase(path);
-    connection->setUser(QStringLiteral("SYSDBA"));
-    connection->setPassword(QString::fromLatin1(Password));
+    connection->setUser(global::DbUser);
+    connection->setPassword(global::DbPassword);
     connection->connect();
     return connection;
 }

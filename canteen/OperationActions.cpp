@@ -1,6 +1,7 @@
 #include "canteen/OperationActions.h"
 
 #include "canteen/OrderLogic.h"
+#include "core/global.h"
 #include "db/Query.h"
 
 #include <QString>

@@ -37,12 +37,6 @@ QString HeaderTable(QChar kind)
     return kind == QLatin1Char('C') ? QStringLiteral("FENT_C") : QStringLiteral("FENT_C_COMP");
 }
 
-QString LineAmountSql(const QString& quantityColumn)
-{
-    // The exact product of two two-decimal columns, cut toward zero after two decimals.
-    return QStringLiteral("TRUNC(") + quantityColumn + QStringLiteral(" * P_UNIT, 2)");
-}
-
 OrderTotals ReadOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact)
 {
     db::Query q(connection);

@@ -26,10 +26,6 @@ QString LineTable(QChar kind);
 // The table of the orders' headers: "FENT_C" for kind "C", "FENT_C_COMP" for any other.
 QString HeaderTable(QChar kind);
 
-// The amount of a quantity column of the lines in a statement: that column x P_UNIT cut after two
-// decimals, the same figure as LineAmount.
-QString LineAmountSql(const QString& quantityColumn);
-
 // An order's totals: the sums over its lines of their amounts (TOTAL) and of the amounts of what
 // was given back (TOT_R).
 struct OrderTotals

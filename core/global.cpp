@@ -331,6 +331,12 @@ Money LineAmount(Money quantity, Money unitPrice)
     return Money::fromDouble(TruncateDecimals(2, quantity.toDouble() * unitPrice.toDouble()));
 }
 
+QString LineAmountSql(const QString& quantityColumn)
+{
+    // The exact product of two two-decimal columns, cut toward zero after two decimals.
+    return QStringLiteral("TRUNC(") + quantityColumn + QStringLiteral(" * P_UNIT, 2)");
+}
+
 std::int16_t YearOfDate(const QDate& d)
 {
     return static_cast<std::int16_t>(d.year());

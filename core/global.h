@@ -156,6 +156,9 @@ double TruncateDecimals(std::int8_t n, double x);
 // The amount of a line: quantity x unit price computed in double and cut (not rounded) after two
 // decimals: 1.25 at 0.99 is 1.23. An amount beyond what Money holds throws MoneyOverflow.
 Money LineAmount(Money quantity, Money unitPrice);
+// The amount of a quantity column of the lines in a statement: that column x P_UNIT cut after two
+// decimals, the same figure as LineAmount.
+QString LineAmountSql(const QString& quantityColumn);
 std::int16_t YearOfDate(const QDate& d);
 QSize AverageCharSize(const QFontMetrics& metrics);
 // Evaluates + - * / and parentheses over decimal numbers exactly; the result is given with at

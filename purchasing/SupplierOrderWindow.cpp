@@ -177,7 +177,7 @@ public:
             const int field = fields_[static_cast<std::size_t>(index.column())];
             if (field < 0)
                 return {};
-            const QVariant value = purchasing::ShownLineValue(lines_, index.row(), field);
+            const QVariant& value = lines_.value(index.row(), field);
             if (c.plain)
                 return value.isNull() ? QString() : db::Field(value).asMoney().toShortestString();
             return db::QueryModel::displayText(value);
@@ -674,10 +674,13 @@ void TSupplierOrderWindow::Display()
 
 void TSupplierOrderWindow::openLines()
 {
+    // Each amount cut as the order's totals cut it, so that every amount column adds up to its
+    // total; the net is the difference of the two cut amounts.
     qDet.setSql(QStringLiteral("SELECT ID_FACT, A.ID_ART,  NUM, DESIG, ")
                 + (look_.keepsFamily ? QStringLiteral("ID_FAM, ") : QString())
-                + QStringLiteral("       P_UNIT, (QTE*P_UNIT) AS TOT_LINE,        QTE, QTE_R, (QTE-QTE_R) AS QTE_N,        "
-                                 "(QTE_R*P_UNIT) AS TOT_LINE_R,        ( (QTE - QTE_R)* P_UNIT) AS TOT_LINE_N FROM ")
+                + QStringLiteral("       P_UNIT, %1 AS TOT_LINE,        QTE, QTE_R, (QTE-QTE_R) AS QTE_N,        "
+                                 "%2 AS TOT_LINE_R,        (%1 - %2) AS TOT_LINE_N FROM ")
+                      .arg(LineAmountSql(QStringLiteral("QTE")), LineAmountSql(QStringLiteral("QTE_R")))
                 + SqlName(TableDet) + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT ")
                 + QStringLiteral("ORDER BY ") + sort_.tail());
     qDet.setParam(QStringLiteral("ID_FACT"), IdFact);

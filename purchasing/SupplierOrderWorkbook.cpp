@@ -1,7 +1,6 @@
 #include "purchasing/SupplierOrderWorkbook.h"
 
 #include "db/Query.h"
-#include "purchasing/SupplierOrders.h"
 
 #include <QDir>
 #include <QFile>
@@ -277,7 +276,7 @@ std::vector<std::vector<QVariant>> SheetLines(const db::Query& lines, const std:
     for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row) {
         std::vector<QVariant>& values = rows.emplace_back();
         for (int field : fields)
-            values.push_back(field < 0 ? QVariant() : ShownLineValue(lines, row, field));
+            values.push_back(field < 0 ? QVariant() : lines.value(row, field));
     }
     return rows;
 }

@@ -65,7 +65,7 @@ struct SupplierOrderSheet
 };
 
 // The rows of the line query from its first, each as the values of the visible columns' fields
-// as the window shows them (see ShownLineValue; null where the query has no such field).
+// (null where the query has no such field).
 std::vector<std::vector<QVariant>> SheetLines(const db::Query& lines, const std::vector<SheetColumn>& columns);
 
 // The address of the supplier's snapshot for the operation, followed by ", " and its wilaya's

@@ -30,22 +30,28 @@ auto AsOneUnit(db::Connection& connection, Work&& work)
     }
 }
 
-// The supplier's snapshot for the operation, copied from FFR when the operation has none of him
-// yet; a supplier without a row in FFR is copied as supplier 0 with empty texts. The operation's
-// row is locked first: two workstations generating for it at once look for the snapshot one
-// after the other, and the second finds the first's instead of writing another. (Only an opened
-// operation has a row, and only opened ones are offered for a generation.)
-void EnsureSnapshot(db::Connection& connection, const QVariant& idFour, int mm, int noOper)
+void BindOperation(db::Query& q, int mm, int noOper)
 {
-    const auto bindOperation = [mm, noOper](db::Query& q) {
-        q.setParam(QStringLiteral("MM"), mm);
-        q.setParam(QStringLiteral("NO_OPER"), noOper);
-    };
+    q.setParam(QStringLiteral("MM"), mm);
+    q.setParam(QStringLiteral("NO_OPER"), noOper);
+}
+
+// Locks the operation's row until the transaction ends: two workstations generating for it at
+// once take turns, and the second reads the numbers and snapshots the first committed. (Only an
+// opened operation has a row, and only opened ones are offered for a generation.)
+void LockOperation(db::Connection& connection, int mm, int noOper)
+{
     db::Query lock(connection);
     lock.setSql(QStringLiteral("SELECT MM FROM F_OPER WHERE (MM=:MM) AND (NO_OPER=:NO_OPER) WITH LOCK"));
-    bindOperation(lock);
+    BindOperation(lock, mm, noOper);
     lock.open();
+}
 
+// The supplier's snapshot for the operation, copied from FFR when the operation has none of him
+// yet; a supplier without a row in FFR is copied as supplier 0 with empty texts. Under the
+// operation's lock, so that there is one per supplier and operation.
+void EnsureSnapshot(db::Connection& connection, const QVariant& idFour, int mm, int noOper)
+{
     db::Query supplier(connection);
     supplier.setSql(QStringLiteral("SELECT * FROM FFR WHERE ID_FOUR=:ID_FOUR"));
     supplier.setParam(QStringLiteral("ID_FOUR"), idFour);
@@ -59,7 +65,7 @@ void EnsureSnapshot(db::Connection& connection, const QVariant& idFour, int mm, 
     q.setSql(QStringLiteral("SELECT ID_FOUR FROM FFR_BC WHERE (ID_FOUR=:ID_FOUR) AND       (MM=:MM) AND       "
                             "(NO_OPER=:NO_OPER)"));
     q.setParam(QStringLiteral("ID_FOUR"), copied);
-    bindOperation(q);
+    BindOperation(q, mm, noOper);
     q.open();
     if (!q.eof())
         return;
@@ -72,7 +78,7 @@ void EnsureSnapshot(db::Connection& connection, const QVariant& idFour, int mm, 
     ins.setParam(QStringLiteral("ACTIVITE"), field("ACTIVITE").asString());
     ins.setParam(QStringLiteral("ADR"), field("ADR").asString());
     ins.setParam(QStringLiteral("ID_WIL"), field("ID_WIL").asInteger());
-    bindOperation(ins);
+    BindOperation(ins, mm, noOper);
     ins.execSql();
 }
 
@@ -83,15 +89,6 @@ QVariant FamilySupplier(db::Connection& connection, int idFam)
     q.setParam(QStringLiteral("ID_FAM"), idFam);
     q.open();
     return q.eof() ? QVariant() : q.field(QStringLiteral("ID_FOUR")).value();
-}
-
-// The amounts of a row holding QTE, QTE_R and P_UNIT.
-OrderTotals AmountsOfRow(const db::Query& lines, int row)
-{
-    const auto money = [&](const char* field) {
-        return db::Field(lines.value(row, lines.fieldIndex(QString::fromLatin1(field)))).asMoney();
-    };
-    return LineAmounts(money("QTE"), money("QTE_R"), money("P_UNIT"));
 }
 
 } // namespace
@@ -151,24 +148,13 @@ OrderTotals LineAmounts(Money quantity, Money returned, Money price)
 OrderTotals LineTotals(const db::Query& lines)
 {
     OrderTotals totals;
+    const int qte = lines.fieldIndex(QStringLiteral("QTE"));
+    const int qteR = lines.fieldIndex(QStringLiteral("QTE_R"));
+    const int price = lines.fieldIndex(QStringLiteral("P_UNIT"));
+    const auto money = [&lines](int row, int field) { return db::Field(lines.value(row, field)).asMoney(); };
     for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row)
-        totals += AmountsOfRow(lines, row);
+        totals += LineAmounts(money(row, qte), money(row, qteR), money(row, price));
     return totals;
-}
-
-QVariant ShownLineValue(const db::Query& lines, int row, int field)
-{
-    const QVariant& value = lines.value(row, field);
-    if (value.isNull())
-        return value;
-    const QString name = lines.fieldName(field).toUpper();
-    if (name == QLatin1String("TOT_LINE"))
-        return QVariant::fromValue(AmountsOfRow(lines, row).ordered);
-    if (name == QLatin1String("TOT_LINE_R"))
-        return QVariant::fromValue(AmountsOfRow(lines, row).returned);
-    if (name == QLatin1String("TOT_LINE_N"))
-        return QVariant::fromValue(AmountsOfRow(lines, row).net());
-    return value;
 }
 
 OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std::int32_t idFact,
@@ -209,6 +195,7 @@ std::optional<std::int32_t> WriteOrder(TDM& dm, const OrderTables& tables, const
 {
     db::Connection& connection = dm.MAIN_DB;
     return AsOneUnit(connection, [&]() -> std::optional<std::int32_t> {
+        LockOperation(connection, request.mm, request.noOper);
         const QVariant idFour = FamilySupplier(connection, request.idFam);
         const std::set<std::int32_t> articles = FamilyArticles(connection, request.idFam);
         // The key is drawn before anything is summed and spent even when nothing is written.
@@ -218,7 +205,8 @@ std::optional<std::int32_t> WriteOrder(TDM& dm, const OrderTables& tables, const
         if (totals.ordered == Money())
             return std::nullopt;
 
-        // A number that another workstation's order took since it was proposed is not given twice.
+        // A number that another workstation's order took since it was proposed is not given twice:
+        // a generation for this operation that took it has committed before the lock was ours.
         const QString noFact = NumberTaken(connection, tables.header, idFact, request.noFact)
                                    ? ProposedNumber(dm, tables.header)
                                    : request.noFact;

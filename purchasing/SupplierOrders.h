@@ -82,11 +82,6 @@ OrderTotals LineAmounts(Money quantity, Money returned, Money price);
 // window shows and a rebuild writes into its header.
 OrderTotals LineTotals(const db::Query& lines);
 
-// A field of a line as the order window shows it and its workbook copies it: the amount fields
-// TOT_LINE, TOT_LINE_R and TOT_LINE_N are the line's amounts (LineAmounts), null where the
-// database's product is; any other field is the value read.
-QVariant ShownLineValue(const db::Query& lines, int row, int field);
-
 // How a generation or a rebuild shows that it goes on: start with the number of groups, then a
 // step after each group.
 struct Progress
@@ -112,11 +107,12 @@ struct GenerationRequest
 };
 
 // Writes the order of a family for an operation, not committed: its key, or nothing when no
-// article of the family had an amount (nothing is written; the key drawn is lost). It bears the
-// number proposed, or the next one free (ProposedNumber) when another order has taken that number
-// since. The supplier's snapshot of the operation is written when there is none, under a lock on
-// the operation that holds until the transaction ends, so that there is one per supplier and
-// operation whatever the timing. A statement that fails rolls back all it wrote.
+// article of the family had an amount (nothing is written; the key drawn is lost). It locks the
+// operation first, until the transaction ends, so that two generations for one operation take
+// turns whatever the timing. The order bears the number proposed, or the next one free
+// (ProposedNumber) when a committed order has taken that number since; the supplier's snapshot of
+// the operation is written when there is none, so that there is one per supplier and operation. A
+// statement that fails rolls back all it wrote.
 std::optional<std::int32_t> WriteOrder(TDM& dm, const OrderTables& tables, const GenerationRequest& request,
                                        const Progress& progress = {});
 

@@ -26,7 +26,9 @@ struct SupplierOrderListKind
     bool family = false;     // the family column, looked up in T_FAM
     bool allAmounts = true;  // global, given back and net; else given back only
     bool complementary = false; // opens the complementary order window
-    int supplierMargin = 0;  // the supplier column takes the grid's width less this
+    // The supplier column takes the window's width less this, as the columns are designed; the
+    // list adds what the month column needs beyond its designed width.
+    int supplierMargin = 0;
 };
 
 const SupplierOrderListKind& GlobalOrderListKind();

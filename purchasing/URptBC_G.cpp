@@ -282,24 +282,25 @@ void TfrmRptBC_G::DetailBandBeforePrint(bool& print)
     const db::Field qte = qDet.field(QStringLiteral("QTE"));
     const db::Field qteR = qDet.field(QStringLiteral("QTE_R"));
     Money price = qDet.field(QStringLiteral("P_UNIT")).asMoney();
+    const purchasing::OrderTotals amounts = purchasing::LineAmounts(qte.asMoney(), qteR.asMoney(), price);
     Money quantity;
     Money amount;
     bool counted = false;
     if (Kind == QLatin1String("G") || Kind == QLatin1String("M")) {
         counted = !qte.isNull();
         quantity = qte.asMoney();
-        amount = LineAmount(quantity, price);
+        amount = amounts.ordered;
     } else if (Kind == QLatin1String("N")) {
         counted = !qte.isNull() && !qteR.isNull();
         quantity = qte.asMoney() - qteR.asMoney();
         // What was ordered less what was given back, each cut as the order's totals cut them,
         // so that the net form adds up to the order's net total.
-        amount = purchasing::LineAmounts(qte.asMoney(), qteR.asMoney(), price).net();
+        amount = amounts.net();
         print = counted && quantity != Money();
     } else {
         counted = !qteR.isNull();
         quantity = qteR.asMoney();
-        amount = LineAmount(quantity, price);
+        amount = amounts.returned;
         print = counted && quantity != Money();
     }
     if (!counted)

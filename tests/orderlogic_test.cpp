@@ -1,6 +1,7 @@
 #include "canteen/OrderLogic.h"
 
 #include "core/UDM.h"
+#include "core/global.h"
 #include "db/Query.h"
 #include "support/OrderData.h"
 

@@ -231,25 +231,41 @@ class SupplierOrderRace : public SupplierOrders, public ::testing::WithParamInte
 {
 protected:
     SupplierOrderRace() { engine = GetParam(); }
+
+    // Here the generation of F1's order of the first kind has written everything, its snapshot
+    // included, and not yet committed, while another workstation generates the family's order of
+    // the second kind for the same operation: the other waits until this one commits. The
+    // other's key.
+    std::optional<std::int32_t> generateMeanwhile(const OrderTables& here, const OrderTables& there, int idFam)
+    {
+        TDM elsewhere;
+        EXPECT_TRUE(elsewhere.MAIN_DB.connected());
+        EXPECT_TRUE(WriteOrder(*DM, here, request(f1)).has_value());
+        auto other = std::async(std::launch::async, [&] { return GenerateOrder(elsewhere, there, request(idFam)); });
+        EXPECT_EQ(other.wait_for(400ms), std::future_status::timeout);
+        EXPECT_TRUE(DM->CommitWork());
+        return other.get();
+    }
 };
 
 // Both generate for one supplier and operation, each kind once: the second looks for the
 // snapshot only once the first has ended its transaction, finds it and writes none.
 TEST_P(SupplierOrderRace, TwoWorkstationsGeneratingAtOnceWriteOneSnapshot)
 {
-    TDM elsewhere;
-    ASSERT_TRUE(elsewhere.MAIN_DB.connected());
-    // Here the generation has written everything, its snapshot included, and not yet committed.
-    ASSERT_TRUE(WriteOrder(*DM, GlobalOrderTables(), request(f1)).has_value());
-    auto other = std::async(std::launch::async, [&] {
-        return GenerateOrder(elsewhere, ComplementaryOrderTables(), request(f1));
-    });
-    EXPECT_EQ(other.wait_for(400ms), std::future_status::timeout);
-    ASSERT_TRUE(DM->CommitWork());
-    EXPECT_TRUE(other.get().has_value());
+    EXPECT_TRUE(generateMeanwhile(GlobalOrderTables(), ComplementaryOrderTables(), f1).has_value());
     EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FENT_CG")), 1);
     EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FENT_C_COMP_G")), 1);
     EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(*) FROM FFR_BC")), 1);
+}
+
+// Both generate an order of one kind for one operation under the number both were proposed: the
+// second decides its number once the first has committed, finds it taken and gives the next.
+TEST_P(SupplierOrderRace, TwoWorkstationsGeneratingAtOnceGiveTwoNumbers)
+{
+    const auto second = generateMeanwhile(GlobalOrderTables(), GlobalOrderTables(), f2);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(headerField(QStringLiteral("FENT_CG"), *second, QStringLiteral("NO_FACT")).toString(), QStringLiteral("0002"));
+    EXPECT_EQ(committedCount(QStringLiteral("SELECT COUNT(DISTINCT NO_FACT) FROM FENT_CG")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierOrderRace, ::testing::Values(test::Engine::Embedded, test::Engine::Server),
