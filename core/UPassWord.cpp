@@ -81,17 +81,10 @@ bool TLogin::CheckLogin(const QString& login, const QString& password)
     const WaitCursor wait;
     global::IsSupervisor = false;
     global::IsAdmin = false;
-    bool result = false;
-    if (users::MayBeAnAccount(login, password)) {
-        const users::AccountMatch account = users::MatchAccount(dm_.MAIN_DB, login, password);
-        if (account.found)
-            blocked_ = account.blocked;
-        if (account.exact)
-            users::SetRights(login, account.typeUser);
-        result = account.exact;
-    }
+    const users::AccountMatch account = users::MatchAccount(dm_.MAIN_DB, login, password);
+    blocked_ = account.blocked;
     PumpMessages();
-    return result;
+    return account.exact;
 }
 
 TLogin::Outcome TLogin::Submit(const QString& login, const QString& password)
