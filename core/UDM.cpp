@@ -203,17 +203,7 @@ TDM::~TDM()
     CloseDatabase();
 }
 
-bool TDM::OpenDatabase()
-{
-    return open(nullptr);
-}
-
-bool TDM::TryOpenDatabase(QString& failure)
-{
-    return open(&failure);
-}
-
-bool TDM::open(QString* failure)
+bool TDM::OpenDatabase(QString* failure)
 {
     using namespace global;
     DbConnected = false;

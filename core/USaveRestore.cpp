@@ -144,7 +144,7 @@ void TfrmSaveRestore::step(int pauseMs)
 
 bool TfrmSaveRestore::reopenDatabase(QString* failure)
 {
-    if (!(failure ? dm_.TryOpenDatabase(*failure) : dm_.OpenDatabase()))
+    if (!dm_.OpenDatabase(failure))
         return false;
     try {
         if (global::CurrentUserId > 0)
