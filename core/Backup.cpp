@@ -224,9 +224,12 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     const QString work = WorkFile(databasePath);
     const QString previous = PreviousFile(databasePath);
     QFile::remove(previous);
+    // The old year that cannot be put back is kept: it is its only copy.
+    bool keepPrevious = false;
     const auto cleanUp = qScopeGuard([&] {
         QFile::remove(work);
-        QFile::remove(previous);
+        if (!keepPrevious)
+            QFile::remove(previous);
     });
     GbakOutcome outcome = runIntoWorkFile(file, databasePath, QStringLiteral("-r o -v "), whileRunning);
     if (!outcome.succeeded)
@@ -246,6 +249,10 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     if (QString failure; !opens(failure)) {
         failWith(outcome, QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de l'exercice.\r") + failure);
         std::filesystem::rename(fsPath(previous), fsPath(databasePath), error);
+        keepPrevious = static_cast<bool>(error);
+        if (keepPrevious)
+            outcome.logTail += QStringLiteral("\rL'ancienne base n'a pas pu être remise en place : ") + errorText(error)
+                               + QStringLiteral("\rElle est conservée dans ") + previous;
     }
     return outcome;
 }

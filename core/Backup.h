@@ -67,7 +67,8 @@ using TrialOpening = std::function<bool(QString& failure)>;
 // work would be lost. The restored file takes the owner and mode of the database it replaces
 // (a server opens it as its own user). The database replaced is kept as
 // PreviousFile(databasePath) until opens accepts the new one; when it does not, the old database
-// is put back and the restore has failed. Either way the caller opens what is there.
+// is put back and the restore has failed. When it cannot be put back, it stays there and the
+// outcome says so. Either way the caller opens what is there.
 QString PreviousFile(const QString& target);
 GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const TrialOpening& opens,
                                 const std::function<void()>& whileRunning = {});
