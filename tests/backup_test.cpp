@@ -481,13 +481,7 @@ protected:
     // Another workstation's connection to the year's database.
     static std::unique_ptr<db::Connection> workstation()
     {
-        auto connection = std::make_unique<db::Connection>();
-        connection->setProtocol(db::RemoteProtocol);
-        connection->setDatabase(global::DbPath);
-        connection->setUser(global::DbUser);
-        connection->setPassword(global::DbPassword);
-        connection->connect();
-        return connection;
+        return ConnectTo(QString::fromLatin1(db::RemoteProtocol), global::DbPath);
     }
 
     static QStringList familiesOn(db::Connection& connection)
