@@ -208,7 +208,8 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         startProgress(7, 5);
         dm_.CloseDatabase();
         outcome = RestoreYearDatabase(
-            file, global::DbPath, [this](QString& failure) { return reopenDatabase(&failure); }, PumpMessages);
+            file, global::DbPath, [] { return OtherAttachments(global::DbPath); },
+            [this](QString& failure) { return reopenDatabase(&failure); }, PumpMessages);
         step(500);
         // The old year, untouched, when the restore failed.
         reopened = dm_.MAIN_DB.connected() || reopenDatabase();

@@ -254,12 +254,14 @@ TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
     ASSERT_EQ(::stat(QFile::encodeName(global::DbPath).constData(), &oldYear), 0);
 
     // The restored file does not open, and its place is taken meanwhile: nothing can go back there.
-    const GbakOutcome outcome = RestoreYearDatabase(file, global::DbPath, [](QString& failure) {
-        QFile::remove(global::DbPath);
-        QDir().mkdir(global::DbPath);
-        failure = "refusé";
-        return false;
-    });
+    const GbakOutcome outcome = RestoreYearDatabase(
+        file, global::DbPath, [] { return 0; },
+        [](QString& failure) {
+            QFile::remove(global::DbPath);
+            QDir().mkdir(global::DbPath);
+            failure = "refusé";
+            return false;
+        });
 
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_TRUE(outcome.logTail.startsWith("Le fichier restauré ne s'ouvre pas comme base de l'exercice.\rrefusé\r"
@@ -560,7 +562,7 @@ TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBef
     {
         const SearchPath slowGbak(slow.path() + ":" + qgetenv("PATH"));
         outcome = RestoreYearDatabase(
-            file, global::DbPath,
+            file, global::DbPath, [] { return OtherAttachments(global::DbPath); },
             [](QString&) {
                 ADD_FAILURE() << "the restored file was put in place";
                 return false;
