@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/TermSignal.h"
+#include "core/UError.h"
 #include "core/global.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     EndOnTermSignal();
     if (unattended) {
         const auto tell = [](const QString& text) {
-            const QByteArray lines = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).toLocal8Bit();
+            const QByteArray lines = MessageText(text).toLocal8Bit();
             std::fprintf(stderr, "%s\n", lines.constData());
         };
         return OpenYearDatabaseUnattended(QCoreApplication::applicationFilePath(), tell) ? 0 : 1;

@@ -1,7 +1,7 @@
 #include "core/Backup.h"
 
-#include "core/UDM.h"
 #include "core/global.h"
+#include "db/Connection.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ShellScript.h"
 
@@ -191,10 +191,10 @@ QString errorText(const std::error_code& error)
 }
 
 // Whoever attached to the database since the restore began.
-QString othersAtWork(const QString& databasePath)
+QString othersAtWork(const AttachmentCount& attachments)
 {
     try {
-        const int others = OtherAttachments(databasePath);
+        const int others = attachments();
         return others > 0 ? DatabaseInUseMessage(others) : QString();
     } catch (const db::Error& e) {
         return e.text();
@@ -218,15 +218,18 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
     return outcome;
 }
 
-GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const TrialOpening& opens,
-                                const std::function<void()>& whileRunning)
+GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
+                                const TrialOpening& opens, const std::function<void()>& whileRunning)
 {
     const QString work = WorkFile(databasePath);
     const QString previous = PreviousFile(databasePath);
     QFile::remove(previous);
+    // The old year that cannot be put back is kept: it is its only copy.
+    bool keepPrevious = false;
     const auto cleanUp = qScopeGuard([&] {
         QFile::remove(work);
-        QFile::remove(previous);
+        if (!keepPrevious)
+            QFile::remove(previous);
     });
     GbakOutcome outcome = runIntoWorkFile(file, databasePath, QStringLiteral("-r o -v "), whileRunning);
     if (!outcome.succeeded)
@@ -234,7 +237,7 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     // gbak made the file as the restoring account; a server opens it as its own.
     failWith(outcome, platform::TakeOwnerAndMode(work, databasePath));
     if (outcome.succeeded)
-        failWith(outcome, othersAtWork(databasePath));
+        failWith(outcome, othersAtWork(attachments));
     std::error_code error;
     if (outcome.succeeded)
         std::filesystem::create_hard_link(fsPath(databasePath), fsPath(previous), error);
@@ -246,6 +249,10 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     if (QString failure; !opens(failure)) {
         failWith(outcome, QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de l'exercice.\r") + failure);
         std::filesystem::rename(fsPath(previous), fsPath(databasePath), error);
+        keepPrevious = static_cast<bool>(error);
+        if (keepPrevious)
+            outcome.logTail += QStringLiteral("\rL'ancienne base n'a pas pu être remise en place : ") + errorText(error)
+                               + QStringLiteral("\rElle est conservée dans ") + previous;
     }
     return outcome;
 }

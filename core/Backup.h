@@ -59,15 +59,18 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
 
 // Why a restore is refused while others work on the database: the number of their connections.
 QString DatabaseInUseMessage(int otherConnections);
+// The number of connections to the database (none of them the caller's); throws db::Error.
+using AttachmentCount = std::function<int()>;
 // Opens the restored database; false with the reason (the server's text) when it does not.
 using TrialOpening = std::function<bool(QString& failure)>;
 // Restores the backup file in the database's place. The database must not be open here, nor
-// anywhere else: a connection that came meanwhile (another workstation) makes the restore fail
-// before the database is replaced, for it would go on working on the file replaced and its
-// work would be lost. The restored file takes the owner and mode of the database it replaces
-// (a server opens it as its own user). The database replaced is kept as
-// PreviousFile(databasePath) until opens accepts the new one; when it does not, the old database
-// is put back and the restore has failed. Either way the caller opens what is there.
+// anywhere else: a connection that came meanwhile (another workstation), as attachments counts
+// them once gbak is done, makes the restore fail before the database is replaced, for it would
+// go on working on the file replaced and its work would be lost. The restored file takes the
+// owner and mode of the database it replaces (a server opens it as its own user). The database
+// replaced is kept as PreviousFile(databasePath) until opens accepts the new one; when it does
+// not, the old database is put back and the restore has failed. When it cannot be put back, it
+// stays there and the outcome says so. Either way the caller opens what is there.
 QString PreviousFile(const QString& target);
-GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const TrialOpening& opens,
-                                const std::function<void()>& whileRunning = {});
+GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
+                                const TrialOpening& opens, const std::function<void()>& whileRunning = {});

@@ -203,17 +203,7 @@ TDM::~TDM()
     CloseDatabase();
 }
 
-bool TDM::OpenDatabase()
-{
-    return open(nullptr);
-}
-
-bool TDM::TryOpenDatabase(QString& failure)
-{
-    return open(&failure);
-}
-
-bool TDM::open(QString* failure)
+bool TDM::OpenDatabase(QString* failure)
 {
     using namespace global;
     DbConnected = false;
@@ -278,9 +268,6 @@ bool TDM::open(QString* failure)
         query_.setSql(QStringLiteral("SELECT STATUT FROM FDOS"));
         query_.open();
         const bool noEstablishment = query_.eof();
-        bool titleWritten = !noEstablishment;
-        for (; !query_.eof(); query_.next())
-            titleWritten = titleWritten && query_.field(QStringLiteral("STATUT")).asString() == title;
         query_.close();
         db::Query write(MAIN_DB);
         if (noEstablishment) {
@@ -294,12 +281,13 @@ bool TDM::open(QString* failure)
             write.setParam(QStringLiteral("TIMBRE"), QStringLiteral("0"));
             write.setParam(QStringLiteral("STATUT"), title);
             write.execSql();
-        } else if (!titleWritten) {
+        } else {
             // Every workstation writes the title at its start: a row that holds it already is
-            // left alone, and when a workstation starting at the same moment changed it first
-            // (the wait ends in a conflict), the title stays as it wrote it. A start never
+            // left alone (its last committed version is compared, so no other start's change
+            // is waited for), and when a workstation starting at the same moment changed it
+            // first (the wait ends in a conflict), the title stays as it wrote it. A start never
             // fails because another one starts.
-            write.setSql(QStringLiteral("UPDATE FDOS SET STATUT=:STATUT"));
+            write.setSql(QStringLiteral("UPDATE FDOS SET STATUT=:STATUT WHERE STATUT IS DISTINCT FROM :STATUT"));
             write.setParam(QStringLiteral("STATUT"), title);
             try {
                 write.execSql();

@@ -78,12 +78,10 @@ public:
     // data folder); seeds the wilayas and the establishment record. True when connected. A
     // failed creation, copy or seed is shown with the server's text, leaves no connection and
     // no half-made file, and gives false. A failed connection is shown and ends the program
-    // (TerminateApplication).
-    bool OpenDatabase();
-    // The trial opening of a restored database: OpenDatabase, except that a failure is neither
-    // shown nor ends the program; it is handed back in failure (the server's text), and the
-    // database is left closed.
-    bool TryOpenDatabase(QString& failure);
+    // (TerminateApplication). Given failure (the trial opening of a restored database), a
+    // failure is neither shown nor ends the program: it is handed back there (the server's
+    // text), and the database is left closed.
+    bool OpenDatabase(QString* failure = nullptr);
     // Before the disconnection: MarkUserDisconnected, commit of what is pending (a failure of
     // that commit ignored). A lost connection has nothing left to commit.
     void CloseDatabase();
@@ -144,8 +142,6 @@ public:
     int OtherAttachmentCount();
 
 private:
-    // OpenDatabase; with failure, TryOpenDatabase.
-    bool open(QString* failure);
     bool FailOpening(const QString& message, bool removeFile, QString* failure);
     // MAIN_DB's attachment as the monitoring tables number it.
     qint64 mainAttachment();

@@ -92,16 +92,15 @@ QStyle::StandardPixmap kindIcon(MsgKind kind)
     return QStyle::SP_MessageBoxQuestion;
 }
 
-// A carriage return in a message is a line break.
-QString messageText(const QString& msg)
+} // namespace
+
+QString MessageText(const QString& msg)
 {
     QString text = msg;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
-
-} // namespace
 
 TfrmError::TfrmError(QWidget* parent) : QDialog(parent)
 {
@@ -131,7 +130,7 @@ TfrmError::TfrmError(QWidget* parent) : QDialog(parent)
 
 void TfrmError::LayOut(const QString& msg, MsgKind kind, unsigned buttons)
 {
-    const QString text = messageText(msg);
+    const QString text = MessageText(msg);
 
     const int measured = QFontMetrics(lError->font())
                              .boundingRect(QRect(0, 0, LabelWidth, 100000),

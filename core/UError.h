@@ -10,6 +10,10 @@
 class QLabel;
 class QPushButton;
 
+// A message's text with plain line breaks: a carriage return, alone or before a line feed, is
+// one line feed.
+QString MessageText(const QString& msg);
+
 class TfrmError : public QDialog
 {
     Q_OBJECT

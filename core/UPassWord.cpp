@@ -46,14 +46,12 @@ void TLogin::Start()
     // A year can always be entered and its accounts kept: a new database, or one of an earlier
     // build whose supervisor needed no account and that has no administrator either, receives
     // the supervisor's account.
-    db::Query users(dm_.MAIN_DB);
-    users.setSql(QStringLiteral("SELECT USER_ID, TYPE_USER FROM T_USERS"));
-    users.open();
-    for (; !users.eof(); users.next()) {
-        if (users.field(QStringLiteral("USER_ID")).asString() == SupervisorLogin
-            || users.field(QStringLiteral("TYPE_USER")).asInteger() == 0)
-            return;
-    }
+    db::Query keepers(dm_.MAIN_DB);
+    keepers.setSql(QStringLiteral("SELECT COUNT(*) AS NBRE FROM T_USERS WHERE USER_ID=:SUPERVISOR OR TYPE_USER=0"));
+    keepers.setParam(QStringLiteral("SUPERVISOR"), SupervisorLogin);
+    keepers.open();
+    if (keepers.field(QStringLiteral("NBRE")).asInteger() > 0)
+        return;
     try {
         db::Query insert(dm_.MAIN_DB);
         insert.setSql(QStringLiteral(
@@ -81,17 +79,10 @@ bool TLogin::CheckLogin(const QString& login, const QString& password)
     const WaitCursor wait;
     global::IsSupervisor = false;
     global::IsAdmin = false;
-    bool result = false;
-    if (users::MayBeAnAccount(login, password)) {
-        const users::AccountMatch account = users::MatchAccount(dm_.MAIN_DB, login, password);
-        if (account.found)
-            blocked_ = account.blocked;
-        if (account.exact)
-            users::SetRights(login, account.typeUser);
-        result = account.exact;
-    }
+    const users::AccountMatch account = users::MatchAccount(dm_.MAIN_DB, login, password);
+    blocked_ = account.blocked;
     PumpMessages();
-    return result;
+    return account.exact;
 }
 
 TLogin::Outcome TLogin::Submit(const QString& login, const QString& password)

@@ -144,7 +144,7 @@ void TfrmSaveRestore::step(int pauseMs)
 
 bool TfrmSaveRestore::reopenDatabase(QString* failure)
 {
-    if (!(failure ? dm_.TryOpenDatabase(*failure) : dm_.OpenDatabase()))
+    if (!dm_.OpenDatabase(failure))
         return false;
     try {
         if (global::CurrentUserId > 0)
@@ -208,7 +208,8 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         startProgress(7, 5);
         dm_.CloseDatabase();
         outcome = RestoreYearDatabase(
-            file, global::DbPath, [this](QString& failure) { return reopenDatabase(&failure); }, PumpMessages);
+            file, global::DbPath, [] { return OtherAttachments(global::DbPath); },
+            [this](QString& failure) { return reopenDatabase(&failure); }, PumpMessages);
         step(500);
         // The old year, untouched, when the restore failed.
         reopened = dm_.MAIN_DB.connected() || reopenDatabase();

@@ -24,17 +24,18 @@ void bindUser(db::Query& q, const UserRecord& r)
     q.setParam(QStringLiteral("IS_BLOQUED"), r.bloqued ? 1 : 0);
 }
 
+void setRights(const QString& login, int typeUser)
+{
+    global::IsSupervisor = login == SupervisorLogin;
+    global::IsAdmin = !global::IsSupervisor && typeUser == 0;
+}
+
 } // namespace
 
 bool IsValidLoginCode(const QString& code)
 {
     static const QRegularExpression valid(QStringLiteral("^[A-Z0-9_]{1,%1}$").arg(CodeLength));
     return valid.match(code).hasMatch();
-}
-
-bool MayBeAnAccount(const QString& login, const QString& password)
-{
-    return IsValidLoginCode(login) && password.size() <= PasswordLength;
 }
 
 void RequireAccountManager()
@@ -113,15 +114,16 @@ DeleteRule UserDeletion()
 
 AccountMatch MatchAccount(db::Connection& connection, const QString& login, const QString& password)
 {
+    AccountMatch match;
+    if (!IsValidLoginCode(login) || password.size() > PasswordLength)
+        return match;
     db::Query account(connection);
     account.setSql(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=:MyUser AND PW=:MyPW"));
     account.setParam(QStringLiteral("MyUser"), login);
     account.setParam(QStringLiteral("MyPW"), password);
     account.open();
-    AccountMatch match;
     if (account.eof())
         return match;
-    match.found = true;
     global::CurrentUserId = static_cast<std::int32_t>(account.field(QStringLiteral("ID_USER")).asInteger());
     global::CurrentUserNom = account.field(QStringLiteral("NOM")).asString();
     global::CurrentUserPrenom = account.field(QStringLiteral("PRENOM")).asString();
@@ -130,24 +132,15 @@ AccountMatch MatchAccount(db::Connection& connection, const QString& login, cons
     // The database ignores trailing blanks; the check does not.
     match.exact = login == account.field(QStringLiteral("USER_ID")).asString().trimmed()
                   && password == account.field(QStringLiteral("PW")).asString().trimmed();
+    if (match.exact)
+        setRights(login, match.typeUser);
     return match;
-}
-
-void SetRights(const QString& login, int typeUser)
-{
-    global::IsSupervisor = login == SupervisorLogin;
-    global::IsAdmin = !global::IsSupervisor && typeUser == 0;
 }
 
 bool CheckPassword(TDM& dm, const QString& login, const QString& password)
 {
     const WaitCursor wait;
-    if (!MayBeAnAccount(login, password))
-        return false;
-    const AccountMatch account = MatchAccount(dm.MAIN_DB, login, password);
-    if (account.exact)
-        SetRights(login, account.typeUser);
-    return account.exact;
+    return MatchAccount(dm.MAIN_DB, login, password).exact;
 }
 
 PasswordChange::Outcome PasswordChange::Submit(const QString& oldPw, const QString& newPw, const QString& newPw1)

@@ -23,9 +23,6 @@ constexpr int PasswordLength = 10;
 // A login code: one to CodeLength characters among A to Z, 0 to 9 and "_", a code that can
 // name a database object. No other code is saved or looked up.
 bool IsValidLoginCode(const QString& code);
-// Whether a code and a password could be those of an account: a valid code and a password that
-// fits its column. Anything else is a refused attempt without a look-up.
-bool MayBeAnAccount(const QString& login, const QString& password);
 
 // The account windows show every account and let their passwords be changed, and a restore
 // replaces the whole year: they are for the supervisor and the administrators only. DenyWrite
@@ -65,18 +62,19 @@ DeleteRule UserDeletion();
 // What the look-up of an account by its code and password found.
 struct AccountMatch
 {
-    bool found = false; // a row that the database finds equal (it ignores trailing blanks)
-    bool exact = false; // and equal as typed, every character: the only match that opens a session
+    // A row that the database finds equal (it ignores trailing blanks) and equal as typed, every
+    // character: the only match that opens a session.
+    bool exact = false;
     int typeUser = -1;
     bool blocked = false;
 };
-// Looks the account up; a row found becomes the process-wide user (its key and names). No
+// Looks the account up. A code that no account may have (IsValidLoginCode) or a password longer
+// than its column is no match, without a look-up. A row found becomes the process-wide user (its
+// key and names); an exact match also sets his rights: "MANAGER" with the password of his own
+// account is the supervisor, any other account an administrator (type 0) or a simple user. No
 // password compiled into the program opens an account: every password is an account's own.
 // Throws db::Error.
 AccountMatch MatchAccount(db::Connection& connection, const QString& login, const QString& password);
-// The rights of an operator whose code and password matched: "MANAGER" with the password of his
-// own account is the supervisor; any other account is an administrator (type 0) or a simple user.
-void SetRights(const QString& login, int typeUser);
 
 // The old password check of the change dialog: the account whose code and password match
 // exactly; a match sets the process-wide user and his rights. A refused password leaves the

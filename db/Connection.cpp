@@ -3,10 +3,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 
 namespace db {
 
 namespace {
+
+std::atomic<std::chrono::milliseconds::rep> responseTimeout{
+    std::chrono::milliseconds(DefaultResponseTimeout).count()};
 
 // The pieces of a CREATE DATABASE statement that the engine takes as parameters.
 struct CreateRequest
@@ -112,12 +116,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-// The response bound in whole seconds, at least one, as the client counts its timeouts.
-int responseSeconds()
-{
-    return std::max<int>(1, static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(ResponseTimeout()).count()));
-}
-
 Firebird::IXpbBuilder* newDpb(fb::Status& status)
 {
     return status.call([](auto* s) {
@@ -126,6 +124,21 @@ Firebird::IXpbBuilder* newDpb(fb::Status& status)
 }
 
 } // namespace
+
+std::chrono::milliseconds ResponseTimeout()
+{
+    return std::chrono::milliseconds(responseTimeout.load());
+}
+
+void SetResponseTimeout(std::chrono::milliseconds timeout)
+{
+    responseTimeout = timeout.count();
+}
+
+int ResponseSeconds()
+{
+    return std::max<int>(1, static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(ResponseTimeout()).count()));
+}
 
 QByteArray providersFor(const QString& protocol)
 {
@@ -253,7 +266,7 @@ void Connection::connect()
         dpb->insertString(s, isc_dpb_config, providers.constData());
         // The client's own bound on the first exchange with a server that does not answer.
         if (remote)
-            dpb->insertInt(s, isc_dpb_connect_timeout, responseSeconds());
+            dpb->insertInt(s, isc_dpb_connect_timeout, ResponseSeconds());
         return fb::dispatcher()->attachDatabase(
             s, database.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
     });

@@ -59,6 +59,8 @@ inline constexpr int DefaultLockTimeout = 10;
 inline constexpr std::chrono::seconds DefaultResponseTimeout{60};
 std::chrono::milliseconds ResponseTimeout();
 void SetResponseTimeout(std::chrono::milliseconds timeout);
+// The bound in whole seconds, at least one, as the client counts its timeouts.
+int ResponseSeconds();
 
 class Connection
 {

@@ -155,29 +155,8 @@ Status::~Status()
 
 std::string Status::noAnswerText(Firebird::IStatus* status)
 {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ResponseTimeout()).count();
-    return "Le serveur ne répond plus depuis " + std::to_string(seconds) + " secondes.\n" + errorText(status);
+    return "Le serveur ne répond plus depuis " + std::to_string(ResponseSeconds()) + " secondes.\n"
+           + errorText(status);
 }
 
 } // namespace db::fb
-
-namespace db {
-
-namespace {
-
-std::atomic<std::chrono::milliseconds::rep> responseTimeout{
-    std::chrono::milliseconds(DefaultResponseTimeout).count()};
-
-} // namespace
-
-std::chrono::milliseconds ResponseTimeout()
-{
-    return std::chrono::milliseconds(responseTimeout.load());
-}
-
-void SetResponseTimeout(std::chrono::milliseconds timeout)
-{
-    responseTimeout = timeout.count();
-}
-
-} // namespace db

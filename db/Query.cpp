@@ -129,25 +129,15 @@ QByteArray bytesOf(const QVariant& v)
     return plainText(v).toUtf8();
 }
 
-// A text column of a character set other than UTF8 may hold anything: UTF-8 when it is,
-// else what the Windows program wrote there, code page 1252.
-QString decodeLoose(const char* data, qsizetype size)
-{
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(data[i]) < 0x80;
-    if (ascii)
-        return QString::fromLatin1(data, size);
-    return platform::DecodeUtf8OrCp1252(QByteArrayView(data, size));
-}
-
 QVariant decodeText(const char* data, qsizetype size, unsigned charSet)
 {
     if (charSet == CharsetOctets)
         return QByteArray(data, size);
     if (charSet == CharsetUtf8)
         return QString::fromUtf8(data, size);
-    return decodeLoose(data, size);
+    // A text column of another character set may hold anything: UTF-8 when it is, else what the
+    // Windows program wrote there, code page 1252.
+    return platform::DecodeUtf8OrCp1252(QByteArrayView(data, size));
 }
 
 ISC_DATE encodeDate(const QDate& date)

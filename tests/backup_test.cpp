@@ -245,6 +245,36 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
     EXPECT_TRUE(folder->messages.back().text.contains("F_SOLDE")) << folder->messages.back().text.toStdString();
 }
 
+TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
+{
+    dm->CloseDatabase();
+    const QString file = elsewhere.path() + "/year.fbk";
+    ASSERT_TRUE(BackupYearDatabase(global::DbPath, file).succeeded);
+    struct stat oldYear {};
+    ASSERT_EQ(::stat(QFile::encodeName(global::DbPath).constData(), &oldYear), 0);
+
+    // The restored file does not open, and its place is taken meanwhile: nothing can go back there.
+    const GbakOutcome outcome = RestoreYearDatabase(
+        file, global::DbPath, [] { return 0; },
+        [](QString& failure) {
+            QFile::remove(global::DbPath);
+            QDir().mkdir(global::DbPath);
+            failure = "refusé";
+            return false;
+        });
+
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_TRUE(outcome.logTail.startsWith("Le fichier restauré ne s'ouvre pas comme base de l'exercice.\rrefusé\r"
+                                           "L'ancienne base n'a pas pu être remise en place : "))
+        << outcome.logTail.toStdString();
+    EXPECT_TRUE(outcome.logTail.endsWith("\rElle est conservée dans " + PreviousFile(global::DbPath)))
+        << outcome.logTail.toStdString();
+    struct stat kept {};
+    ASSERT_EQ(::stat(QFile::encodeName(PreviousFile(global::DbPath)).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, oldYear.st_ino) << "the old year's own file";
+    EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+}
+
 TEST_F(BackupRestore, WithAServerAddressBothOnlySayTheyAreDoneOnTheServer)
 {
     global::ServerAddress = "192.168.1.20";
@@ -453,13 +483,7 @@ protected:
     // Another workstation's connection to the year's database.
     static std::unique_ptr<db::Connection> workstation()
     {
-        auto connection = std::make_unique<db::Connection>();
-        connection->setProtocol(db::RemoteProtocol);
-        connection->setDatabase(global::DbPath);
-        connection->setUser(global::DbUser);
-        connection->setPassword(global::DbPassword);
-        connection->connect();
-        return connection;
+        return ConnectTo(QString::fromLatin1(db::RemoteProtocol), global::DbPath);
     }
 
     static QStringList familiesOn(db::Connection& connection)
@@ -538,7 +562,7 @@ TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBef
     {
         const SearchPath slowGbak(slow.path() + ":" + qgetenv("PATH"));
         outcome = RestoreYearDatabase(
-            file, global::DbPath,
+            file, global::DbPath, [] { return OtherAttachments(global::DbPath); },
             [](QString&) {
                 ADD_FAILURE() << "the restored file was put in place";
                 return false;

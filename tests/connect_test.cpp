@@ -147,14 +147,9 @@ TEST(ConnectionDialog, OkFollowsASuccessfulTestOfUnchangedChoicesAndSwitchesOver
     TDM::CreateDatabase(year.folder.pathOf(2027));
     {
         // The other year's establishment record names its own town and stamp.
-        db::Connection other;
-        other.setProtocol(year.dm->MAIN_DB.protocol());
-        other.setDatabase(year.folder.pathOf(2027));
-        other.setUser(global::DbUser);
-        other.setPassword(global::DbPassword);
-        other.connect();
-        Exec(other, "INSERT INTO FDOS (STATUT, RC, VILLE, TIMBRE) VALUES ('AUTRE', 'R.C : ', 'ORAN', '40 DA')");
-        other.commit();
+        const auto other = ConnectTo(year.dm->MAIN_DB.protocol(), year.folder.pathOf(2027));
+        Exec(*other, "INSERT INTO FDOS (STATUT, RC, VILLE, TIMBRE) VALUES ('AUTRE', 'R.C : ', 'ORAN', '40 DA')");
+        other->commit();
     }
     global::Establishment.activite = "D'AVANT";
     global::Establishment.ville = "ALGER";

@@ -46,16 +46,7 @@ protected:
     int families() { return Scalar(dm->MAIN_DB, "SELECT COUNT(*) FROM T_FAM").toInt(); }
 
     // A connection of another workstation to the same database.
-    std::unique_ptr<db::Connection> elsewhere()
-    {
-        auto connection = std::make_unique<db::Connection>();
-        connection->setProtocol(dm->MAIN_DB.protocol());
-        connection->setDatabase(dm->MAIN_DB.database());
-        connection->setUser(global::DbUser);
-        connection->setPassword(global::DbPassword);
-        connection->connect();
-        return connection;
-    }
+    std::unique_ptr<db::Connection> elsewhere() { return ConnectTo(dm->MAIN_DB.protocol(), dm->MAIN_DB.database()); }
 
     std::unique_ptr<YearFolder> folder;
     std::unique_ptr<TDM> dm;

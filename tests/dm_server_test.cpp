@@ -44,14 +44,9 @@ TEST(Server, AStartNeverFailsBecauseAnotherWorkstationWritesTheTitle)
         TDM first;
         ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
     }
-    db::Connection other;
-    other.setProtocol(db::RemoteProtocol);
-    other.setDatabase(global::DbPath);
-    other.setUser(global::DbUser);
-    other.setPassword(global::DbPassword);
-    other.connect();
+    const auto other = ConnectTo(QString::fromLatin1(db::RemoteProtocol), global::DbPath);
     const auto writeTitle = [&other](const QString& text) {
-        db::Query update(other);
+        db::Query update(*other);
         update.setSql("UPDATE FDOS SET STATUT=:STATUT");
         update.setParam("STATUT", text);
         update.execSql();
@@ -67,16 +62,16 @@ TEST(Server, AStartNeverFailsBecauseAnotherWorkstationWritesTheTitle)
         EXPECT_TRUE(global::DbConnected);
     }
     EXPECT_LT(waited.elapsed(), 5000);
-    other.rollback();
+    other->rollback();
 
     // A title to write, which the other start writes first: the wait ends in a conflict, and the
     // start goes on with the title the other one wrote.
     writeTitle("ANCIEN TITRE");
-    other.commit();
+    other->commit();
     writeTitle(title);
     std::jthread commitLater([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.commit();
+        other->commit();
     });
     {
         TDM third;

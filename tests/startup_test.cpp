@@ -236,15 +236,11 @@ TEST_F(StartTest, AnUnattendedStartCreatesTheYearDatabaseOrTellsWhyItCannot)
     EXPECT_EQ(DM, nullptr);
     EXPECT_EQ(frmMain, nullptr);
     EXPECT_EQ(ReadFileBytes(settings), install) << "no close, so no settings written back";
-    db::Connection made;
-    made.setProtocol(QString::fromLatin1(db::EmbeddedProtocol));
-    made.setDatabase(app + "Data/PELMORA_" + CurrentYear + ".DAT");
-    made.setUser(test::DbUser);
-    made.setPassword(test::DbPassword);
-    made.connect();
-    EXPECT_EQ(Scalar(made, "SELECT STATUT FROM FDOS").toString(), "Etablissement de Blida");
-    EXPECT_EQ(Scalar(made, "SELECT COUNT(*) FROM T_WIL").toInt(), 48);
-    made.disconnect();
+    const auto made =
+        ConnectTo(QString::fromLatin1(db::EmbeddedProtocol), app + "Data/PELMORA_" + CurrentYear + ".DAT");
+    EXPECT_EQ(Scalar(*made, "SELECT STATUT FROM FDOS").toString(), "Etablissement de Blida");
+    EXPECT_EQ(Scalar(*made, "SELECT COUNT(*) FROM T_WIL").toInt(), 48);
+    made->disconnect();
 
     // A networked installation whose work folder the server's own user cannot enter (a
     // temporary folder is open to its owner only).
