@@ -5,6 +5,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/ShellScript.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,27 @@ QString othersAtWork(const AttachmentCount& attachments)
     }
 }
 
+// What an earlier restore left at the old year's name, unless it is the database itself under a
+// second name, may be the only copy of a year (a put-back that failed, a restore killed after its
+// swap): it is set aside under a name of its own, never removed.
+void setAsideLeftover(const QString& previous, const QString& databasePath)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(fsPath(previous), error))
+        return;
+    if (std::filesystem::equivalent(fsPath(previous), fsPath(databasePath), error)) {
+        QFile::remove(previous);
+        return;
+    }
+    const QString stamped = previous + QDateTime::currentDateTime().toString(QStringLiteral(".yyyyMMdd-HHmmss"));
+    QString aside = stamped;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stamped + QLatin1Char('-') + QString::number(n);
+    // Should the move fail, the leftover stays where it is and the swap, which needs its name,
+    // fails with the system's text.
+    std::filesystem::rename(fsPath(previous), fsPath(aside), error);
+}
+
 } // namespace
 
 // Only a complete file takes the target's place, in one step on the same file system, so a
@@ -223,7 +245,7 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
 {
     const QString work = WorkFile(databasePath);
     const QString previous = PreviousFile(databasePath);
-    QFile::remove(previous);
+    setAsideLeftover(previous, databasePath);
     // The old year that cannot be put back is kept: it is its only copy.
     bool keepPrevious = false;
     const auto cleanUp = qScopeGuard([&] {

@@ -273,6 +273,18 @@ TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
     ASSERT_EQ(::stat(QFile::encodeName(PreviousFile(global::DbPath)).constData(), &kept), 0);
     EXPECT_EQ(kept.st_ino, oldYear.st_ino) << "the old year's own file";
     EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+
+    // The next restore sets the kept year aside instead of removing it.
+    ASSERT_TRUE(QDir().rmdir(global::DbPath));
+    ASSERT_TRUE(QFile::copy(PreviousFile(global::DbPath), global::DbPath));
+    const auto opens = [](QString&) { return true; };
+    ASSERT_TRUE(RestoreYearDatabase(file, global::DbPath, [] { return 0; }, opens).succeeded);
+    const QFileInfo database(global::DbPath);
+    const QStringList aside = database.dir().entryList({database.fileName() + ".ANCIEN.*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(database.dir().filePath(aside.front())).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, oldYear.st_ino) << "the old year's own file, set aside";
+    EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
 }
 
 TEST_F(BackupRestore, WithAServerAddressBothOnlySayTheyAreDoneOnTheServer)
