@@ -215,12 +215,14 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         reopened = dm_.MAIN_DB.connected() || reopenDatabase();
         step(100);
     }
-    // A year that could not be opened again has been reported by the opening.
+    // A failed restore is told even when no year could be opened again (that the opening has
+    // reported): its text may say where the old year was kept.
+    if (!outcome.succeeded) {
+        ShowMessageBox(withLog(RestoreFailed, outcome.logTail), MsgKind::Error, mbOK);
+        return false;
+    }
     if (!reopened)
         return false;
-    if (outcome.succeeded)
-        ShowMessageBox(QStringLiteral("Restauration terminée avec succès."), MsgKind::Information, mbOK);
-    else
-        ShowMessageBox(withLog(RestoreFailed, outcome.logTail), MsgKind::Error, mbOK);
-    return outcome.succeeded;
+    ShowMessageBox(QStringLiteral("Restauration terminée avec succès."), MsgKind::Information, mbOK);
+    return true;
 }
