@@ -72,19 +72,6 @@ QString Protocol()
     return QString::fromLatin1(global::NetworkMode ? db::RemoteProtocol : db::EmbeddedProtocol);
 }
 
-// The monitoring tables show a snapshot kept until the end of the transaction that first read
-// them: their questions are asked on a connection of its own, so that the answer is always fresh.
-std::unique_ptr<db::Connection> MonitoringProbe(const QString& protocol, const QString& database)
-{
-    auto probe = std::make_unique<db::Connection>();
-    probe->setProtocol(protocol);
-    probe->setDatabase(database);
-    probe->setUser(global::DbUser);
-    probe->setPassword(global::DbPassword);
-    probe->connect();
-    return probe;
-}
-
 // Delphi's colour order, 0x00BBGGRR, as the layout table has always held it.
 std::int32_t ColorValue(const QColor& color)
 {
@@ -117,9 +104,20 @@ int FontPointSize(const QFont& font)
 
 } // namespace
 
+std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database)
+{
+    auto connection = std::make_unique<db::Connection>();
+    connection->setProtocol(protocol);
+    connection->setDatabase(database);
+    connection->setUser(global::DbUser);
+    connection->setPassword(global::DbPassword);
+    connection->connect();
+    return connection;
+}
+
 int OtherAttachments(const QString& database, qint64 except)
 {
-    const auto probe = MonitoringProbe(Protocol(), database);
+    const auto probe = ConnectWithProgramAccount(Protocol(), database);
     db::Query attachments(*probe);
     attachments.setSql(QStringLiteral("SELECT COUNT(*) AS NBRE FROM MON$ATTACHMENTS "
                                       "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
@@ -380,18 +378,13 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
     global::DbUser = AdminUser;
     global::DbPassword = AdminPassword;
 
-    db::Connection source;
-    source.setProtocol(MAIN_DB.protocol());
-    source.setDatabase(sourcePath);
-    source.setUser(global::DbUser);
-    source.setPassword(global::DbPassword);
-    source.connect();
+    const std::unique_ptr<db::Connection> source = ConnectWithProgramAccount(MAIN_DB.protocol(), sourcePath);
     progress = TfrmInfos::ShowProgress(message, static_cast<int>(CopyList.size()));
 
     for (const CopySlot& slot : CopyList) {
         if (slot.table) {
             const QString table = QString::fromLatin1(slot.table);
-            db::Query read(source);
+            db::Query read(*source);
             read.setSql("SELECT * FROM " + table);
             read.open();
             db::Query insert(MAIN_DB);
@@ -412,13 +405,13 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
 
     // The shared key sequence goes on from the old year's: the old file gives up one value, and
     // the new year's first key is the one after it.
-    db::Query next(source);
+    db::Query next(*source);
     next.setSql(QStringLiteral("SELECT GEN_ID(GEN_ID_TABLE, 1) AS NUM FROM  RDB$DATABASE"));
     next.open();
     ExecSql(MAIN_DB, "ALTER SEQUENCE GEN_ID_TABLE RESTART WITH "
                          + QString::number(next.field(QStringLiteral("NUM")).asInteger()));
-    source.commit();
-    source.disconnect();
+    source->commit();
+    source->disconnect();
     MAIN_DB.commit();
 }
 
@@ -687,7 +680,7 @@ qint64 TDM::mainAttachment()
 bool TDM::IsUserConnected(std::int32_t userId)
 {
     const qint64 main = mainAttachment();
-    const auto probe = MonitoringProbe(MAIN_DB.protocol(), MAIN_DB.database());
+    const auto probe = ConnectWithProgramAccount(MAIN_DB.protocol(), MAIN_DB.database());
     db::Query sessions(*probe);
     sessions.setSql("SELECT COUNT(*) AS NBRE FROM MON$CONTEXT_VARIABLES V "
                     "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = V.MON$ATTACHMENT_ID "

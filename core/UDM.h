@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A name built into the text of a statement (table, generator): only A-Z, 0-9 and "_" pass;
@@ -28,6 +29,11 @@ QString ConnectionLostMessage(const QString& serverText);
 // another workstation is changing the same rows or the connection is lost; for a record that
 // another workstation deleted, what became of the change.
 QString DatabaseErrorMessage(const db::Error& error);
+
+// A connection of its own to a database, with the program's account. The monitoring tables show
+// a snapshot kept until the end of the transaction that first read them: their questions are
+// asked on such a connection, so that the answer is always fresh. Throws db::Error.
+std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database);
 
 // The attachments to the database besides the one that counts them and the attachment except
 // (0: none): the other workstations, programs and tools at work on it. The engine's own

@@ -495,7 +495,7 @@ protected:
     // Another workstation's connection to the year's database.
     static std::unique_ptr<db::Connection> workstation()
     {
-        return ConnectTo(QString::fromLatin1(db::RemoteProtocol), global::DbPath);
+        return ConnectWithProgramAccount(QString::fromLatin1(db::RemoteProtocol), global::DbPath);
     }
 
     static QStringList familiesOn(db::Connection& connection)

@@ -147,7 +147,7 @@ TEST(ConnectionDialog, OkFollowsASuccessfulTestOfUnchangedChoicesAndSwitchesOver
     TDM::CreateDatabase(year.folder.pathOf(2027));
     {
         // The other year's establishment record names its own town and stamp.
-        const auto other = ConnectTo(year.dm->MAIN_DB.protocol(), year.folder.pathOf(2027));
+        const auto other = ConnectWithProgramAccount(year.dm->MAIN_DB.protocol(), year.folder.pathOf(2027));
         Exec(*other, "INSERT INTO FDOS (STATUT, RC, VILLE, TIMBRE) VALUES ('AUTRE', 'R.C : ', 'ORAN', '40 DA')");
         other->commit();
     }

@@ -46,7 +46,7 @@ protected:
     int families() { return Scalar(dm->MAIN_DB, "SELECT COUNT(*) FROM T_FAM").toInt(); }
 
     // A connection of another workstation to the same database.
-    std::unique_ptr<db::Connection> elsewhere() { return ConnectTo(dm->MAIN_DB.protocol(), dm->MAIN_DB.database()); }
+    std::unique_ptr<db::Connection> elsewhere() { return ConnectWithProgramAccount(dm->MAIN_DB.protocol(), dm->MAIN_DB.database()); }
 
     std::unique_ptr<YearFolder> folder;
     std::unique_ptr<TDM> dm;

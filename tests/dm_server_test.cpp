@@ -44,7 +44,7 @@ TEST(Server, AStartNeverFailsBecauseAnotherWorkstationWritesTheTitle)
         TDM first;
         ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
     }
-    const auto other = ConnectTo(QString::fromLatin1(db::RemoteProtocol), global::DbPath);
+    const auto other = ConnectWithProgramAccount(QString::fromLatin1(db::RemoteProtocol), global::DbPath);
     const auto writeTitle = [&other](const QString& text) {
         db::Query update(*other);
         update.setSql("UPDATE FDOS SET STATUT=:STATUT");

@@ -237,7 +237,7 @@ TEST_F(StartTest, AnUnattendedStartCreatesTheYearDatabaseOrTellsWhyItCannot)
     EXPECT_EQ(frmMain, nullptr);
     EXPECT_EQ(ReadFileBytes(settings), install) << "no close, so no settings written back";
     const auto made =
-        ConnectTo(QString::fromLatin1(db::EmbeddedProtocol), app + "Data/PELMORA_" + CurrentYear + ".DAT");
+        ConnectWithProgramAccount(QString::fromLatin1(db::EmbeddedProtocol), app + "Data/PELMORA_" + CurrentYear + ".DAT");
     EXPECT_EQ(Scalar(*made, "SELECT STATUT FROM FDOS").toString(), "Etablissement de Blida");
     EXPECT_EQ(Scalar(*made, "SELECT COUNT(*) FROM T_WIL").toInt(), 48);
     made->disconnect();

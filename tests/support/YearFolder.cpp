@@ -99,20 +99,9 @@ void Exec(db::Connection& connection, const QString& sql)
     query.execSql();
 }
 
-std::unique_ptr<db::Connection> ConnectTo(const QString& protocol, const QString& database)
-{
-    auto connection = std::make_unique<db::Connection>();
-    connection->setProtocol(protocol);
-    connection->setDatabase(database);
-    connection->setUser(global::DbUser);
-    connection->setPassword(global::DbPassword);
-    connection->connect();
-    return connection;
-}
-
 void ExecElsewhere(const db::Connection& like, const QString& sql)
 {
-    const auto other = ConnectTo(like.protocol(), like.database());
+    const auto other = ConnectWithProgramAccount(like.protocol(), like.database());
     Exec(*other, sql);
     other->commit();
 }

@@ -48,9 +48,6 @@ private:
 // Lets the user of the local Firebird server write in that folder, as a server's folders must.
 void LetServerWrite(const QString& folder);
 
-// A connection of its own to a database, with the program's account, as another workstation
-// would attach.
-std::unique_ptr<db::Connection> ConnectTo(const QString& protocol, const QString& database);
 // A statement on a connection, not committed.
 void Exec(db::Connection& connection, const QString& sql);
 // A statement run and committed on a connection of its own to the same database, as another
