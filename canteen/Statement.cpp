@@ -1,6 +1,7 @@
 #include "canteen/Statement.h"
 
 #include "core/UDM.h"
+#include "core/global.h"
 
 #include <QTime>
 
@@ -139,9 +140,11 @@ StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, co
         QString number = read.field(QStringLiteral("NO_FACT")).asString().trimmed();
         if (number.isEmpty())
             number = QString::number(idFact);
-        const Money total = read.field(QStringLiteral("TOTAL")).asMoney();
+        // What the detainee was charged for the order: its total less what he gave back, the
+        // figure the accountant's file debits him with.
+        const Money net = read.field(QStringLiteral("TOTAL")).asMoney() - read.field(QStringLiteral("TOT_R")).asMoney();
         insert(idFact, read.field(QStringLiteral("DFACT")).asDate(), TimeOrMidnight(read.field(QStringLiteral("HFACT"))),
-               QStringLiteral("F"), QStringLiteral("B.C N° ") + number, total < Money() ? -total : total, Money());
+               QStringLiteral("F"), QStringLiteral("B.C N° ") + number, net < Money() ? -net : net, Money());
     }
 
     read.setSql(QStringLiteral("SELECT * FROM F_MANDAT WHERE (ID_DET=:ID_DET) AND       (DATE_MDT BETWEEN :DATED AND :DATEF)"));
@@ -179,6 +182,23 @@ QString StatementLinesSql()
 {
     return QStringLiteral("SELECT * FROM ") + SqlName(StatementTable)
         + QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC");
+}
+
+QString StatementArticlesSql()
+{
+    const auto rows = [](const QString& returned, const QString& quantity, const QString& amount,
+                         const QString& condition) {
+        return QStringLiteral("SELECT A.ID_ART, B.DESIG, NUM, ") + returned + QStringLiteral(" AS RETURNED, ") + quantity
+            + QStringLiteral(" AS QTE, P_UNIT, ") + amount
+            + QStringLiteral(" AS AMOUNT FROM FDET_C A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT")
+            + condition;
+    };
+    return rows(QStringLiteral("0"), QStringLiteral("QTE"), LineAmountSql(QStringLiteral("QTE")), {})
+        + QStringLiteral(" UNION ALL ")
+        + rows(QStringLiteral("1"), QStringLiteral("-QTE_R"), QStringLiteral("-") + LineAmountSql(QStringLiteral("QTE_R")),
+               QStringLiteral(" AND QTE_R > 0"))
+        // Line order, the article breaking a tie, each line before what was given back of it.
+        + QStringLiteral(" ORDER BY 3, 1, 4");
 }
 
 } // namespace cantine

@@ -52,12 +52,20 @@ struct StatementTotals
 };
 
 // Empties the connection's lines of the work table and fills it with one line per order of the
-// detainee dated within the period (both bounds included), then one per payment, and writes the
-// running balance of each line in date and time order, an order before a payment recorded at the
-// same moment. Not committed.
+// detainee dated within the period (both bounds included), debited with its total less what was
+// given back, then one per payment, and writes the running balance of each line in date and time
+// order, an order before a payment recorded at the same moment. Not committed.
 StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, const Period& period);
 
 // The statement's lines in the order they are shown and printed.
 QString StatementLinesSql();
+
+// An order's articles as the statement prints them under it (parameter ID_FACT), in line order:
+// each line's quantity with its amount, then what was given back of it, if anything, on a row of
+// its own (RETURNED 1) whose quantity and amount are negative. Each amount is cut as the order's
+// totals were summed, so the rows add up to the order's debit to the cent, which the amount of
+// the quantity kept, cut once, may miss (0.80 at 0.09 less 0.30: 0.07 - 0.02, where 0.50 gives
+// 0.04). Among its columns: ID_ART, DESIG, RETURNED, QTE, P_UNIT, AMOUNT.
+QString StatementArticlesSql();
 
 } // namespace cantine

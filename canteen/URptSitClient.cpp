@@ -107,14 +107,16 @@ TfrmRptSitClient::TfrmRptSitClient() : qSit(DM->MAIN_DB), qDet(DM->MAIN_DB)
     bdSubDetail = &RptSitClient.addSubDetail(QStringLiteral("bdSubDetail"), 16, articles_);
     for (const Column& c : Articles)
         AddText(*bdSubDetail, Name(c.name), {}, {c.left, 1, c.width, 14}, ReportFont(8), c.alignment);
+    // What was given back of a line is told under it, so that the amounts add up to the order's
+    // debit.
     bdSubDetail->beforePrint = [this](Band&, bool&) {
-        const Money qte = qDet.field(QStringLiteral("QTE")).asMoney();
-        const Money price = qDet.field(QStringLiteral("P_UNIT")).asMoney();
+        const QString desig = qDet.field(QStringLiteral("DESIG")).asString();
+        const bool returned = qDet.field(QStringLiteral("RETURNED")).asInteger() == 1;
         RptSitClient.find<Label>(QStringLiteral("dbIdArt"))->setCaption(qDet.field(QStringLiteral("ID_ART")).asString());
-        RptSitClient.find<Label>(QStringLiteral("dbDesig"))->setCaption(qDet.field(QStringLiteral("DESIG")).asString());
-        RptSitClient.find<Label>(QStringLiteral("dbQte"))->setCaption(MoneyText(qte));
-        RptSitClient.find<Label>(QStringLiteral("dbPUnit"))->setCaption(MoneyText(price));
-        RptSitClient.find<Label>(QStringLiteral("lMontant"))->setCaption(MoneyText(LineAmount(qte, price)));
+        RptSitClient.find<Label>(QStringLiteral("dbDesig"))
+            ->setCaption(returned ? QStringLiteral("Restitution : ") + desig : desig);
+        for (const auto& [label, field] : {std::pair {"dbQte", "QTE"}, {"dbPUnit", "P_UNIT"}, {"lMontant", "AMOUNT"}})
+            RptSitClient.find<Label>(Name(label))->setCaption(MoneyText(qDet.field(Name(field)).asMoney()));
     };
     // A rule closes an order's articles.
     Band& articlesEnd = RptSitClient.addSubDetailFooter(*bdSubDetail, QStringLiteral("bdSubFooter"), 6);
@@ -153,8 +155,7 @@ void TfrmRptSitClient::RptSitClientBeforePrint()
         cell->setFont(ReportFont(9, WithDetail && QLatin1String(c.name) != QLatin1String("dbLibelle")));
     }
     qDet.close();
-    qDet.setSql(QStringLiteral("SELECT ID_FACT, A.ID_ART, QTE, P_UNIT, B.DESIG FROM FDET_C A LEFT JOIN FART B ON "
-                               "A.ID_ART=B.ID_ART  WHERE ID_FACT=:ID_FACT ORDER BY NUM, ID_ART"));
+    qDet.setSql(cantine::StatementArticlesSql());
     qSit.close();
     qSit.setSql(cantine::StatementLinesSql());
     qSit.open();

@@ -1,7 +1,7 @@
 #pragma once
 // "Situation par client": a detainee's statement as last built into the work table by this
 // session, line by line with its running balance and, with the detail, each order's articles
-// under it.
+// under it, what was given back of each on a row of its own.
 //
 // Caller: create, set Balance and WithDetail and the captions of lDetenu and lblMois,
 // RptSitClient.preview() (returns when the previewer closes), free.

@@ -3,7 +3,9 @@
 // window (settings, checks, grid, totals, the detainee given by the workspace, a failed build)
 // and the printed statement with and without each order's articles.
 
+#include "canteen/OrderLine.h"
 #include "canteen/OrderLogic.h"
+#include "canteen/SpendingExport.h"
 #include "canteen/Statement.h"
 #include "canteen/UCantine.h"
 #include "canteen/URptSitClient.h"
@@ -19,10 +21,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +185,110 @@ TEST_F(StatementTest, AnOrderTakenInTheProgramIsListedUnderItsKeyOnTheDayItWasTa
     build(ali, today.toString("dd/MM/yyyy"), today.toString("dd/MM/yyyy"));
     EXPECT_EQ(lines(),
               QStringList({today.toString("dd/MM") + "|B.C N° " + QString::number(header.idFact) + "|45.00|0.00|45.00"}));
+}
+
+// A detainee who gave back part of what he ordered, in two operations: order 12 of March's first
+// operation (two radios at 199.99, one given back, and a blanket at 220.00: 619.98 ordered,
+// 419.99 charged), and order 13 of April's, whose amounts are cut line by line: tea, 0.80 at 0.09
+// with 0.30 given back (0.07 less 0.02, where the 0.50 kept would come to 0.04), and soap given
+// back whole. The header totals are written from the lines, as the order windows write them.
+class StatementReturnsTest : public StatementTest
+{
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        const int radio = addArticle(QStringLiteral("POSTE RADIO"), QStringLiteral("199.99"));
+        const int blanket = addArticle(QStringLiteral("COUVERTURE"), QStringLiteral("220"));
+        const int tea = addArticle(QStringLiteral("THE"), QStringLiteral("0.09"));
+        const int soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("1"));
+        const int march = order(ali, "2026-03-10", "10:00:00", "0", "12");
+        addLineTo("FDET_C", march, 1, radio, "2", "1", "199.99");
+        addLineTo("FDET_C", march, 2, blanket, "1", "0", "220");
+        const int april = order(ali, "2026-03-20", "10:00:00", "0", "13");
+        addLineTo("FDET_C", april, 1, tea, "0.8", "0.3", "0.09");
+        addLineTo("FDET_C", april, 2, soap, "3", "3", "1");
+        exec(QStringLiteral("UPDATE FENT_C SET MM=4 WHERE ID_FACT=%1").arg(april));
+        for (const int id : {march, april})
+            WriteOrderTotals(DM->MAIN_DB, QLatin1Char('C'), id);
+        ASSERT_TRUE(DM->CommitWork());
+        ASSERT_EQ(CommittedTotals(DM->MAIN_DB, "FENT_C", march), QStringLiteral("619.98:199.99"));
+    }
+};
+
+TEST_F(StatementReturnsTest, EachOrderIsDebitedWithWhatTheAccountantsFileChargesForIt)
+{
+    const StatementTotals totals = build(ali, "01/03/2026", "31/03/2026");
+    EXPECT_EQ(lines(), QStringList({"10/03|B.C N° 12|419.99|0.00|419.99", "20/03|B.C N° 13|0.05|0.00|420.04"}));
+    EXPECT_EQ(totals.debit, Money::fromCents(42004));
+
+    // The file of each operation charges him the same figure.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto charged = [&](int mm) {
+        const QString path = folder.filePath(spending::FileName(static_cast<std::uint8_t>(mm), 1));
+        EXPECT_EQ(spending::Write(DM->MAIN_DB, path, static_cast<std::uint8_t>(mm), 1), 1);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray record = file.readAll();
+        return record.size() == spending::RecordSize ? Money::fromRaw(qFromLittleEndian<std::int64_t>(record.constData() + 24))
+                                                     : Money();
+    };
+    EXPECT_EQ(charged(3), Money::fromCents(41999));
+    EXPECT_EQ(charged(4), Money::fromCents(5));
+}
+
+TEST_F(StatementReturnsTest, TheWindowAndThePrintedArticlesAddUpToWhatWasCharged)
+{
+    TfrmSitDetenu w;
+    w.IdDet = ali;
+    w.show();
+    w.DateDeb->setText(QStringLiteral("01/03/2026"));
+    w.DateFin->setText(QStringLiteral("31/03/2026"));
+    QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    ASSERT_EQ(w.grdSit->model()->rowCount(), 2);
+    EXPECT_EQ(w.grdSit->model()->index(0, 2).data().toString(), QStringLiteral("419.99"));
+    EXPECT_EQ(w.lDB->text(), QStringLiteral("420.04"));
+    EXPECT_EQ(w.lSolde->text(), QStringLiteral("420.04"));
+
+    TfrmRptSitClient frm;
+    frm.WithDetail = true;
+    const auto pages = frm.RptSitClient.prepare();
+    // Under each order its articles as "designation|quantity|unit price|amount", what was given
+    // back on a line of its own, with the order's debit.
+    struct Order
+    {
+        QString debit;
+        QStringList articles;
+    };
+    std::vector<Order> orders;
+    for (const report::DrawItem& item : pages->page(1).items) {
+        if (item.band == QLatin1String("bdDetail") && item.name == QLatin1String("dbLibelle"))
+            orders.emplace_back();
+        else if (item.band == QLatin1String("bdDetail") && item.name == QLatin1String("dbDebit"))
+            orders.back().debit = item.text;
+        else if (item.band == QLatin1String("bdSubDetail") && item.name == QLatin1String("dbDesig"))
+            orders.back().articles << item.text;
+        else if (item.band == QLatin1String("bdSubDetail")
+                 && (item.name == QLatin1String("dbQte") || item.name == QLatin1String("dbPUnit")
+                     || item.name == QLatin1String("lMontant")))
+            orders.back().articles.back() += QLatin1Char('|') + item.text;
+    }
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].debit, QStringLiteral("419.99"));
+    EXPECT_EQ(orders[0].articles,
+              QStringList({"POSTE RADIO|2.00|199.99|399.98", "Restitution : POSTE RADIO|-1.00|199.99|-199.99",
+                           "COUVERTURE|1.00|220.00|220.00"}));
+    EXPECT_EQ(orders[1].debit, QStringLiteral("0.05"));
+    EXPECT_EQ(orders[1].articles,
+              QStringList({"THE|0.80|0.09|0.07", "Restitution : THE|-0.30|0.09|-0.02", "SAVON|3.00|1.00|3.00",
+                           "Restitution : SAVON|-3.00|1.00|-3.00"}));
+    for (const Order& order : orders) {
+        Money sum;
+        for (const QString& article : order.articles)
+            sum += *Money::parse(article.section(QLatin1Char('|'), 3));
+        EXPECT_EQ(sum, *Money::parse(order.debit)) << order.articles.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 // Two sessions on one server database, of one login or two (the supervisor and the
