@@ -98,11 +98,17 @@ LineRefusal CheckLine(const LineCheckInput& in)
         } catch (const MoneyOverflow&) {
             return LineRefusal::Quantity; // an amount no order can hold
         }
-        if (in.balance < newTotal)
-            return LineRefusal::Balance;
-        if (newTotal > in.ceiling)
-            return LineRefusal::Ceiling;
+        return CheckNetTotal(newTotal, in.balance, in.ceiling);
     }
+    return LineRefusal::None;
+}
+
+LineRefusal CheckNetTotal(Money newTotal, Money balance, Money ceiling)
+{
+    if (balance < newTotal)
+        return LineRefusal::Balance;
+    if (newTotal > ceiling)
+        return LineRefusal::Ceiling;
     return LineRefusal::None;
 }
 

@@ -70,6 +70,10 @@ enum class LineRefusal { None, Quantity, Returned, Balance, Ceiling, NoOrder };
 
 // The quantity must be above 0 and the quantity given back not above it.
 LineRefusal CheckQuantities(Money quantity, Money returned);
+// The balance, then the ceiling, against the order's net total as it will be stored once the
+// change is written: a new total equal to either is accepted. A changed line and less given back
+// on the restitution voucher are both tested here, under the order's lock.
+LineRefusal CheckNetTotal(Money newTotal, Money balance, Money ceiling);
 // The quantities, then balance and ceiling (kinds "C" and "M" only) with the order's net total
 // as it will be stored once the line is written: a new total equal to either is accepted. A
 // quantity whose amount cannot be held is refused as an incorrect quantity.

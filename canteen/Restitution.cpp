@@ -1,6 +1,5 @@
 #include "canteen/Restitution.h"
 
-#include "canteen/OrderLine.h"
 #include "canteen/OrderLogic.h"
 #include "core/global.h"
 
@@ -94,14 +93,38 @@ QString ReturnFaultMessage(ReturnFault fault)
     return {};
 }
 
-bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines)
+namespace {
+
+// What the order's net total may reach: the detainee's balance in the order's operation and the
+// ceiling of the order's quarter, each 0 when there is none, as the order window reads them.
+struct OrderLimits
+{
+    Money balance;
+    Money ceiling;
+};
+
+OrderLimits ReadOrderLimits(db::Connection& connection, std::int32_t idFact)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT S.MT_SOLDE, Q.DEP_MAX FROM FENT_C E "
+                            "LEFT JOIN F_SOLDE S ON (S.ID_DET=E.ID_DET) AND (S.MM=E.MM) AND (S.NO_OPER=E.NO_OPER) "
+                            "LEFT JOIN T_QUART Q ON Q.ID_QUART=E.ID_QUART WHERE E.ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), idFact);
+    q.open();
+    return {q.field(QStringLiteral("MT_SOLDE")).asMoney(), q.field(QStringLiteral("DEP_MAX")).asMoney()};
+}
+
+} // namespace
+
+LineRefusal WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines)
 {
     const QChar kind = DetaineeOrders().kind;
     if (!LockOrder(connection, kind, idFact))
-        return false;
+        return LineRefusal::NoOrder;
     db::Query line(connection);
     line.setSql(QStringLiteral("UPDATE FDET_C SET QTE_R=:QTE_R WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND "
                                "(ID_ART=:ID_ART)"));
+    bool lowered = false;
     for (const ReturnedQuantity& quantity : lines) {
         const ReturnRow& read = quantity.read;
         RequireLineAsRead(connection, kind, {idFact, read.num, read.idArt, read.ordered, read.returned, read.unitPrice});
@@ -110,9 +133,18 @@ bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::v
         line.setParam(QStringLiteral("NUM"), read.num);
         line.setParam(QStringLiteral("ID_ART"), read.idArt);
         line.execSql();
+        lowered = lowered || quantity.returned < read.returned;
+    }
+    if (lowered) {
+        // The lines as this transaction now sees them are what the header's totals are written from.
+        const OrderLimits limits = ReadOrderLimits(connection, idFact);
+        const LineRefusal refusal
+            = CheckNetTotal(ReadOrderTotals(connection, kind, idFact).net(), limits.balance, limits.ceiling);
+        if (refusal != LineRefusal::None)
+            return refusal;
     }
     WriteOrderTotals(connection, kind, idFact);
-    return true;
+    return LineRefusal::None;
 }
 
 } // namespace cantine

@@ -3,6 +3,7 @@
 // quantities typed for its lines and their checks, and the write of those quantities with the
 // order's restituted total (TOT_R) as one unit under the order's lock.
 
+#include "canteen/OrderLine.h"
 #include "db/Money.h"
 #include "db/Query.h"
 
@@ -63,9 +64,12 @@ QString ReturnFaultMessage(ReturnFault fault);
 // Under the order's lock: the quantity given back of each line named (by order, number and
 // article), then the order's totals from its lines as they now stand, another workstation's
 // changes to the other lines kept. A line that is no longer as it was read throws
-// LineChangedMeanwhile. Not committed: the caller commits the whole, or rolls it back, so that
-// TOT_R never disagrees with the lines. False when the order no longer exists. A failing statement
+// LineChangedMeanwhile. Less given back raises what the detainee spends: then the order's net
+// total as it will be stored is tested, as the line dialog tests it, against his balance in the
+// operation and his quarter's ceiling, both read under the lock (Balance or Ceiling). NoOrder
+// when the order no longer exists. Not committed: the caller commits the whole, or rolls it back
+// (always after a refusal), so that TOT_R never disagrees with the lines. A failing statement
 // throws db::Error.
-bool WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines);
+LineRefusal WriteReturned(db::Connection& connection, std::int32_t idFact, const std::vector<ReturnedQuantity>& lines);
 
 } // namespace cantine

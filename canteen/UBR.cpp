@@ -225,9 +225,10 @@ void TfrmBR::resetLine()
     {
         WaitCursor wait;
         try {
-            if (!WriteReturned(DM->MAIN_DB, IdFact, {ReturnedQuantity {read, Money()}})) {
+            if (const LineRefusal refusal = WriteReturned(DM->MAIN_DB, IdFact, {ReturnedQuantity {read, Money()}});
+                refusal != LineRefusal::None) {
                 DM->MAIN_DB.rollback();
-                ShowInfo(LineRefusalMessage(LineRefusal::NoOrder));
+                ShowInfo(LineRefusalMessage(refusal));
                 return;
             }
         } catch (const LineChangedMeanwhile&) {

@@ -3,7 +3,9 @@
 // The window browses the operation's orders in prisoner-number order and shows, for the order on
 // screen, its lines with the quantity given back of each and the restituted total. "Modifier la
 // ligne" opens the grid where the quantities are typed; "Supprimer une ligne" gives the current
-// line's quantity back to 0. Each change writes the lines and the order's TOT_R as one unit.
+// line's quantity back to 0. Each change writes the lines and the order's TOT_R as one unit; less
+// given back that would take the order's net total past the detainee's balance or his quarter's
+// ceiling is refused with the line dialog's message, nothing written.
 //
 // Caller: create, set MM, NoOper and IdFact (the order shown first), exec(), free; then read
 // the orders again, since their TOT_R may have changed.

@@ -209,9 +209,12 @@ void TfrmGetDet_R::ok()
     RunAction([&] {
         WaitCursor wait;
         try {
-            if (!WriteReturned(DM->MAIN_DB, IdFact, check.quantities)) {
+            // Refused (the order gone, or less given back than the balance or the ceiling
+            // allows): nothing written, what was typed stays on screen.
+            if (const LineRefusal refusal = WriteReturned(DM->MAIN_DB, IdFact, check.quantities);
+                refusal != LineRefusal::None) {
                 DM->MAIN_DB.rollback();
-                ShowInfo(LineRefusalMessage(LineRefusal::NoOrder));
+                ShowInfo(LineRefusalMessage(refusal));
                 return;
             }
         } catch (const LineChangedMeanwhile&) {

@@ -2,7 +2,9 @@
 // "Restitution de produits": the lines of one detainee order in a grid where only the quantity
 // given back ("Qté Restituée") can be typed. "Tout restituer" and "RAZ" fill that column with the
 // ordered quantities or with 0; "Valider" checks every typed quantity and writes them with the
-// order's restituted total as one unit, each to the line it was read from; Esc writes nothing.
+// order's restituted total as one unit, each to the line it was read from, unless less given back
+// takes the order past the balance or the ceiling (then refused, nothing written, the typed
+// quantities kept); Esc writes nothing.
 //
 // Caller: create, set IdFact and the detainee's name and prisoner number in lNom and lNoEcrou,
 // exec(), free.

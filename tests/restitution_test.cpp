@@ -241,6 +241,80 @@ TEST_F(Restitution, ResettingALineLowersTheTotalByItsAmount)
     EXPECT_EQ(voucher->grdBC->currentIndex().row(), 2);
 }
 
+// Less given back is more spent: the order's net total as it will be stored must stay within the
+// detainee's balance and his quarter's ceiling, on either way of lowering a quantity given back.
+TEST_F(Restitution, LessGivenBackIsTestedAgainstTheBalanceAndTheCeiling)
+{
+    const int tight = addQuarter(QStringLiteral("QUARTIER B"), QStringLiteral("26.22"), 2);
+    const int tea = addArticle(QStringLiteral("THE"), QStringLiteral("1.25"));
+    const int coffee = addArticle(QStringLiteral("CAFE"), QStringLiteral("1.25"));
+    const QString noMoney = QStringLiteral("Provision insuffisante !");
+    const QString ceiling = QStringLiteral("Ce détenu a dépassé le seuil maximum autorisé !");
+    enum class Way { Reset, Grid };
+    struct Case
+    {
+        const char* balance;
+        int quarter;
+        Way way;
+        int row;           // the grid's row typed
+        const char* typed; // what is typed there
+        QString message;   // none: written
+        const char* totals;
+    };
+    // 19.99 at 1.25 (24.98) with 1 given back (1.25), and 1 at 1.25: stored 26.23 and 1.25, a net
+    // of 24.98. Giving the first line's back to 0 makes the net 26.23.
+    const Case cases[] = {
+        {"25", quarter, Way::Reset, 0, "0", noMoney, "26.23:1.25"},
+        {"25", quarter, Way::Grid, 0, "0", noMoney, "26.23:1.25"},
+        {"500", tight, Way::Reset, 0, "0", ceiling, "26.23:1.25"},
+        {"500", tight, Way::Grid, 0, "0", ceiling, "26.23:1.25"},
+        {"26.23", quarter, Way::Reset, 0, "0", {}, "26.23:0.00"},
+        {"26.23", quarter, Way::Grid, 0, "0", {}, "26.23:0.00"},
+        {"26.23", quarter, Way::Grid, 0, "0.5", {}, "26.23:0.62"},
+        // More given back on an order already above the balance only lowers what is spent.
+        {"20", quarter, Way::Grid, 1, "1", {}, "26.23:2.50"},
+    };
+    int prisoner = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << (c.way == Way::Reset ? " reset " : " grid ") << c.typed);
+        const QString balance = QString::fromLatin1(c.balance);
+        const int id = addOrder(DetaineeOrders(),
+            addDetainee(QString::number(++prisoner), QStringLiteral("سعيد"), balance), c.quarter, balance);
+        addLineTo(QStringLiteral("FDET_C"), id, 1, tea, QStringLiteral("19.99"), QStringLiteral("1"),
+            QStringLiteral("1.25"));
+        addLineTo(QStringLiteral("FDET_C"), id, 2, coffee, QStringLiteral("1"), QStringLiteral("0"),
+            QStringLiteral("1.25"));
+        setTotals(id, QStringLiteral("26.23"), QStringLiteral("1.25"));
+        const QStringList lines = committedLinesOf(QStringLiteral("FDET_C"), id);
+        folder->messages.clear();
+
+        auto voucher = openVoucher(id);
+        if (c.way == Way::Reset) {
+            voucher->grdBC->setCurrentIndex(voucher->grdBC->model()->index(c.row, 0));
+            voucher->btnDelLine->click();
+        } else {
+            inGrid(*voucher, [&c](TfrmGetDet_R& grid) {
+                grid.grdRendu->item(c.row, TfrmGetDet_R::ReturnedColumn)->setText(QString::fromLatin1(c.typed));
+                grid.btnOk->click();
+                // Refused, the grid stays with what was typed, to be changed or dropped.
+                EXPECT_EQ(grid.isVisible(), !c.message.isEmpty());
+                EXPECT_EQ(grid.grdRendu->item(c.row, TfrmGetDet_R::ReturnedColumn)->text(),
+                    QString::fromLatin1(c.typed));
+                if (grid.isVisible())
+                    grid.reject();
+            });
+        }
+        EXPECT_EQ(folder->texts(), c.message.isEmpty() ? QStringList() : QStringList {c.message});
+        const QString totals = QString::fromLatin1(c.totals);
+        EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), id), totals);
+        EXPECT_EQ(voucher->lTotal->text(), totals.section(QLatin1Char(':'), 1));
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C"), id), lines);
+        }
+        voucher->reject();
+    }
+}
+
 TEST_F(Restitution, AFailedTotalLeavesTheLinesAsTheyWere)
 {
     exec(QStringLiteral("CREATE EXCEPTION E_TOT_R 'total refuse'"));
@@ -296,8 +370,9 @@ protected:
         read.ordered = *Money::parse(QString::fromLatin1(ordered));
         read.returned = *Money::parse(QString::fromLatin1(before));
         read.unitPrice = *Money::parse(QString::fromLatin1(price));
-        ASSERT_TRUE(WriteReturned(
-            elsewhere.MAIN_DB, order, {ReturnedQuantity {read, *Money::parse(QString::fromLatin1(quantity))}}));
+        ASSERT_EQ(WriteReturned(
+                      elsewhere.MAIN_DB, order, {ReturnedQuantity {read, *Money::parse(QString::fromLatin1(quantity))}}),
+            LineRefusal::None);
         elsewhere.MAIN_DB.commit();
     }
 };
