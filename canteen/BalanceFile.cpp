@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <unordered_map>
 
 namespace balance {
 
@@ -132,6 +133,7 @@ Detainee detaineeOf(QByteArrayView record, int recordNo)
 File scan(QIODevice& device, const DetaineeVisitor& visit)
 {
     File file;
+    std::unordered_map<std::int32_t, int> recordOfId; // each detainee id met, at its record
     char buffer[RecordSize];
     const QByteArrayView record(buffer, RecordSize);
     for (;;) {
@@ -154,6 +156,13 @@ File scan(QIODevice& device, const DetaineeVisitor& visit)
             continue;
         }
         const Detainee d = detaineeOf(record, recordNo);
+        if (const auto [first, isNew] = recordOfId.try_emplace(d.idDet, recordNo); !isNew)
+            throw DuplicateDetainee(
+                QStringLiteral("Le détenu N° %1 figure deux fois dans le fichier (enregistrements n° %2 et n° %3).\r"
+                               "Importation impossible.")
+                    .arg(d.idDet)
+                    .arg(first->second)
+                    .arg(recordNo));
         ++file.detaineeCount;
         if (visit)
             visit(d);

@@ -27,8 +27,7 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
     del.execSql();
 
     // A detainee already known gets his Arabic name and his number replaced and keeps his name;
-    // another one is created. A second record of the same id updates what the first created,
-    // and the balance key then refuses it.
+    // another one is created. The reader refuses a file that holds the same id twice.
     db::Query det(connection), insSolde(connection);
     det.setSql(QStringLiteral("MERGE INTO T_DETENU D USING RDB$DATABASE ON D.ID_DET=:ID_DET "
                               "WHEN MATCHED THEN UPDATE SET       NOM_AR=:NOM_AR,       NO_ECROU=:NO_ECROU "

@@ -23,9 +23,13 @@ const QColor Yellow(255, 255, 0);
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
 
-QString unreadable(const QString& path, const QString& reason)
+// Why the file is refused: a file that breaks the format is unreadable; a file that holds the
+// same detainee twice is readable, and its refusal says all there is to say.
+QString refusalOf(const QString& path, const balance::FileError& e)
 {
-    return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est illisible !\r") + reason;
+    if (dynamic_cast<const balance::DuplicateDetainee*>(&e))
+        return e.text();
+    return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est illisible !\r") + e.text();
 }
 
 QLabel* valueLabel(QWidget* parent, const QString& name)
@@ -172,7 +176,7 @@ void TfrmImp_Solde::chooseFile(const QString& path)
             setFileLabels(QString(), QStringLiteral("0"), colour);
     } catch (const balance::FileError& e) {
         setFileLabels(QString(), QString(), Red);
-        refusal = unreadable(path, e.text());
+        refusal = refusalOf(path, e);
     }
     setBusy(false);
     btnImport_->setEnabled(refusal.isEmpty());
@@ -216,7 +220,7 @@ bool TfrmImp_Solde::applyImport()
             });
         }
     } catch (const balance::FileError& e) {
-        refusal = unreadable(importFile_, e.text());
+        refusal = refusalOf(importFile_, e);
     }
     pBar_->hide();
     setBusy(false);

@@ -149,6 +149,10 @@ TEST(BalanceFile, RefusesWhatBreaksTheFormat)
          "Enregistrement n° 3 : le solde (10 000 000 000 000.00) dépasse le plus grand montant admis (9 999 999 999 999.99)."},
         {"a balance that rounds beyond them", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", -99999999999999950).bytes(),
          "Enregistrement n° 2 : le solde (-10 000 000 000 000.00)"},
+        {"the same detainee twice, a header between",
+         BalanceFileBuilder().header(3, 2, 5).detainee(-5, "1", "X", "", 1).detainee(6, "2", "Y", "", 2).header(3, 2, 5)
+             .detainee(-5, "3", "Z", "", 3).bytes(),
+         "Le détenu N° -5 figure deux fois dans le fichier (enregistrements n° 2 et n° 5).\rImportation impossible."},
         {"the lowest balance the file can hold", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", INT64_MIN).bytes(),
          "Enregistrement n° 2 : le solde (-922 337 203 685 477.58)"},
     };
