@@ -129,7 +129,7 @@ Detainee detaineeOf(QByteArrayView record, int recordNo)
 }
 
 // Every whole record of the device, in order, one at a time; bytes after the last whole record
-// are ignored.
+// are only counted.
 File scan(QIODevice& device, const DetaineeVisitor& visit)
 {
     File file;
@@ -140,8 +140,10 @@ File scan(QIODevice& device, const DetaineeVisitor& visit)
         const qint64 got = device.read(buffer, RecordSize);
         if (got < 0)
             throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(device.errorString()));
-        if (got < RecordSize)
+        if (got < RecordSize) {
+            file.trailingBytes = got;
             break;
+        }
         const int recordNo = ++file.recordCount;
         if (record[0] == 0) {
             Header header{static_cast<std::uint8_t>(record[1]), static_cast<std::uint8_t>(record[2]),

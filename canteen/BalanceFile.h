@@ -46,6 +46,9 @@ struct File
     std::optional<Header> lastHeader;
     int detaineeCount = 0;
     int recordCount = 0; // whole records, headers included; trailing bytes are not counted
+    // Bytes after the last whole record: never read as a record, they tell that the producer
+    // may have cut the file, and a detainee with it.
+    qsizetype trailingBytes = 0;
 };
 
 // A file that cannot be read or that breaks the format; text() is the French reason.
@@ -72,7 +75,7 @@ using DetaineeVisitor = std::function<void(const Detainee&)>;
 // bytes than one record, a length byte larger than its field, a header month outside 1..12, a
 // balance beyond what the amount columns hold (LargestTwoDecimalAmount); DuplicateDetainee at
 // the second record of a detainee id already met. Records are numbered from 1, the header
-// included. Bytes after the last whole record are ignored. A file without header is not
+// included. Bytes after the last whole record are only counted. A file without header is not
 // refused here: it simply belongs to no operation.
 File Parse(QByteArrayView bytes, const DetaineeVisitor& visit = {});
 File Read(const QString& path, const DetaineeVisitor& visit = {});

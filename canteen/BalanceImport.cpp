@@ -101,6 +101,16 @@ QString ImportRefusal(const File& file, std::uint8_t mm, std::uint8_t noOper)
     return {};
 }
 
+QString CutEndQuestion(const File& file)
+{
+    if (file.trailingBytes == 0)
+        return {};
+    const QString bytes = file.trailingBytes == 1 ? QStringLiteral("1 octet qui ne forme pas")
+                                                  : QStringLiteral("%1 octets qui ne forment pas").arg(file.trailingBytes);
+    return QStringLiteral("Le fichier se termine par ") + bytes
+           + QStringLiteral(" un enregistrement entier : il est peut-être tronqué.\rVoulez-vous continuer l'importation ?");
+}
+
 void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,
                    const Progress& progress)
 {

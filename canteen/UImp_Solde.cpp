@@ -32,6 +32,19 @@ QString refusalOf(const QString& path, const balance::FileError& e)
     return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est illisible !\r") + e.text();
 }
 
+// A file whose end is no whole record may have been cut, a detainee with it: the operator
+// decides whether its whole records are imported. Asked under the normal cursor.
+bool goesOnDespiteItsEnd(const balance::File& file)
+{
+    const QString question = balance::CutEndQuestion(file);
+    if (question.isEmpty())
+        return true;
+    QApplication::restoreOverrideCursor();
+    const bool yes = ShowMessageBox(question, MsgKind::Confirmation, mbYes | mbNo) == mrYes;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return yes;
+}
+
 QLabel* valueLabel(QWidget* parent, const QString& name)
 {
     auto* label = new QLabel(parent);
@@ -199,11 +212,11 @@ bool TfrmImp_Solde::applyImport()
     bool importable = false;
     try {
         // Read and checked again: the file may have changed since it was chosen. Nothing is
-        // written unless the whole of it is sound.
+        // written unless the whole of it is sound and the operator accepts how it ends.
         const balance::File file = balance::Read(importFile_);
         refusal = balance::ImportRefusal(file, MM, NoOper);
         importable = refusal.isEmpty();
-        if (importable) {
+        if (importable && goesOnDespiteItsEnd(file)) {
             pBar_->setRange(0, std::max(0, file.recordCount - 1));
             pBar_->setValue(0);
             pBar_->show();

@@ -63,12 +63,16 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
              EXPECT_EQ(f.detainees[0].mtSolde, Money::fromUnits(2500));
              EXPECT_EQ(f.detainees[1].mtSolde, Money::fromRaw(-12345));
          }},
-        {"trailing bytes that make no whole record are ignored",
+        {"trailing bytes that make no whole record are counted, not read as a record",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 10000).trailing(151),
          [](const ReadBack& f) {
              EXPECT_EQ(f.recordCount, 2);
              EXPECT_EQ(f.detainees.size(), 1u);
+             EXPECT_EQ(f.trailingBytes, 151);
          }},
+        {"a file of whole records has no trailing bytes",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 10000),
+         [](const ReadBack& f) { EXPECT_EQ(f.trailingBytes, 0); }},
         {"the first header decides the operation, the last one gives NB_CANT",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).header(4, 1, 7).detainee(2, "2", "Y", "", 2),
          [](const ReadBack& f) {

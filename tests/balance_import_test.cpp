@@ -188,4 +188,17 @@ TEST_F(BalanceImport, AFileChangedSinceItWasCheckedWritesNothing)
     }
 }
 
+// Asked before anything is written: how many bytes end the file without making a record.
+TEST(BalanceCutEnd, TheQuestionCountsTheBytesAfterTheLastWholeRecord)
+{
+    const BalanceFileBuilder whole = BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000);
+    EXPECT_EQ(balance::CutEndQuestion(balance::Parse(whole.bytes())), QString());
+    EXPECT_EQ(balance::CutEndQuestion(balance::Parse(BalanceFileBuilder(whole).trailing(1).bytes())),
+              QStringLiteral("Le fichier se termine par 1 octet qui ne forme pas un enregistrement entier : il est peut-être "
+                             "tronqué.\rVoulez-vous continuer l'importation ?"));
+    EXPECT_EQ(balance::CutEndQuestion(balance::Parse(BalanceFileBuilder(whole).trailing(151).bytes())),
+              QStringLiteral("Le fichier se termine par 151 octets qui ne forment pas un enregistrement entier : il est "
+                             "peut-être tronqué.\rVoulez-vous continuer l'importation ?"));
+}
+
 } // namespace

@@ -71,6 +71,15 @@ protected:
         ASSERT_TRUE(dm->CommitWork());
     }
 
+    // From now on each message is recorded and answered by `answer`.
+    void answerWith(std::function<int(const ShownMessage&)> answer)
+    {
+        SetMessageResponder([this, answer = std::move(answer)](const ShownMessage& message) {
+            folder->messages.push_back(message);
+            return answer(message);
+        });
+    }
+
     QString folderPath;
     std::unique_ptr<TfrmImp_Solde> window;
 };
@@ -210,6 +219,35 @@ TEST_F(BalanceWindow, AFileThatHoldsADetaineeTwiceIsRefusedAndWritesNothing)
     save(repeated, QStringLiteral("b.dat"));
     expectApplyRefused(twice);
     EXPECT_TRUE(balances().isEmpty());
+}
+
+// A file that ends inside a record may have lost a detainee: the operator is asked before
+// anything is written, and only his yes imports the whole records.
+TEST_F(BalanceWindow, AFileThatEndsInsideARecordIsImportedOnlyIfTheOperatorSaysSo)
+{
+    const QString cut = QStringLiteral("Le fichier se termine par 100 octets qui ne forment pas un enregistrement entier : il est "
+                                       "peut-être tronqué.\rVoulez-vous continuer l'importation ?");
+    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000).detainee(2, "B", "TWO", "", 20000).trailing(100),
+                            QStringLiteral("cantine.dat")));
+    ASSERT_TRUE(canApply());
+    EXPECT_TRUE(folder->messages.empty());
+
+    answerWith([&](const ShownMessage& message) { return message.text == cut ? mrNo : mrYes; });
+    EXPECT_FALSE(window->applyImport());
+    ASSERT_EQ(folder->messages.size(), 2u);
+    EXPECT_EQ(folder->messages[1].text, cut);
+    EXPECT_EQ(folder->messages[1].kind, MsgKind::Confirmation);
+    EXPECT_EQ(folder->messages[1].buttons, unsigned(mbYes | mbNo));
+    EXPECT_TRUE(canApply());
+    ASSERT_TRUE(dm->CommitWork());
+    EXPECT_TRUE(balances().isEmpty());
+
+    answerWith([](const ShownMessage&) { return mrYes; });
+    folder->messages.clear();
+    EXPECT_TRUE(window->applyImport());
+    ASSERT_EQ(folder->texts().size(), 3);
+    EXPECT_EQ(folder->texts().mid(1), QStringList({cut, Done}));
+    EXPECT_EQ(balances(), QStringLiteral("1=1.00 2=2.00"));
 }
 
 // The window is modal: what asks it to close during the import waits for the import's end.

@@ -89,6 +89,7 @@ void checkAccepted(QByteArrayView bytes, const balance::File& file, const std::v
 {
     const qsizetype records = bytes.size() / balance::RecordSize;
     Check(file.recordCount == records, "wrong record count");
+    Check(file.trailingBytes == bytes.size() % balance::RecordSize, "wrong count of trailing bytes");
     qsizetype headers = 0;
     for (qsizetype i = 0; i < records; ++i) {
         const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
