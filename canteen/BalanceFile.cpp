@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <unordered_map>
 
 namespace balance {
 
@@ -128,18 +129,21 @@ Detainee detaineeOf(QByteArrayView record, int recordNo)
 }
 
 // Every whole record of the device, in order, one at a time; bytes after the last whole record
-// are ignored.
+// are only counted.
 File scan(QIODevice& device, const DetaineeVisitor& visit)
 {
     File file;
+    std::unordered_map<std::int32_t, int> recordOfId; // each detainee id met, at its record
     char buffer[RecordSize];
     const QByteArrayView record(buffer, RecordSize);
     for (;;) {
         const qint64 got = device.read(buffer, RecordSize);
         if (got < 0)
             throw FileError(QStringLiteral("Impossible de lire le fichier : %1").arg(device.errorString()));
-        if (got < RecordSize)
+        if (got < RecordSize) {
+            file.trailingBytes = got;
             break;
+        }
         const int recordNo = ++file.recordCount;
         if (record[0] == 0) {
             Header header{static_cast<std::uint8_t>(record[1]), static_cast<std::uint8_t>(record[2]),
@@ -154,6 +158,13 @@ File scan(QIODevice& device, const DetaineeVisitor& visit)
             continue;
         }
         const Detainee d = detaineeOf(record, recordNo);
+        if (const auto [first, isNew] = recordOfId.try_emplace(d.idDet, recordNo); !isNew)
+            throw DuplicateDetainee(
+                QStringLiteral("Le détenu N° %1 figure deux fois dans le fichier (enregistrements n° %2 et n° %3).\r"
+                               "Importation impossible.")
+                    .arg(d.idDet)
+                    .arg(first->second)
+                    .arg(recordNo));
         ++file.detaineeCount;
         if (visit)
             visit(d);

@@ -1,9 +1,9 @@
 #pragma once
 // The balance file of a canteen operation, produced outside the program: fixed 152-byte records,
 // one header record (month, operation number, operations in the month) followed by one record
-// per detainee. Read one record at a time, so that memory stays the same whatever the size of
-// the file, and checked in full before anything is written to the database, so that a damaged
-// file is refused as a whole instead of being half imported.
+// per detainee. Read one record at a time, so that memory holds no more than the detainee ids
+// met so far whatever the size of the file, and checked in full before anything is written to
+// the database, so that a damaged file is refused as a whole instead of being half imported.
 
 #include "db/Money.h"
 
@@ -46,6 +46,9 @@ struct File
     std::optional<Header> lastHeader;
     int detaineeCount = 0;
     int recordCount = 0; // whole records, headers included; trailing bytes are not counted
+    // Bytes after the last whole record: never read as a record, they tell that the producer
+    // may have cut the file, and a detainee with it.
+    qsizetype trailingBytes = 0;
 };
 
 // A file that cannot be read or that breaks the format; text() is the French reason.
@@ -56,15 +59,24 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
+// A file whose records are each sound but that holds the same detainee twice: his balance
+// cannot be booked twice on one operation. text() is the whole French message.
+class DuplicateDetainee : public FileError
+{
+public:
+    using FileError::FileError;
+};
+
 // Called with each detainee record, in file order, as soon as it is read and checked.
 using DetaineeVisitor = std::function<void(const Detainee&)>;
 
 // Checks every record and decodes it, record by record; visit (when given) receives each
 // detainee. Refused at the first record that breaks the format, without reading further: fewer
 // bytes than one record, a length byte larger than its field, a header month outside 1..12, a
-// balance beyond what the amount columns hold (LargestTwoDecimalAmount). Bytes after the last
-// whole record are ignored. A file without header is not refused here: it simply belongs to no
-// operation.
+// balance beyond what the amount columns hold (LargestTwoDecimalAmount); DuplicateDetainee at
+// the second record of a detainee id already met. Records are numbered from 1, the header
+// included. Bytes after the last whole record are only counted. A file without header is not
+// refused here: it simply belongs to no operation.
 File Parse(QByteArrayView bytes, const DetaineeVisitor& visit = {});
 File Read(const QString& path, const DetaineeVisitor& visit = {});
 

@@ -27,8 +27,7 @@ void writeAll(db::Connection& connection, const File& file, std::uint8_t mm, std
     del.execSql();
 
     // A detainee already known gets his Arabic name and his number replaced and keeps his name;
-    // another one is created. A second record of the same id updates what the first created,
-    // and the balance key then refuses it.
+    // another one is created. The reader refuses a file that holds the same id twice.
     db::Query det(connection), insSolde(connection);
     det.setSql(QStringLiteral("MERGE INTO T_DETENU D USING RDB$DATABASE ON D.ID_DET=:ID_DET "
                               "WHEN MATCHED THEN UPDATE SET       NOM_AR=:NOM_AR,       NO_ECROU=:NO_ECROU "
@@ -100,6 +99,16 @@ QString ImportRefusal(const File& file, std::uint8_t mm, std::uint8_t noOper)
     if (file.detaineeCount == 0)
         return QStringLiteral("Le fichier ne contient aucun détenu !");
     return {};
+}
+
+QString CutEndQuestion(const File& file)
+{
+    if (file.trailingBytes == 0)
+        return {};
+    const QString bytes = file.trailingBytes == 1 ? QStringLiteral("1 octet qui ne forme pas")
+                                                  : QStringLiteral("%1 octets qui ne forment pas").arg(file.trailingBytes);
+    return QStringLiteral("Le fichier se termine par ") + bytes
+           + QStringLiteral(" un enregistrement entier : il est peut-être tronqué.\rVoulez-vous continuer l'importation ?");
 }
 
 void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,

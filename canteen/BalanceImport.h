@@ -31,4 +31,9 @@ void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm
 // names its path in upper case), or it holds no detainee. Empty when it can be.
 QString ImportRefusal(const File& file, std::uint8_t mm, std::uint8_t noOper);
 
+// What the operator is asked before the import of a file that ends with bytes making no whole
+// record: the producer may have cut it, and the detainee of its last record with it. Empty when
+// the file ends with a whole record.
+QString CutEndQuestion(const File& file);
+
 } // namespace balance

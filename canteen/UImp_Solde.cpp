@@ -23,9 +23,26 @@ const QColor Yellow(255, 255, 0);
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
 
-QString unreadable(const QString& path, const QString& reason)
+// Why the file is refused: a file that breaks the format is unreadable; a file that holds the
+// same detainee twice is readable, and its refusal says all there is to say.
+QString refusalOf(const QString& path, const balance::FileError& e)
 {
-    return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est illisible !\r") + reason;
+    if (dynamic_cast<const balance::DuplicateDetainee*>(&e))
+        return e.text();
+    return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est illisible !\r") + e.text();
+}
+
+// A file whose end is no whole record may have been cut, a detainee with it: the operator
+// decides whether its whole records are imported. Asked under the normal cursor.
+bool goesOnDespiteItsEnd(const balance::File& file)
+{
+    const QString question = balance::CutEndQuestion(file);
+    if (question.isEmpty())
+        return true;
+    QApplication::restoreOverrideCursor();
+    const bool yes = ShowMessageBox(question, MsgKind::Confirmation, mbYes | mbNo) == mrYes;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return yes;
 }
 
 QLabel* valueLabel(QWidget* parent, const QString& name)
@@ -172,7 +189,7 @@ void TfrmImp_Solde::chooseFile(const QString& path)
             setFileLabels(QString(), QStringLiteral("0"), colour);
     } catch (const balance::FileError& e) {
         setFileLabels(QString(), QString(), Red);
-        refusal = unreadable(path, e.text());
+        refusal = refusalOf(path, e);
     }
     setBusy(false);
     btnImport_->setEnabled(refusal.isEmpty());
@@ -195,11 +212,11 @@ bool TfrmImp_Solde::applyImport()
     bool importable = false;
     try {
         // Read and checked again: the file may have changed since it was chosen. Nothing is
-        // written unless the whole of it is sound.
+        // written unless the whole of it is sound and the operator accepts how it ends.
         const balance::File file = balance::Read(importFile_);
         refusal = balance::ImportRefusal(file, MM, NoOper);
         importable = refusal.isEmpty();
-        if (importable) {
+        if (importable && goesOnDespiteItsEnd(file)) {
             pBar_->setRange(0, std::max(0, file.recordCount - 1));
             pBar_->setValue(0);
             pBar_->show();
@@ -216,7 +233,7 @@ bool TfrmImp_Solde::applyImport()
             });
         }
     } catch (const balance::FileError& e) {
-        refusal = unreadable(importFile_, e.text());
+        refusal = refusalOf(importFile_, e);
     }
     pBar_->hide();
     setBusy(false);

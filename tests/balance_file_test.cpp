@@ -63,12 +63,16 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
              EXPECT_EQ(f.detainees[0].mtSolde, Money::fromUnits(2500));
              EXPECT_EQ(f.detainees[1].mtSolde, Money::fromRaw(-12345));
          }},
-        {"trailing bytes that make no whole record are ignored",
+        {"trailing bytes that make no whole record are counted, not read as a record",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 10000).trailing(151),
          [](const ReadBack& f) {
              EXPECT_EQ(f.recordCount, 2);
              EXPECT_EQ(f.detainees.size(), 1u);
+             EXPECT_EQ(f.trailingBytes, 151);
          }},
+        {"a file of whole records has no trailing bytes",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 10000),
+         [](const ReadBack& f) { EXPECT_EQ(f.trailingBytes, 0); }},
         {"the first header decides the operation, the last one gives NB_CANT",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).header(4, 1, 7).detainee(2, "2", "Y", "", 2),
          [](const ReadBack& f) {
@@ -149,6 +153,10 @@ TEST(BalanceFile, RefusesWhatBreaksTheFormat)
          "Enregistrement n° 3 : le solde (10 000 000 000 000.00) dépasse le plus grand montant admis (9 999 999 999 999.99)."},
         {"a balance that rounds beyond them", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", -99999999999999950).bytes(),
          "Enregistrement n° 2 : le solde (-10 000 000 000 000.00)"},
+        {"the same detainee twice, a header between",
+         BalanceFileBuilder().header(3, 2, 5).detainee(-5, "1", "X", "", 1).detainee(6, "2", "Y", "", 2).header(3, 2, 5)
+             .detainee(-5, "3", "Z", "", 3).bytes(),
+         "Le détenu N° -5 figure deux fois dans le fichier (enregistrements n° 2 et n° 5).\rImportation impossible."},
         {"the lowest balance the file can hold", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", INT64_MIN).bytes(),
          "Enregistrement n° 2 : le solde (-922 337 203 685 477.58)"},
     };

@@ -1,6 +1,7 @@
 #include "canteen/BalanceImport.h"
 #include "db/Query.h"
 #include "support/BalanceFileBuilder.h"
+#include "support/DatabaseFaults.h"
 #include "core/global.h"
 #include "support/YearFolder.h"
 
@@ -94,10 +95,11 @@ TEST_F(BalanceImport, ReimportReplacesTheOperationAndTheLastHeaderGivesNbCant)
 TEST_F(BalanceImport, AFailureLeavesTheOldBalancesEvenAfterALaterCommit)
 {
     import(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000), 3, 2);
-    const BalanceFileBuilder duplicate =
-        BalanceFileBuilder().header(3, 2, 5).detainee(5, "E", "FIVE", "", 1).detainee(5, "E", "FIVE", "", 2).detainee(6, "F", "SIX", "", 3);
+    test::refuseBalanceOf(DM->MAIN_DB, 6);
+    const BalanceFileBuilder refused =
+        BalanceFileBuilder().header(3, 2, 5).detainee(5, "E", "FIVE", "", 1).detainee(6, "F", "SIX", "", 2).detainee(7, "G", "SEVEN", "", 3);
 
-    EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, saved(duplicate), 3, 2), db::Error);
+    EXPECT_THROW(balance::WriteBalances(DM->MAIN_DB, saved(refused), 3, 2), db::Error);
     ASSERT_TRUE(DM->CommitWork());
 
     EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
@@ -167,6 +169,8 @@ TEST_F(BalanceImport, AFileChangedSinceItWasCheckedWritesNothing)
         {"a record broken", BalanceFileBuilder(checked).detainee(3, "C", "THREE", "", 30000).poke(2 * 152 + 19, 61),
          "Enregistrement n° 3 : la longueur du champ NOM (61)"},
         {"another operation", BalanceFileBuilder().header(4, 1, 5).detainee(2, "B", "TWO", "", 20000), "est incompatible"},
+        {"a detainee repeated", BalanceFileBuilder(checked).detainee(3, "C", "THREE", "", 30000).detainee(2, "B", "TWO", "", 1),
+         "Le détenu N° 2 figure deux fois dans le fichier (enregistrements n° 2 et n° 4)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,6 +186,19 @@ TEST_F(BalanceImport, AFileChangedSinceItWasCheckedWritesNothing)
         EXPECT_EQ(balances(3, 2), (std::map<qint64, QString>{{1, "1.00"}}));
         EXPECT_EQ(column(QStringLiteral("SELECT ID_DET, NOM FROM T_DETENU")), (std::map<qint64, QString>{{1, "ONE"}}));
     }
+}
+
+// Asked before anything is written: how many bytes end the file without making a record.
+TEST(BalanceCutEnd, TheQuestionCountsTheBytesAfterTheLastWholeRecord)
+{
+    const BalanceFileBuilder whole = BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000);
+    EXPECT_EQ(balance::CutEndQuestion(balance::Parse(whole.bytes())), QString());
+    EXPECT_EQ(balance::CutEndQuestion(balance::Parse(BalanceFileBuilder(whole).trailing(1).bytes())),
+              QStringLiteral("Le fichier se termine par 1 octet qui ne forme pas un enregistrement entier : il est peut-être "
+                             "tronqué.\rVoulez-vous continuer l'importation ?"));
+    EXPECT_EQ(balance::CutEndQuestion(balance::Parse(BalanceFileBuilder(whole).trailing(151).bytes())),
+              QStringLiteral("Le fichier se termine par 151 octets qui ne forment pas un enregistrement entier : il est "
+                             "peut-être tronqué.\rVoulez-vous continuer l'importation ?"));
 }
 
 } // namespace

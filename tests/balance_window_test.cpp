@@ -3,6 +3,7 @@
 
 #include "canteen/UImp_Solde.h"
 #include "support/BalanceFileBuilder.h"
+#include "support/DatabaseFaults.h"
 #include "support/YearFolder.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,27 @@ protected:
         for (; !q.eof(); q.next())
             rows << q.field(0).asString() + QLatin1Char('=') + q.field(1).asMoney().format();
         return rows.join(QLatin1Char(' '));
+    }
+
+    // "&Appliquer" answered Yes and the file refused with this message; the transaction is
+    // committed afterwards, so that the caller sees what the refusal left written.
+    void expectApplyRefused(const QString& refusal)
+    {
+        folder->messages.clear();
+        EXPECT_FALSE(window->applyImport());
+        ASSERT_EQ(folder->messages.size(), 2u);
+        EXPECT_EQ(folder->messages[1].text, refusal);
+        EXPECT_FALSE(canApply());
+        ASSERT_TRUE(dm->CommitWork());
+    }
+
+    // From now on each message is recorded and answered by `answer`.
+    void answerWith(std::function<int(const ShownMessage&)> answer)
+    {
+        SetMessageResponder([this, answer = std::move(answer)](const ShownMessage& message) {
+            folder->messages.push_back(message);
+            return answer(message);
+        });
     }
 
     QString folderPath;
@@ -153,12 +175,7 @@ TEST_F(BalanceWindow, AFileWithoutDetaineesIsRefusedWhenChosenAndWhenApplied)
     folder->answer = mrYes;
     ASSERT_TRUE(window->applyImport());
     save(BalanceFileBuilder().header(3, 2, 5), QStringLiteral("vide.dat"));
-    folder->messages.clear();
-    EXPECT_FALSE(window->applyImport());
-    ASSERT_EQ(folder->messages.size(), 2u);
-    EXPECT_EQ(folder->messages[1].text, noDetainee);
-    EXPECT_FALSE(canApply());
-    ASSERT_TRUE(dm->CommitWork());
+    expectApplyRefused(noDetainee);
     EXPECT_EQ(balances(), QStringLiteral("1=1.00"));
 }
 
@@ -168,7 +185,8 @@ TEST_F(BalanceWindow, AFailedImportSaysSoAndKeepsTheOldBalances)
     folder->answer = mrYes;
     ASSERT_TRUE(window->applyImport());
 
-    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(7, "G", "X", "", 1).detainee(7, "G", "X", "", 2),
+    test::refuseBalanceOf(dm->MAIN_DB, 8);
+    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(7, "G", "X", "", 1).detainee(8, "H", "Y", "", 2),
                             QStringLiteral("b.dat")));
     folder->messages.clear();
     EXPECT_FALSE(window->applyImport());
@@ -179,6 +197,57 @@ TEST_F(BalanceWindow, AFailedImportSaysSoAndKeepsTheOldBalances)
     EXPECT_TRUE(window->findChild<QToolButton*>(QStringLiteral("btnClose"))->isEnabled());
     ASSERT_TRUE(dm->CommitWork());
     EXPECT_EQ(balances(), QStringLiteral("1=1.00"));
+}
+
+// The same detainee twice is found by the reading that comes before any write: when the file is
+// chosen, and when it is applied after it changed on disk.
+TEST_F(BalanceWindow, AFileThatHoldsADetaineeTwiceIsRefusedAndWritesNothing)
+{
+    const QString twice =
+        QStringLiteral("Le détenu N° 7 figure deux fois dans le fichier (enregistrements n° 2 et n° 4).\rImportation impossible.");
+    const BalanceFileBuilder sound = BalanceFileBuilder().header(3, 2, 5).detainee(7, "G", "X", "", 10000).detainee(8, "H", "Y", "", 20000);
+    const BalanceFileBuilder repeated = BalanceFileBuilder(sound).detainee(7, "G", "X", "", 30000);
+    folder->answer = mrYes;
+
+    window->chooseFile(save(repeated, QStringLiteral("b.dat")));
+    EXPECT_EQ(folder->texts(), QStringList{twice});
+    EXPECT_EQ(labelColour("lNum_1"), QColor(255, 0, 0));
+    EXPECT_FALSE(canApply());
+
+    window->chooseFile(save(sound, QStringLiteral("b.dat")));
+    ASSERT_TRUE(canApply());
+    save(repeated, QStringLiteral("b.dat"));
+    expectApplyRefused(twice);
+    EXPECT_TRUE(balances().isEmpty());
+}
+
+// A file that ends inside a record may have lost a detainee: the operator is asked before
+// anything is written, and only his yes imports the whole records.
+TEST_F(BalanceWindow, AFileThatEndsInsideARecordIsImportedOnlyIfTheOperatorSaysSo)
+{
+    const QString cut = QStringLiteral("Le fichier se termine par 100 octets qui ne forment pas un enregistrement entier : il est "
+                                       "peut-être tronqué.\rVoulez-vous continuer l'importation ?");
+    window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000).detainee(2, "B", "TWO", "", 20000).trailing(100),
+                            QStringLiteral("cantine.dat")));
+    ASSERT_TRUE(canApply());
+    EXPECT_TRUE(folder->messages.empty());
+
+    answerWith([&](const ShownMessage& message) { return message.text == cut ? mrNo : mrYes; });
+    EXPECT_FALSE(window->applyImport());
+    ASSERT_EQ(folder->messages.size(), 2u);
+    EXPECT_EQ(folder->messages[1].text, cut);
+    EXPECT_EQ(folder->messages[1].kind, MsgKind::Confirmation);
+    EXPECT_EQ(folder->messages[1].buttons, unsigned(mbYes | mbNo));
+    EXPECT_TRUE(canApply());
+    ASSERT_TRUE(dm->CommitWork());
+    EXPECT_TRUE(balances().isEmpty());
+
+    answerWith([](const ShownMessage&) { return mrYes; });
+    folder->messages.clear();
+    EXPECT_TRUE(window->applyImport());
+    ASSERT_EQ(folder->texts().size(), 3);
+    EXPECT_EQ(folder->texts().mid(1), QStringList({cut, Done}));
+    EXPECT_EQ(balances(), QStringLiteral("1=1.00 2=2.00"));
 }
 
 // The window is modal: what asks it to close during the import waits for the import's end.

@@ -1,14 +1,17 @@
 // Feeds arbitrary bytes to the balance file reader. Whatever the bytes, the reader either
-// refuses the file with a French reason that names a record of the file, or returns detainees
-// whose texts and balance fit the columns they are written to, decoded without a character lost
-// or made up.
+// refuses the file with a French reason that names a record of the file (or the two records of
+// a repeated detainee), or returns detainees of distinct ids whose texts and balance fit the
+// columns they are written to, decoded without a character lost or made up.
 
 #include "Check.h"
 #include "canteen/BalanceFile.h"
 
 #include <QRegularExpression>
 
+#include <QtEndian>
+
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace {
@@ -42,11 +45,37 @@ void checkText(QByteArrayView record, qsizetype offset, qsizetype width, const Q
     }
 }
 
-void checkRefusal(QByteArrayView bytes, const QString& reason)
+std::int32_t idOf(QByteArrayView record)
+{
+    return qFromLittleEndian<std::int32_t>(record.data() + 4);
+}
+
+// Records are numbered from 1: both named records are detainee records of the named id.
+void checkDuplicate(QByteArrayView bytes, const QString& reason)
+{
+    static const QRegularExpression duplicate(QStringLiteral(
+        "^Le détenu N° (-?\\d+) figure deux fois dans le fichier \\(enregistrements n° (\\d+) et n° (\\d+)\\)\\.\rImportation impossible\\.$"));
+    const QRegularExpressionMatch match = duplicate.match(reason);
+    Check(match.hasMatch(), "a repeated detainee told otherwise", reason);
+    const qsizetype records = bytes.size() / balance::RecordSize;
+    const qsizetype first = match.captured(2).toLongLong();
+    const qsizetype second = match.captured(3).toLongLong();
+    Check(first >= 1 && first < second && second <= records, "a repeated detainee at records outside the file", reason);
+    for (const qsizetype recordNo : {first, second}) {
+        const QByteArrayView record = bytes.sliced((recordNo - 1) * balance::RecordSize, balance::RecordSize);
+        Check(record[0] != 0 && idOf(record) == match.captured(1).toLongLong(), "a repeated detainee that is not there", reason);
+    }
+}
+
+void checkRefusal(QByteArrayView bytes, const QString& reason, bool duplicate)
 {
     const qsizetype records = bytes.size() / balance::RecordSize;
     if (records == 0) {
         Check(reason.startsWith(QStringLiteral("Le fichier est trop court")), "a short file refused for another reason", reason);
+        return;
+    }
+    if (duplicate) {
+        checkDuplicate(bytes, reason);
         return;
     }
     static const QRegularExpression recordReason(QStringLiteral("^Enregistrement n° (\\d+) : .+\\.$"));
@@ -60,6 +89,7 @@ void checkAccepted(QByteArrayView bytes, const balance::File& file, const std::v
 {
     const qsizetype records = bytes.size() / balance::RecordSize;
     Check(file.recordCount == records, "wrong record count");
+    Check(file.trailingBytes == bytes.size() % balance::RecordSize, "wrong count of trailing bytes");
     qsizetype headers = 0;
     for (qsizetype i = 0; i < records; ++i) {
         const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
@@ -77,11 +107,14 @@ void checkAccepted(QByteArrayView bytes, const balance::File& file, const std::v
     Check(file.detaineeCount == static_cast<int>(detainees.size()), "detainees counted apart from those handed out");
 
     qsizetype d = 0;
+    std::set<std::int32_t> ids;
     for (qsizetype i = 0; i < records; ++i) {
         const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
         if (record[0] == 0)
             continue;
         const balance::Detainee& detainee = detainees[static_cast<std::size_t>(d++)];
+        Check(detainee.idDet == idOf(record), "a detainee id changed");
+        Check(ids.insert(detainee.idDet).second, "accepted the same detainee twice", QString::number(detainee.idDet));
         checkText(record, 8, 10, detainee.noEcrou, "NO_ECROU");
         checkText(record, 19, 60, detainee.nom, "NOM");
         checkText(record, 80, 60, detainee.nomAr, "NOM_AR");
@@ -101,8 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const balance::File file = balance::Parse(bytes, [&](const balance::Detainee& d) { detainees.push_back(d); });
         checkAccepted(bytes, file, detainees);
+    } catch (const balance::DuplicateDetainee& e) {
+        checkRefusal(bytes, e.text(), true);
     } catch (const balance::FileError& e) {
-        checkRefusal(bytes, e.text());
+        checkRefusal(bytes, e.text(), false);
     }
     return 0;
 }

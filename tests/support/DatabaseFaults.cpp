@@ -72,6 +72,14 @@ void refuseNextStarts(db::Connection& connection)
     set.open();
 }
 
+void refuseBalanceOf(db::Connection& connection, int idDet)
+{
+    db::Query check(connection);
+    check.setSql(QStringLiteral("ALTER TABLE F_SOLDE ADD CONSTRAINT REFUSED_BALANCE CHECK (ID_DET <> %1)").arg(idDet));
+    check.execSql();
+    connection.commit();
+}
+
 FullDisk::FullDisk(qint64 bytes)
 {
     // The signal that a write past the limit raises would end the process.

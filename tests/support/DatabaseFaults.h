@@ -1,6 +1,6 @@
 #pragma once
-// Faults of the real engines for the tests: a database shut down under its connections, and a
-// disk that is full.
+// Faults of the real engines for the tests: a database shut down under its connections, a row
+// the database refuses, and a disk that is full.
 
 #include "db/Connection.h"
 
@@ -25,6 +25,10 @@ void addStartRefusal(db::Connection& connection);
 // the transaction after it fails with StartRefusedText.
 void refuseNextStarts(db::Connection& connection);
 inline constexpr const char* StartRefusedText = "no further transaction here";
+
+// A check on F_SOLDE that refuses every balance of this detainee, so that a write of it fails
+// on the server; created and committed on the given connection.
+void refuseBalanceOf(db::Connection& connection, int idDet);
 
 // While it lives, no file written by this process (the embedded engine's database included) may
 // grow beyond the given size: a write past it fails as on a full disk.
