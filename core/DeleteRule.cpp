@@ -21,6 +21,8 @@ bool DeleteRule::isUsed(int key) const
 
 bool DeleteRule::run(int key) const
 {
+    if (forbidden && forbidden(key))
+        DenyWrite();
     bool used = false;
     {
         WaitCursor wait;

@@ -1,7 +1,7 @@
 #pragma once
-// How a list or record window deletes its row: an in-use check that refuses without asking,
-// then one question (confirmation) or two (warning, then confirmation), then the delete by key
-// and the commit.
+// How a list or record window deletes its row: a row nobody may delete refused as a forbidden
+// write, an in-use check that refuses without asking, then one question (confirmation) or two
+// (warning, then confirmation), then the delete by key and the commit.
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +19,8 @@ struct DeleteRule
     QStringList questions;
     QString deleteSql; // with the parameter :KEY
     std::function<bool(int key)> inUse = nullptr; // a check of the subject's own, asked before inUseSql
+    // A row that no operator may delete, whatever his rights: DenyWrite before anything else.
+    std::function<bool(int key)> forbidden = nullptr;
     // The rows that belong to the deleted one, each deleted before it in the same commit, with
     // the parameter :KEY.
     QStringList dependentDeleteSql = {};

@@ -13,7 +13,8 @@ class QLineEdit;
 class QPushButton;
 class TDM;
 
-// The supervisor's login: with the password of his own account he has every right.
+// The supervisor's login: with the password of his own account, of the administrator type as it
+// is created, he has every right.
 inline const QString SupervisorLogin = QStringLiteral("MANAGER");
 
 class TLogin

@@ -136,6 +136,14 @@ void TfrmUsers::showRecord()
     passwordTyped_ = false;
     cmbTypeUser->setCurrentIndex(static_cast<int>(value(QStringLiteral("TYPE_USER")).asInteger()));
     chkBloqued->setChecked(value(QStringLiteral("IS_BLOQUED")).asInteger() == 1);
+    // Of the supervisor's account only the names may be changed here.
+    setSupervisorFieldsEnabled(!IsSupervisorCode(value(QStringLiteral("USER_ID")).asString()));
+}
+
+void TfrmUsers::setSupervisorFieldsEnabled(bool enabled)
+{
+    for (QWidget* field : std::initializer_list<QWidget*>{edUser, edPW, cmbTypeUser, chkBloqued})
+        field->setEnabled(enabled);
 }
 
 void TfrmUsers::clearEditors()
@@ -146,6 +154,7 @@ void TfrmUsers::clearEditors()
     passwordTyped_ = false;
     cmbTypeUser->setCurrentIndex(-1);
     chkBloqued->setChecked(false);
+    setSupervisorFieldsEnabled(true);
 }
 
 void TfrmUsers::focusForNew()
@@ -195,6 +204,8 @@ bool TfrmUsers::checkRecord()
     case UserCheck::InvalidCode:
         refuse(QStringLiteral("Le Code Utilisateur ne peut contenir que les lettres A à Z, les chiffres 0 à 9 et _ !"), edUser);
         return false;
+    case UserCheck::SupervisorAccount:
+        DenyWrite();
     case UserCheck::CodeExists:
         refuse(QStringLiteral("Ce Code Utilisateur existe déjà !"), edUser);
         return false;

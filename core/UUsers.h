@@ -2,7 +2,8 @@
 // "Utilisateurs": the operators' accounts by name, and "Fiche Utilisateur", one account with its
 // login code, password, type and block. Both are made for the supervisor and the administrators
 // only: for anybody else their constructor refuses with DenyWrite, which stops the opener's
-// action. A stored password is never shown; typing one replaces it.
+// action. A stored password is never shown; typing one replaces it. Of the supervisor's account
+// only the names can be changed (users::TouchesSupervisorAccount); it is not deleted.
 
 #include "core/UListBase.h"
 #include "core/URecordBase.h"
@@ -52,6 +53,8 @@ protected:
 
 private:
     users::UserRecord editedRecord(int key) const;
+    // The code, password, type and block editors; the supervisor's account keeps them.
+    void setSupervisorFieldsEnabled(bool enabled);
 
     bool passwordTyped_ = false; // since the account was shown
 };

@@ -24,10 +24,38 @@ void bindUser(db::Query& q, const UserRecord& r)
     q.setParam(QStringLiteral("IS_BLOQUED"), r.bloqued ? 1 : 0);
 }
 
+// The supervisor's account is created of the administrator type; lowered to a simple user it
+// gives no more than a simple user's rights.
 void setRights(const QString& login, int typeUser)
 {
-    global::IsSupervisor = login == SupervisorLogin;
+    global::IsSupervisor = login == SupervisorLogin && typeUser == 0;
     global::IsAdmin = !global::IsSupervisor && typeUser == 0;
+}
+
+struct StoredAccount
+{
+    QString code;
+    int typeUser = -1;
+    bool blocked = false;
+};
+
+std::optional<StoredAccount> storedAccount(db::Connection& connection, int idUser)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT USER_ID, TYPE_USER, IS_BLOQUED FROM T_USERS WHERE ID_USER=:ID_USER"));
+    q.setParam(QStringLiteral("ID_USER"), idUser);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return StoredAccount{q.field(QStringLiteral("USER_ID")).asString(),
+                         static_cast<int>(q.field(QStringLiteral("TYPE_USER")).asInteger()),
+                         q.field(QStringLiteral("IS_BLOQUED")).asInteger() == 1};
+}
+
+void requireSupervisorAccountKept(db::Connection& connection, const UserRecord& r, QChar mode)
+{
+    if (TouchesSupervisorAccount(connection, r, mode))
+        DenyWrite();
 }
 
 } // namespace
@@ -57,6 +85,26 @@ bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode,
     return false;
 }
 
+bool IsSupervisorCode(const QString& code)
+{
+    return AsciiUpper(code).trimmed() == SupervisorLogin;
+}
+
+bool TouchesSupervisorAccount(db::Connection& connection, const UserRecord& r, QChar mode)
+{
+    const std::optional<StoredAccount> stored =
+        mode == QLatin1Char('E') ? storedAccount(connection, r.idUser) : std::nullopt;
+    if (!stored || !IsSupervisorCode(stored->code))
+        return IsSupervisorCode(r.userId);
+    return !IsSupervisorCode(r.userId) || r.pw || r.typeUser != stored->typeUser || (r.bloqued && !stored->blocked);
+}
+
+bool IsSupervisorAccount(db::Connection& connection, int idUser)
+{
+    const std::optional<StoredAccount> stored = storedAccount(connection, idUser);
+    return stored && IsSupervisorCode(stored->code);
+}
+
 UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)
 {
     r.nom = AsciiUpper(r.nom).trimmed();
@@ -70,6 +118,8 @@ UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)
         return UserCheck::MissingCode;
     if (!IsValidLoginCode(r.userId))
         return UserCheck::InvalidCode;
+    if (TouchesSupervisorAccount(connection, r, mode))
+        return UserCheck::SupervisorAccount;
     if (UserCodeExists(connection, r.userId, mode, r.idUser))
         return UserCheck::CodeExists;
     if (r.typeUser < 0)
@@ -79,6 +129,7 @@ UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)
 
 void InsertUser(db::Connection& connection, const UserRecord& r)
 {
+    requireSupervisorAccountKept(connection, r, QLatin1Char('I'));
     db::Query q(connection);
     q.setSql(QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        USER_ID, PW, TYPE_USER, ACCESS) "
                             "VALUES(:ID_USER, :NOM, :PRENOM, :IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS)"));
@@ -90,6 +141,7 @@ void InsertUser(db::Connection& connection, const UserRecord& r)
 
 void UpdateUser(db::Connection& connection, const UserRecord& r)
 {
+    requireSupervisorAccountKept(connection, r, QLatin1Char('E'));
     db::Query q(connection);
     if (r.pw) {
         q.setSql(QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        USER_ID=:USER_ID,"
@@ -109,6 +161,7 @@ DeleteRule UserDeletion()
     rule.questions = {QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")};
     rule.dependentDeleteSql = {QStringLiteral("DELETE FROM T_SECUR WHERE ID_USER=:KEY")};
     rule.deleteSql = QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=:KEY");
+    rule.forbidden = [](int key) { return IsSupervisorAccount(DM->MAIN_DB, key); };
     return rule;
 }
 

@@ -40,23 +40,37 @@ struct UserRecord
     bool bloqued = false;
 };
 
-enum class UserCheck { Ok, MissingName, MissingCode, InvalidCode, CodeExists, MissingType };
+enum class UserCheck { Ok, MissingName, MissingCode, InvalidCode, SupervisorAccount, CodeExists, MissingType };
+
+// The supervisor's account, the account of code "MANAGER" (SupervisorLogin), stays out of every
+// operator's reach in the account windows, the supervisor's own included: nobody sets its password
+// here (its owner changes it with the change dialog, which asks for the old one), and nobody
+// renames, blocks, retypes or deletes it; no other account takes its code. True when saving r
+// in mode "I" or "E" would do one of these; a password given counts whatever it is.
+bool TouchesSupervisorAccount(db::Connection& connection, const UserRecord& r, QChar mode);
+// Whether a code, in any case and with blanks around it, is the supervisor's.
+bool IsSupervisorCode(const QString& code);
+// Whether the stored account idUser has the supervisor's code.
+bool IsSupervisorAccount(db::Connection& connection, int idUser);
 
 // Whether another account already has that code: in mode "I" any account, in mode "E" one other
 // than the account idUser. The code is compared exactly.
 bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode, int idUser);
 
 // Folds the texts to trimmed upper-case ASCII in place, then runs the save checks in their
-// order: name, code, code's characters and length, code already taken, type.
+// order: name, code, code's characters and length, the supervisor's account, code already
+// taken, type.
 UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode);
 
 // A new account (its key drawn by the caller) with ACCESS 0 (no password: an empty one); the
 // changes of an existing one (no password: the stored one stays; an account deleted meanwhile:
-// db::Error of kind RowGone).
+// db::Error of kind RowGone). A write that touches the supervisor's account: DenyWrite, and
+// nothing is written.
 void InsertUser(db::Connection& connection, const UserRecord& r);
 void UpdateUser(db::Connection& connection, const UserRecord& r);
 
-// One confirmation, then the account's access rows and the account in one commit.
+// One confirmation, then the account's access rows and the account in one commit. The
+// supervisor's account: DenyWrite, without a question.
 DeleteRule UserDeletion();
 
 // What the look-up of an account by its code and password found.
@@ -70,9 +84,10 @@ struct AccountMatch
 };
 // Looks the account up. A code that no account may have (IsValidLoginCode) or a password longer
 // than its column is no match, without a look-up. A row found becomes the process-wide user (its
-// key and names); an exact match also sets his rights: "MANAGER" with the password of his own
-// account is the supervisor, any other account an administrator (type 0) or a simple user. No
-// password compiled into the program opens an account: every password is an account's own.
+// key and names); an exact match also sets his rights: "MANAGER" of the administrator type with
+// the password of his own account is the supervisor (of the simple-user type he is a simple
+// user), any other account an administrator (type 0) or a simple user. No password compiled
+// into the program opens an account: every password is an account's own.
 // Throws db::Error.
 AccountMatch MatchAccount(db::Connection& connection, const QString& login, const QString& password);
 

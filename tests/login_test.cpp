@@ -82,8 +82,13 @@ TEST_F(Login, WhoGetsInAndWhatTheOperatorIsTold)
         // Keyed by the generator, which gave 1 to the first case's account.
         {"a year with simple users only: the supervisor's account is created", {{5, "ALI", "A1", 1, 0}}, "MANAGER", "",
          true, true, false, 2, {}},
-        {"the supervisor's account blocked and typed a simple user: still the supervisor",
-         {{3, "MANAGER", "SECRET", 1, 1}}, "MANAGER", "SECRET", true, true, false, 3, {}},
+        {"the supervisor's account blocked: still the supervisor", {{3, "MANAGER", "SECRET", 0, 1}}, "MANAGER",
+         "SECRET", true, true, false, 3, {}},
+        // Only an account of the administrator type, as it is created, is the supervisor's.
+        {"a simple user's account of the code MANAGER: a simple user", {{3, "MANAGER", "SECRET", 1, 0}}, "MANAGER",
+         "SECRET", true, false, false, 3, {}},
+        {"that account blocked: refused as a simple user", {{3, "MANAGER", "SECRET", 1, 1}}, "MANAGER", "SECRET",
+         false, false, false, 3, "DUPONT ALI : Utilisateur bloqué par l'administrateur !"},
         {"no password where the account has none", {{5, "ALI", "", 1, 0}}, "ALI", "", true, false, false, 5, {}},
         // A code: only A to Z, 0 to 9 and "_", 15 at most; anything else is refused before any
         // look-up, as a wrong code.

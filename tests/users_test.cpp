@@ -25,12 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace users;
 
 namespace {
 
 // Keys apart from those the generator hands out.
-constexpr int Ali = 11, Omar = 12;
+constexpr int Ali = 11, Omar = 12, Manager = 13;
 
 const QString DeleteQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?");
 
@@ -70,6 +72,34 @@ protected:
     QString text(const QString& column, int idUser)
     {
         return scalar(QStringLiteral("SELECT %1 FROM T_USERS WHERE ID_USER=%2").arg(column).arg(idUser)).toString();
+    }
+    // Every account and its access rows as the connection sees them, written or not yet committed.
+    QStringList accounts()
+    {
+        db::Query q(DM->MAIN_DB);
+        q.setSql(QStringLiteral("SELECT U.*, (SELECT COUNT(*) FROM T_SECUR S WHERE S.ID_USER=U.ID_USER) AS RIGHTS "
+                                "FROM T_USERS U ORDER BY U.ID_USER"));
+        q.open();
+        QStringList rows;
+        for (; !q.eof(); q.next()) {
+            QStringList row;
+            for (const char* column : {"ID_USER", "USER_ID", "PW", "TYPE_USER", "IS_BLOQUED", "NOM", "RIGHTS"})
+                row << q.field(QLatin1String(column)).asString().trimmed();
+            rows << row.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    // The supervisor's account beside the others, with an access row, and an administrator at
+    // work in the account windows.
+    void logInAdministratorBesideTheSupervisor()
+    {
+        addUser(Manager, QStringLiteral("MANAGER"), QStringLiteral("ADMIN"), QStringLiteral("ADMPW"), 0);
+        addRight(Manager, QStringLiteral("MNCANTINE"));
+        ASSERT_TRUE(DM->CommitWork());
+        global::CurrentLogin = QStringLiteral("OMAR");
+        global::CurrentUserId = Omar;
+        global::IsSupervisor = false;
+        global::IsAdmin = true;
     }
 };
 
@@ -377,6 +407,141 @@ TEST_F(UsersTest, AStoredPasswordIsNeverShownAndStaysUnlessANewOneIsTyped)
     EXPECT_EQ(record.edPW->placeholderText(), QString());
 }
 
+// An administrator cannot take the supervisor's account over: whatever he does in the windows,
+// the account keeps its code, password, type and block, stays, and lends its code to nobody.
+TEST_F(UsersTest, TheSupervisorsAccountIsOutOfAnAdministratorsReachInTheWindows)
+{
+    logInAdministratorBesideTheSupervisor();
+    const QStringList before = accounts();
+    const auto edit = [](TfrmUsers& record, int id, const std::function<void()>& change) {
+        record.IdUser = id;
+        record.show();
+        record.editRecord();
+        change();
+        record.saveRecord();
+    };
+    const auto create = [](TfrmUsers& record, const char* code) {
+        record.show();
+        record.newRecord();
+        record.edNom->setText(QStringLiteral("INTRUS"));
+        record.edUser->setText(QLatin1String(code));
+        record.edPW->setText(QStringLiteral("PRIS"));
+        record.cmbTypeUser->setCurrentIndex(0);
+        record.saveRecord();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(TfrmUsers&)> does;
+    };
+    const Case cases[] = {
+        {"a new password", [&](TfrmUsers& r) { edit(r, Manager, [&] { r.edPW->setText(QStringLiteral("PRIS")); }); }},
+        {"an empty password typed",
+         [&](TfrmUsers& r) {
+             edit(r, Manager, [&] {
+                 r.edPW->setText(QStringLiteral("A"));
+                 r.edPW->clear();
+             });
+         }},
+        {"renamed", [&](TfrmUsers& r) { edit(r, Manager, [&] { r.edUser->setText(QStringLiteral("CHEF")); }); }},
+        {"lowered", [&](TfrmUsers& r) { edit(r, Manager, [&] { r.cmbTypeUser->setCurrentIndex(1); }); }},
+        {"blocked", [&](TfrmUsers& r) { edit(r, Manager, [&] { r.chkBloqued->setChecked(true); }); }},
+        {"deleted",
+         [](TfrmUsers& r) {
+             r.IdUser = Manager;
+             r.show();
+             r.deleteRecord();
+         }},
+        {"a new account of that code", [&](TfrmUsers& r) { create(r, "MANAGER"); }},
+        {"a new account of that code in lower case", [&](TfrmUsers& r) { create(r, " manager "); }},
+        {"another account renamed to it",
+         [&](TfrmUsers& r) { edit(r, Ali, [&] { r.edUser->setText(QStringLiteral("manager")); }); }},
+    };
+    folder->answer = mrYes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder->messages.clear();
+        TfrmUsers record;
+        c.does(record);
+        EXPECT_EQ(folder->texts(), QStringList{DeniedText});
+        EXPECT_EQ(accounts(), before);
+    }
+
+    folder->messages.clear();
+    TfrmListUsers list;
+    list.show();
+    ASSERT_EQ(list.currentKey(), Manager); // ADMIN comes first
+    list.action(QStringLiteral("actDelete"))->trigger();
+    EXPECT_EQ(folder->texts(), QStringList{DeniedText}) << "refused without a question";
+    EXPECT_EQ(accounts(), before);
+    EXPECT_EQ(list.rowCount(), 3);
+
+    // Its names stay his to change; the rest is not offered.
+    TfrmUsers record;
+    record.IdUser = Manager;
+    record.show();
+    record.editRecord();
+    for (const QWidget* field : std::initializer_list<const QWidget*>{record.edUser, record.edPW, record.cmbTypeUser, record.chkBloqued})
+        EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
+    EXPECT_TRUE(record.edNom->isEnabled());
+    record.edPrenom->setText(QStringLiteral("CHEF"));
+    ASSERT_TRUE(record.saveRecord());
+    EXPECT_EQ(text(QStringLiteral("PRENOM"), Manager).trimmed(), QStringLiteral("CHEF"));
+    EXPECT_EQ(text(QStringLiteral("PW"), Manager).trimmed(), QStringLiteral("ADMPW"));
+    // Another account shown afterwards has all its editors again.
+    record.newRecord();
+    EXPECT_TRUE(record.edPW->isEnabled());
+}
+
+// The writes themselves refuse, whoever calls them: the supervisor as much as an administrator,
+// and after the account was removed from the database by other means.
+TEST_F(UsersTest, TheAccountWritesRefuseToTouchTheSupervisorsAccount)
+{
+    logInAdministratorBesideTheSupervisor();
+    global::IsSupervisor = true;
+    const UserRecord manager{Manager, QStringLiteral("ADMIN"), QStringLiteral("X"), QStringLiteral("MANAGER"), {}, 0, false};
+    const auto changed = [&](const std::function<void(UserRecord&)>& change) {
+        UserRecord r = manager;
+        change(r);
+        return r;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"its password", [&] { UpdateUser(DM->MAIN_DB, changed([](UserRecord& r) { r.pw = QStringLiteral("ADMPW"); })); }},
+        {"its code", [&] { UpdateUser(DM->MAIN_DB, changed([](UserRecord& r) { r.userId = QStringLiteral("CHEF"); })); }},
+        {"its type", [&] { UpdateUser(DM->MAIN_DB, changed([](UserRecord& r) { r.typeUser = 1; })); }},
+        {"its block", [&] { UpdateUser(DM->MAIN_DB, changed([](UserRecord& r) { r.bloqued = true; })); }},
+        {"its deletion", [] { UserDeletion().run(Manager); }},
+        {"its code to a new account",
+         [] { InsertUser(DM->MAIN_DB, {40, QStringLiteral("INTRUS"), {}, QStringLiteral("manager"), QStringLiteral("P"), 0, false}); }},
+        {"its code to another account",
+         [] { UpdateUser(DM->MAIN_DB, {Ali, QStringLiteral("BENALI"), {}, QStringLiteral("MANAGER"), {}, 1, false}); }},
+    };
+    folder->answer = mrYes;
+    const QStringList before = accounts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder->messages.clear();
+        EXPECT_FALSE(RunAction(c.write));
+        EXPECT_EQ(folder->texts(), QStringList{DeniedText});
+        EXPECT_EQ(accounts(), before);
+    }
+
+    // Gone: nobody takes its code either.
+    exec(QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=%1").arg(Manager));
+    ASSERT_TRUE(DM->CommitWork());
+    UserRecord intruder{-1, QStringLiteral("INTRUS"), {}, QStringLiteral("manager"), QStringLiteral("P"), 0, false};
+    EXPECT_EQ(NormaliseUser(DM->MAIN_DB, intruder, QLatin1Char('I')), UserCheck::SupervisorAccount);
+    folder->messages.clear();
+    EXPECT_FALSE(RunAction([&] { InsertUser(DM->MAIN_DB, {40, QStringLiteral("INTRUS"), {}, QStringLiteral("MANAGER"), {}, 0, false}); }));
+    EXPECT_EQ(folder->texts(), QStringList{DeniedText});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_USERS WHERE USER_ID='MANAGER'")).toInt(), 0);
+}
+
 class PasswordChangeTest : public UsersTest
 {
 protected:
@@ -428,7 +593,6 @@ TEST_F(PasswordChangeTest, TheSamePasswordWritesNothingAndAnEmptyOneIsWritten)
 
 TEST_F(PasswordChangeTest, TheSupervisorChangesHisOwnAccountsPasswordAndNoBuiltInOneIsTaken)
 {
-    constexpr int Manager = 13;
     addUser(Manager, QStringLiteral("MANAGER"), QStringLiteral("ADMIN"), QStringLiteral("ADMPW"), 0);
     ASSERT_TRUE(DM->CommitWork());
     // The supervisor after a simple user in the same run: CurrentUserId still names that user.
