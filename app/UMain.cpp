@@ -301,10 +301,10 @@ void TfrmMain::buildKeys()
     // Consumed: F10 does not reach the menu bar.
     key(Qt::Key_F8, [] {});
     key(Qt::Key_F10, [] {});
-    // The SQL console gives free statements on the whole database: the supervisor's and the
-    // administrators' only, even by this key.
+    // The SQL console gives free statements on the whole database, the supervisor's account
+    // included: the supervisor's only, even by this key.
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
-        if (global::IsSupervisor || global::IsAdmin)
+        if (global::IsSupervisor)
             MenuItem(QStringLiteral("mnSQL"))->trigger();
     });
 }

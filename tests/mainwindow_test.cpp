@@ -97,7 +97,7 @@ TEST(MainWindow, MenusAndToolButtonsForEachOperator)
         {"the supervisor", "MANAGER", "M", without(all, {"mnConnexion", "mnBC_G_R"}),
          without(allButtons, {"btnConnect"}), 1},
         {"an administrator", "BOSS", "B", without(all, {"mnConnexion", "mnBC_G_R", "mnSQL", "mnSuperPW"}),
-         without(allButtons, {"btnConnect"}), 1},
+         without(allButtons, {"btnConnect"}), 0},
         {"a simple user after them", "ALI", "A1", without(all, {"mnConnexion", "mnBC_G_R", "mnSQL", "mnSuperPW"}),
          without(allButtons, {"btnConnect"}), 0},
     };
