@@ -292,7 +292,21 @@ void TfrmPreview::cmbZoomChange(int index)
         QRPreview->fitPageWidth();
 }
 
+// The print dialog, the questions it asks (replacing an existing file) and a print error run
+// event loops of their own, in which the operator or a screen reader can still close this
+// window: it then closes once they have ended, never under them.
 void TfrmPreview::PrintClick()
+{
+    if (printing_)
+        return;
+    printing_ = true;
+    RunPrintDialog();
+    printing_ = false;
+    if (std::exchange(closeAfterPrint_, false))
+        close();
+}
+
+void TfrmPreview::RunPrintDialog()
 {
     const int count = pages_ ? pages_->pageCount() : 0;
     QPrinter printer(QPrinter::HighResolution);
@@ -324,6 +338,11 @@ void TfrmPreview::PrintClick()
 
 void TfrmPreview::closeEvent(QCloseEvent* event)
 {
+    if (printing_) {
+        closeAfterPrint_ = true;
+        event->ignore();
+        return;
+    }
     if (pages_) {
         disconnect(pages_, nullptr, this, nullptr);
         QRPreview->setPages(nullptr);

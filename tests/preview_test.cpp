@@ -5,16 +5,21 @@
 #include "platform/IniFile.h"
 #include "report/PageView.h"
 #include "report/Report.h"
+#include "support/ModalSteps.h"
 #include "support/PdfText.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -405,4 +410,52 @@ TEST_F(Preview, AnErrorWhilePrintingIsShownAndThePreviewerStays)
     EXPECT_EQ(shown[0].kind, MsgKind::Error);
     EXPECT_TRUE(frm->isVisible());
     EXPECT_EQ(frm->QRPreview->pages()->pageCount(), 3);
+}
+
+// Qt's print dialog asks before it replaces an existing file. A screen reader can still press
+// "Quitter cette fenêtre" meanwhile: the previewer waits for the dialog, then closes, and the
+// program goes on. Whether the operator lets the file be replaced decides whether it prints.
+TEST_F(Preview, ClosingWhileThePrintDialogAsksToReplaceAFileClosesThePreviewerAfterTheDialog)
+{
+    const StandardDialogsAnswered answeredHere;
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace);
+        PagedReport paged(2);
+        open(paged);
+        const QString pdf = dir.filePath(replace ? "replaced.pdf" : "kept.pdf");
+        {
+            QFile existing(pdf);
+            ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+            existing.write("older printout");
+        }
+        bool asked = false;
+        bool openWhileAsked = false;
+        WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
+            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_TRUE(printers && fileName);
+            printers->setCurrentIndex(printers->count() - 1);
+            fileName->setText(pdf);
+            WhenModalShows<QMessageBox>([&](QMessageBox& question) {
+                asked = true;
+                QAccessibleInterface* close = QAccessible::queryAccessibleInterface(frm->btnClose);
+                close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                QApplication::processEvents();
+                openWhileAsked = frm && frm->isVisible();
+                question.button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        click(frm->Print);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(openWhileAsked);
+        QApplication::processEvents();
+        EXPECT_TRUE(frm.isNull()) << "the previewer stays open";
+        EXPECT_EQ(paged.runs, replace ? 2 : 1);
+        EXPECT_EQ(PdfPageCount(pdf), replace ? 2 : 0);
+    }
 }
