@@ -4,14 +4,17 @@
 #include "platform/IniFile.h"
 #include "report/PageView.h"
 #include "report/PreparedReport.h"
+#include "report/PrintoutFile.h"
 #include "report/Report.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
@@ -52,6 +55,19 @@ QToolButton* toolButton(QWidget* parent, const QIcon& icon, const QString& hint)
 QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint)
 {
     return toolButton(parent, parent->style()->standardIcon(icon), hint);
+}
+
+// Qt proposes one file for every printout printed to a PDF file ("print.pdf"), which the next
+// printout would replace: each is proposed under a name of its own, in the folder Qt proposes.
+void proposeFileName(QPrintDialog& dialog, const QString& title)
+{
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!fileName)
+        return;
+    const QString proposed = fileName->text();
+    const qsizetype slash = proposed.lastIndexOf(u'/');
+    const QString folder = slash >= 0 ? proposed.left(slash + 1) : QDir::homePath() + u'/';
+    fileName->setText(folder + report::PrintoutFileName(title, QDateTime::currentDateTime()));
 }
 
 QSpinBox* spinBox(QWidget* parent, const QString& caption, const QString& hint, QHBoxLayout* row)
@@ -292,7 +308,21 @@ void TfrmPreview::cmbZoomChange(int index)
         QRPreview->fitPageWidth();
 }
 
+// The print dialog, the questions it asks (replacing an existing file) and a print error run
+// event loops of their own, in which the operator or a screen reader can still close this
+// window: it then closes once they have ended, never under them.
 void TfrmPreview::PrintClick()
+{
+    if (printing_)
+        return;
+    printing_ = true;
+    RunPrintDialog();
+    printing_ = false;
+    if (std::exchange(closeAfterPrint_, false))
+        close();
+}
+
+void TfrmPreview::RunPrintDialog()
 {
     const int count = pages_ ? pages_->pageCount() : 0;
     QPrinter printer(QPrinter::HighResolution);
@@ -302,6 +332,7 @@ void TfrmPreview::PrintClick()
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, count);
     dialog.setFromTo(1, count);
+    proposeFileName(dialog, pages_ ? pages_->title() : QString());
     printer.setPrintRange(QPrinter::PageRange);
     const PrintDialogRunner& runner = printDialogRunner();
     const bool confirmed = runner ? runner(dialog, printer) : dialog.exec() == QDialog::Accepted;
@@ -324,6 +355,11 @@ void TfrmPreview::PrintClick()
 
 void TfrmPreview::closeEvent(QCloseEvent* event)
 {
+    if (printing_) {
+        closeAfterPrint_ = true;
+        event->ignore();
+        return;
+    }
     if (pages_) {
         disconnect(pages_, nullptr, this, nullptr);
         QRPreview->setPages(nullptr);

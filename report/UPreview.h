@@ -76,10 +76,15 @@ private:
     void UpdateNavigation();
     void ShowPage(int number);
     void EndWaiting();
+    void RunPrintDialog();
 
     QString settingsFile_;
     report::PreparedReport* pages_ = nullptr;
     int pageMin_ = 1;
     int pageMax_ = 0;
     bool waiting_ = false;
+    // While the print dialog and the print it starts run (their own event loops included), the
+    // window must stay: a close asked meanwhile waits for them to end.
+    bool printing_ = false;
+    bool closeAfterPrint_ = false;
 };

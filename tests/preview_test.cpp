@@ -4,17 +4,25 @@
 #include "db/Connection.h"
 #include "platform/IniFile.h"
 #include "report/PageView.h"
+#include "report/PrintoutFile.h"
 #include "report/Report.h"
+#include "support/ModalSteps.h"
 #include "support/PdfText.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -306,6 +314,62 @@ TEST_F(Preview, EveryPrintoutCanBeSavedAsAPdfFile)
     EXPECT_EQ(PdfPages(pdf)[2].trimmed().toStdString(), "CONTENU 3");
 }
 
+// Each printout is proposed as a PDF file of its own, named after it and the moment of the print,
+// so that a hurried operator does not replace the last one.
+TEST_F(Preview, ThePrintDialogProposesAFileNamedAfterThePrintoutAndTheMoment)
+{
+    PagedReport paged(1);
+    paged.rpt.setTitle("Listing des B.C - Global");
+    open(paged);
+    QString proposed;
+    TfrmPreview::SetPrintDialogRunner([&](QPrintDialog& dialog, QPrinter&) {
+        if (auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            proposed = fileName->text();
+        return false;
+    });
+    const QDateTime before = QDateTime::currentDateTime();
+    click(frm->Print);
+    const QDateTime after = QDateTime::currentDateTime();
+    const QFileInfo file(proposed);
+    EXPECT_TRUE(file.absolutePath().startsWith(QDir::homePath())) << proposed.toStdString();
+    EXPECT_TRUE(file.fileName() == report::PrintoutFileName("Listing des B.C - Global", before)
+                || file.fileName() == report::PrintoutFileName("Listing des B.C - Global", after))
+        << proposed.toStdString();
+}
+
+TEST(PrintoutFileName, TheTitleMadeFitForAFileNameThenTheDateAndTime)
+{
+    const QDateTime when(QDate(2026, 12, 13), QTime(14, 5, 59));
+    struct Case
+    {
+        QString title;
+        QString name;
+    };
+    const Case cases[] = {
+        {"Listing des articles", "Listing des articles 2026-12-13 14h05.pdf"},
+        {"Listing des produits par Quartier ", "Listing des produits par Quartier 2026-12-13 14h05.pdf"},
+        {"Etat du 01/12/2026", "Etat du 01-12-2026 2026-12-13 14h05.pdf"},
+        {"a\\b:c*d?e\"f<g>h|i", "a-b-c-d-e-f-g-h-i 2026-12-13 14h05.pdf"},
+        {"Bon de\tCommande\n  n° 12", "Bon de Commande n° 12 2026-12-13 14h05.pdf"},
+        {"B.C - Détenus \u0627\u0644\u0627\u0633\u0645", "B.C - Détenus \u0627\u0644\u0627\u0633\u0645 2026-12-13 14h05.pdf"},
+        {"..\x01" "caché", "-caché 2026-12-13 14h05.pdf"},
+        {"", "Impression 2026-12-13 14h05.pdf"},
+        {" / ", "- 2026-12-13 14h05.pdf"},
+        {" .. ", "Impression 2026-12-13 14h05.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(report::PrintoutFileName(c.title, when).toStdString(), c.name.toStdString()) << c.title.toStdString();
+
+    // A long title is cut so that the name stays within a file system's 255 bytes, never
+    // inside a character.
+    const QString longName = report::PrintoutFileName(QString(150, QChar(0x00E9)) + QString::fromUtf8("😀😀😀"), when);
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_TRUE(longName.startsWith(QString(100, QChar(0x00E9)) + " 2026")) << longName.toStdString();
+    const QString emojis = report::PrintoutFileName(QString(3, QChar(0x00E9)) + QString::fromUtf8("😀").repeated(60), when);
+    EXPECT_LE(emojis.toUtf8().size(), 255);
+    EXPECT_TRUE(emojis.endsWith(QString::fromUtf8("😀 2026-12-13 14h05.pdf"))) << emojis.toStdString();
+}
+
 // Screen readers, and tests, find the tool buttons by name: each is named by its hint. The print
 // button shows a printer, not the save button's floppy disk.
 TEST_F(Preview, TheToolButtonsAreNamedByTheirHintsAndPrintShowsAPrinter)
@@ -405,4 +469,52 @@ TEST_F(Preview, AnErrorWhilePrintingIsShownAndThePreviewerStays)
     EXPECT_EQ(shown[0].kind, MsgKind::Error);
     EXPECT_TRUE(frm->isVisible());
     EXPECT_EQ(frm->QRPreview->pages()->pageCount(), 3);
+}
+
+// Qt's print dialog asks before it replaces an existing file. A screen reader can still press
+// "Quitter cette fenêtre" meanwhile: the previewer waits for the dialog, then closes, and the
+// program goes on. Whether the operator lets the file be replaced decides whether it prints.
+TEST_F(Preview, ClosingWhileThePrintDialogAsksToReplaceAFileClosesThePreviewerAfterTheDialog)
+{
+    const StandardDialogsAnswered answeredHere;
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace);
+        PagedReport paged(2);
+        open(paged);
+        const QString pdf = dir.filePath(replace ? "replaced.pdf" : "kept.pdf");
+        {
+            QFile existing(pdf);
+            ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+            existing.write("older printout");
+        }
+        bool asked = false;
+        bool openWhileAsked = false;
+        WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
+            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_TRUE(printers && fileName);
+            printers->setCurrentIndex(printers->count() - 1);
+            fileName->setText(pdf);
+            WhenModalShows<QMessageBox>([&](QMessageBox& question) {
+                asked = true;
+                QAccessibleInterface* close = QAccessible::queryAccessibleInterface(frm->btnClose);
+                close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                QApplication::processEvents();
+                openWhileAsked = frm && frm->isVisible();
+                question.button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        click(frm->Print);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(openWhileAsked);
+        QApplication::processEvents();
+        EXPECT_TRUE(frm.isNull()) << "the previewer stays open";
+        EXPECT_EQ(paged.runs, replace ? 2 : 1);
+        EXPECT_EQ(PdfPageCount(pdf), replace ? 2 : 0);
+    }
 }

@@ -11,6 +11,18 @@
 
 #include <functional>
 
+// Qt's standard dialogs (the pickers, the input box, the print dialog and its questions) fail a
+// test that opens them modally. While one of these lives, the test answers them itself with
+// WhenModalShows and they may open.
+class StandardDialogsAnswered
+{
+public:
+    StandardDialogsAnswered();
+    ~StandardDialogsAnswered();
+    StandardDialogsAnswered(const StandardDialogsAnswered&) = delete;
+    StandardDialogsAnswered& operator=(const StandardDialogsAnswered&) = delete;
+};
+
 template <class T>
 void WhenModalShows(std::function<void(T&)> steps, int tries = 1000)
 {

@@ -1,4 +1,5 @@
 #include "core/global.h"
+#include "support/ModalSteps.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,6 +12,8 @@
 #include <csignal>
 
 namespace {
+
+bool standardDialogsAnswered = false;
 
 // A test program stopped from outside (a time limit, a cancelled CI job) ends at once. Left
 // alone, the Firebird client takes SIGTERM for itself: it shuts its engine down and lets the
@@ -30,7 +33,7 @@ class StandardDialogGuard : public QObject
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show)
+        if (event->type() != QEvent::Show || standardDialogsAnswered)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog && dialog->isModal()
@@ -44,6 +47,16 @@ protected:
 };
 
 } // namespace
+
+StandardDialogsAnswered::StandardDialogsAnswered()
+{
+    standardDialogsAnswered = true;
+}
+
+StandardDialogsAnswered::~StandardDialogsAnswered()
+{
+    standardDialogsAnswered = false;
+}
 
 // The QApplication keeps a reference to argc: both must outlive every test. The controls see
 // the program's separators and message box, as in the running program.
