@@ -34,13 +34,10 @@ qint64 fileSize(const QString& path)
     return info.exists() ? info.size() : 0;
 }
 
-// What the run appended to the log past offset.
-QByteArray logFrom(qint64 offset)
+QByteArray fileBytes(const QString& path)
 {
-    QFile log(GbakLogPath());
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(offset))
-        return {};
-    return log.readAll();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The last non-empty lines of the output.
@@ -94,41 +91,29 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound)
     return first;
 }
 
-QString GbakFolder()
-{
-    return WithTrailingSlash(global::TempDir) + QStringLiteral("Pelmora-") + platform::AccountNumber()
-           + QLatin1Char('/');
-}
-
-QString GbakScriptPath()
-{
-    return GbakFolder() + QStringLiteral("IBGBAK.SH");
-}
-
-QString GbakLogPath()
-{
-    return GbakFolder() + QStringLiteral("IBGBAK.TXT");
-}
-
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
                     const std::function<void()>& whileRunning)
 {
     QDir().mkpath(WithTrailingSlash(global::TempDir));
-    if (const QString refused = platform::MakePrivateFolder(GbakFolder()); !refused.isEmpty())
+    QString folder;
+    if (const QString refused = platform::MakeFreshPrivateFolder(global::TempDir, QStringLiteral("Pelmora-"), folder);
+        !refused.isEmpty())
         return {false, refused};
+    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+    const QString scriptPath = folder + QStringLiteral("IBGBAK.SH");
+    const QString logPath = folder + QStringLiteral("IBGBAK.TXT");
     // "exit" alone ends the script with gbak's own exit status.
     const QString script = QStringLiteral("export PATH=\"$PATH\":") + shellQuoted(global::AppDir) + QLatin1Char('\n')
                            + QStringLiteral("gbak ") + switches + QLatin1Char(' ') + shellQuoted(source)
                            + QLatin1Char(' ') + shellQuoted(target) + QLatin1Char('\n') + QStringLiteral("exit\n");
-    if (const QString failed = platform::WriteNewFile(GbakScriptPath(), script.toUtf8()); !failed.isEmpty())
+    if (const QString failed = platform::WriteNewFile(scriptPath, script.toUtf8()); !failed.isEmpty())
         return {false, failed};
 
-    const qint64 logStart = fileSize(GbakLogPath());
     const auto exitCode = platform::RunShellScript(
-        GbakScriptPath(), GbakLogPath(),
+        scriptPath, logPath,
         {{QStringLiteral("ISC_USER"), global::DbUser}, {QStringLiteral("ISC_PASSWORD"), global::DbPassword}},
         whileRunning);
-    const QByteArray output = logFrom(logStart);
+    const QByteArray output = fileBytes(logPath);
     return {exitCode == 0 && !output.contains("ERROR:"), tailOf(output)};
 }
 
