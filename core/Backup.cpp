@@ -91,6 +91,16 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound)
     return first;
 }
 
+bool MakeAutoBackupFolder(const QString& folder, const QString& databasePath)
+{
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return false;
+    // The folder of an older ring may let every account in. One that another operator's account
+    // made cannot be closed by this one: the backups' own mode still keeps others out of them.
+    platform::KeepToGroupOf(folder, databasePath);
+    return true;
+}
+
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
                     const std::function<void()>& whileRunning)
 {
@@ -149,13 +159,12 @@ std::filesystem::path fsPath(const QString& path)
     return QFile::encodeName(path).constData();
 }
 
-// gbak writes into the work file beside the target, made afresh; the outcome fails when gbak
-// failed or left nothing there.
+// gbak writes into the work file beside the target; the outcome fails when gbak failed or left
+// nothing there.
 GbakOutcome runIntoWorkFile(const QString& source, const QString& target, const QString& switches,
                             const std::function<void()>& whileRunning)
 {
     const QString work = WorkFile(target);
-    QFile::remove(work);
     GbakOutcome outcome = RunGbak(source, work, switches, whileRunning);
     if (outcome.succeeded && fileSize(work) == 0)
         outcome.succeeded = false;
@@ -215,7 +224,13 @@ void setAsideLeftover(const QString& previous, const QString& databasePath)
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning)
 {
+    // gbak writes over a file made here for this account alone: the backup is open to nobody else
+    // while it is written, whatever the umask, and a link planted at its name is not followed.
+    if (const QString failed = platform::WriteNewFile(WorkFile(file), {}); !failed.isEmpty())
+        return {false, failed};
     GbakOutcome outcome = runIntoWorkFile(databasePath, file, QStringLiteral(" -b"), whileRunning);
+    if (outcome.succeeded)
+        failWith(outcome, platform::KeepToGroupOf(WorkFile(file), databasePath));
     if (outcome.succeeded) {
         std::error_code error;
         std::filesystem::rename(fsPath(WorkFile(file)), fsPath(file), error);
@@ -231,6 +246,7 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     const QString work = WorkFile(databasePath);
     const QString previous = PreviousFile(databasePath);
     setAsideLeftover(previous, databasePath);
+    QFile::remove(work);
     // The old year that cannot be put back is kept: it is its only copy.
     bool keepPrevious = false;
     const auto cleanUp = qScopeGuard([&] {

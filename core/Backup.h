@@ -9,6 +9,9 @@
 // program to run, or a link for it to write through. The administrator's account reaches gbak
 // only through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is
 // never written to a file.
+//
+// A backup holds every detainee and every operator's password: like the year's database, it is
+// readable by the year's owner and group at most, whatever the umask.
 
 #include <QDate>
 #include <QString>
@@ -27,6 +30,10 @@ QString AutoBackupFolder(const QString& dataDir, const QDate& day);
 // "PELMORA_0", else "PELMORA_0" again; each with ".fbk" when gbak is found, else ".zip".
 // The folder thus keeps its weekday's ten latest backups.
 QString AutoBackupFileName(const QString& folder, bool gbakFound);
+// Makes the weekday's folder when it is missing, then closes it to every account but its owner
+// and the year's group (0750, or 0700 when that group may not read the year), an older ring's
+// folder included; false when it cannot be made.
+bool MakeAutoBackupFolder(const QString& folder, const QString& databasePath);
 
 struct GbakOutcome
 {
@@ -47,7 +54,8 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
 QString WorkFile(const QString& target);
 // A restore killed midway leaves its work file beside the database: the next start removes it.
 void RemoveStaleWorkFile(const QString& databasePath);
-// Backs the database up into file.
+// Backs the database up into file, which only this account and the year's group may read
+// (0640), or this account alone (0600) when that group may not read the year.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 

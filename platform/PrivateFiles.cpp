@@ -55,6 +55,29 @@ QString WriteNewFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+QString KeepToGroupOf(const QString& path, const QString& model)
+{
+    // A closing slash would have a link followed whatever the flags say.
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    const Descriptor target(::open(QFile::encodeName(bare).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!target.valid() || ::fstat(target.fd(), &info) != 0)
+        return systemError(path);
+    struct stat wanted {};
+    const bool groupReads = ::stat(QFile::encodeName(model).constData(), &wanted) == 0 && (wanted.st_mode & S_IRGRP) != 0
+                            && (info.st_gid == wanted.st_gid
+                                || ::fchown(target.fd(), static_cast<uid_t>(-1), wanted.st_gid) == 0);
+    const bool folder = S_ISDIR(info.st_mode);
+    mode_t mode = folder ? S_IRWXU : S_IRUSR | S_IWUSR;
+    if (groupReads)
+        mode |= folder ? S_IRGRP | S_IXGRP : S_IRGRP;
+    if (::fchmod(target.fd(), mode) != 0)
+        return systemError(path);
+    return {};
+}
+
 QString TakeOwnerAndMode(const QString& path, const QString& model)
 {
     struct stat wanted {};

@@ -1,8 +1,9 @@
 #pragma once
 // Files among the accounts of this machine: a folder of this account's own made afresh inside
-// one that other accounts share (the system's temporary folder), a file written afresh in it that
-// only this account may read or replace, and a file given the owner and mode of the one it
-// replaces (a server's user). Each gives the empty text when it succeeded, else why it did not.
+// one that other accounts share (the system's temporary folder), a file written afresh that only
+// this account may read or replace, a file or folder kept to the owner and group of another (the
+// year's database), and a file given the owner and mode of the one it replaces (a server's user).
+// Each gives the empty text when it succeeded, else why it did not.
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,12 @@ QString MakeFreshPrivateFolder(const QString& parent, const QString& prefix, QSt
 // Whatever stood at path is removed first; a file or link put there meanwhile makes the
 // creation fail: the write never goes through a link.
 QString WriteNewFile(const QString& path, const QByteArray& bytes);
+
+// Closes the file or folder at path to every account but its owner and the group of model: it
+// takes model's group and the mode 0640 (a folder 0750) when that group may read model, else
+// 0600 (0700), as when model cannot be read or this account cannot give it model's group. A link
+// at path is refused.
+QString KeepToGroupOf(const QString& path, const QString& model);
 
 // Gives the file at path the owner, group and permission bits of the file at model.
 QString TakeOwnerAndMode(const QString& path, const QString& model);

@@ -3,8 +3,8 @@
 // year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
 // server address, to a simple user, and while another workstation works on the year (on the
 // local server); the script never holds the password and lies in a folder made afresh that no
-// other account can turn or block; the backup offered at the close and the main menu's two
-// entries.
+// other account can turn or block; the backups are no more readable than the year, whatever the
+// umask; the backup offered at the close and the main menu's two entries.
 
 #include "app/UMain.h"
 #include "core/Backup.h"
@@ -58,6 +58,19 @@ public:
 
 private:
     QByteArray saved_;
+};
+
+// The process's file creation mask while it lives.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t saved_;
 };
 
 // gbak as the script calls it, first on the search path: it keeps a copy of the folder of the
@@ -335,6 +348,7 @@ TEST_F(BackupRestore, WithAServerAddressBothOnlySayTheyAreDoneOnTheServer)
 
 TEST_F(BackupRestore, TheAutomaticBackupsOfAWeekdayTurnInARingOfTen)
 {
+    const Umask permissive(022);
     // As at the close: the database is closed before the backup.
     dm->CloseDatabase();
     const QString weekday = global::DataDir + "Lundi/";
@@ -363,6 +377,75 @@ TEST_F(BackupRestore, TheAutomaticBackupsOfAWeekdayTurnInARingOfTen)
                                     "PELMORA__8.fbk", "PELMORA__9.fbk", "PELMORA_0.fbk", "PELMORA__1.fbk"}));
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files).size(), 10);
     EXPECT_FALSE(dm->MAIN_DB.connected());
+    // The year's group may read the year (0660): it may read its backups, and nobody else.
+    ASSERT_EQ(permissionsOf(global::DbPath), 0660u);
+    EXPECT_EQ(permissionsOf(weekday), 0750u);
+    for (const QString& name : QDir(weekday).entryList(QDir::Files))
+        EXPECT_EQ(permissionsOf(weekday + name), 0640u) << name.toStdString();
+}
+
+TEST_F(BackupRestore, AnOlderRingOpenToEveryAccountIsClosedAndGoesOnTurning)
+{
+    const Umask permissive(022);
+    dm->CloseDatabase();
+    const QString weekday = global::DataDir + "Lundi/";
+    ASSERT_TRUE(QDir().mkpath(weekday));
+    ASSERT_TRUE(QFile::setPermissions(weekday, QFileDevice::Permissions(0x7755)));
+    // A full ring whose PELMORA__5 is the first of 1 to 9 older than PELMORA_0: it is the next.
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i <= 9; ++i) {
+        const QString file = weekday + (i == 0 ? QString("PELMORA_0.fbk") : "PELMORA__" + QString::number(i) + ".fbk");
+        ASSERT_TRUE(WriteFileBytes(file, "older"));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions(0x6444)));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(base.addSecs(60 * (i < 5 ? i : i - 10)), QFileDevice::FileModificationTime));
+    }
+
+    TfrmAutoSave window(*dm);
+    ASSERT_TRUE(window.AutoBackup(Monday));
+
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(permissionsOf(weekday), 0750u);
+    EXPECT_GT(QFileInfo(weekday + "PELMORA__5.fbk").size(), 5);
+    EXPECT_EQ(permissionsOf(weekday + "PELMORA__5.fbk"), 0640u);
+    EXPECT_EQ(ReadFileBytes(weekday + "PELMORA__6.fbk"), "older");
+    EXPECT_EQ(QDir(weekday).entryList(QDir::Files).size(), 10);
+}
+
+TEST_F(BackupRestore, AManualBackupIsReadableByTheYearsOwnerAndGroupOnlyWhateverTheUmask)
+{
+    const Umask permissive(022);
+    const QString file = elsewhere.path() + "/" + ManualBackupFileName(QDate::currentDate());
+    // A group of its own for the year, which the backup takes.
+    ASSERT_EQ(::chown(QFile::encodeName(global::DbPath).constData(), static_cast<uid_t>(-1), 65534), 0);
+    struct Case
+    {
+        const char* name;
+        mode_t year, backup;
+    };
+    const Case cases[] = {
+        {"a year its group may read", 0660, 0640},
+        {"a year of its owner alone", 0600, 0600},
+    };
+    for (const auto& [name, year, backup] : cases) {
+        SCOPED_TRACE(name);
+        // An earlier backup of the day, open to every account, is replaced.
+        ASSERT_TRUE(WriteFileBytes(file, "older"));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions(0x6444)));
+        ASSERT_EQ(::chmod(QFile::encodeName(global::DbPath).constData(), year), 0);
+        folder->messages.clear();
+
+        backUpInto(elsewhere.path());
+
+        EXPECT_EQ(folder->texts(), QStringList{"Sauvegarde terminée avec succès :\r" + file});
+        EXPECT_EQ(permissionsOf(file), backup);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        if (backup & S_IRGRP) {
+            EXPECT_EQ(info.st_gid, 65534u);
+        }
+    }
 }
 
 TEST_F(BackupRestore, AWeekdayFolderThatCannotBeMadeStopsTheAutomaticBackup)
