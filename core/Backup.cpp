@@ -34,13 +34,10 @@ qint64 fileSize(const QString& path)
     return info.exists() ? info.size() : 0;
 }
 
-// What the run appended to the log past offset.
-QByteArray logFrom(qint64 offset)
+QByteArray fileBytes(const QString& path)
 {
-    QFile log(GbakLogPath());
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(offset))
-        return {};
-    return log.readAll();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The last non-empty lines of the output.
@@ -94,41 +91,39 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound)
     return first;
 }
 
-QString GbakFolder()
+bool MakeAutoBackupFolder(const QString& folder, const QString& databasePath)
 {
-    return WithTrailingSlash(global::TempDir) + QStringLiteral("Pelmora-") + platform::AccountNumber()
-           + QLatin1Char('/');
-}
-
-QString GbakScriptPath()
-{
-    return GbakFolder() + QStringLiteral("IBGBAK.SH");
-}
-
-QString GbakLogPath()
-{
-    return GbakFolder() + QStringLiteral("IBGBAK.TXT");
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return false;
+    // The folder of an older ring may let every account in. One that another operator's account
+    // made cannot be closed by this one: the backups' own mode still keeps others out of them.
+    platform::KeepToGroupOf(folder, databasePath);
+    return true;
 }
 
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
                     const std::function<void()>& whileRunning)
 {
     QDir().mkpath(WithTrailingSlash(global::TempDir));
-    if (const QString refused = platform::MakePrivateFolder(GbakFolder()); !refused.isEmpty())
+    QString folder;
+    if (const QString refused = platform::MakeFreshPrivateFolder(global::TempDir, QStringLiteral("Pelmora-"), folder);
+        !refused.isEmpty())
         return {false, refused};
+    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+    const QString scriptPath = folder + QStringLiteral("IBGBAK.SH");
+    const QString logPath = folder + QStringLiteral("IBGBAK.TXT");
     // "exit" alone ends the script with gbak's own exit status.
     const QString script = QStringLiteral("export PATH=\"$PATH\":") + shellQuoted(global::AppDir) + QLatin1Char('\n')
                            + QStringLiteral("gbak ") + switches + QLatin1Char(' ') + shellQuoted(source)
                            + QLatin1Char(' ') + shellQuoted(target) + QLatin1Char('\n') + QStringLiteral("exit\n");
-    if (const QString failed = platform::WriteNewFile(GbakScriptPath(), script.toUtf8()); !failed.isEmpty())
+    if (const QString failed = platform::WriteNewFile(scriptPath, script.toUtf8()); !failed.isEmpty())
         return {false, failed};
 
-    const qint64 logStart = fileSize(GbakLogPath());
     const auto exitCode = platform::RunShellScript(
-        GbakScriptPath(), GbakLogPath(),
+        scriptPath, logPath,
         {{QStringLiteral("ISC_USER"), global::DbUser}, {QStringLiteral("ISC_PASSWORD"), global::DbPassword}},
         whileRunning);
-    const QByteArray output = logFrom(logStart);
+    const QByteArray output = fileBytes(logPath);
     return {exitCode == 0 && !output.contains("ERROR:"), tailOf(output)};
 }
 
@@ -164,13 +159,12 @@ std::filesystem::path fsPath(const QString& path)
     return QFile::encodeName(path).constData();
 }
 
-// gbak writes into the work file beside the target, made afresh; the outcome fails when gbak
-// failed or left nothing there.
+// gbak writes into the work file beside the target; the outcome fails when gbak failed or left
+// nothing there.
 GbakOutcome runIntoWorkFile(const QString& source, const QString& target, const QString& switches,
                             const std::function<void()>& whileRunning)
 {
     const QString work = WorkFile(target);
-    QFile::remove(work);
     GbakOutcome outcome = RunGbak(source, work, switches, whileRunning);
     if (outcome.succeeded && fileSize(work) == 0)
         outcome.succeeded = false;
@@ -230,7 +224,13 @@ void setAsideLeftover(const QString& previous, const QString& databasePath)
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning)
 {
+    // gbak writes over a file made here for this account alone: the backup is open to nobody else
+    // while it is written, whatever the umask, and a link planted at its name is not followed.
+    if (const QString failed = platform::WriteNewFile(WorkFile(file), {}); !failed.isEmpty())
+        return {false, failed};
     GbakOutcome outcome = runIntoWorkFile(databasePath, file, QStringLiteral(" -b"), whileRunning);
+    if (outcome.succeeded)
+        failWith(outcome, platform::KeepToGroupOf(WorkFile(file), databasePath));
     if (outcome.succeeded) {
         std::error_code error;
         std::filesystem::rename(fsPath(WorkFile(file)), fsPath(file), error);
@@ -246,6 +246,7 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     const QString work = WorkFile(databasePath);
     const QString previous = PreviousFile(databasePath);
     setAsideLeftover(previous, databasePath);
+    QFile::remove(work);
     // The old year that cannot be put back is kept: it is its only copy.
     bool keepPrevious = false;
     const auto cleanUp = qScopeGuard([&] {

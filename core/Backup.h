@@ -3,12 +3,15 @@
 // files, the shell script that runs gbak and the reading of its result, and a restore that
 // replaces the database only once it is complete.
 //
-// The script "IBGBAK.SH" is written afresh before every run and kept; each run appends its output
-// to "IBGBAK.TXT" beside it. Both lie in this account's own folder of the temporary folder, which
-// other accounts may share: nobody else can put a script there for the program to run, or a
-// link for it to write through. The administrator's account reaches gbak only through the
-// environment of that one process (ISC_USER, ISC_PASSWORD): the password is never written to a
-// file.
+// The script "IBGBAK.SH" and its log "IBGBAK.TXT" lie in a folder made afresh for each run in
+// the temporary folder, under a name nobody can take first, that only this account may enter,
+// and that goes with them once the run is over: nobody else can put a script there for the
+// program to run, or a link for it to write through. The administrator's account reaches gbak
+// only through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is
+// never written to a file.
+//
+// A backup holds every detainee and every operator's password: like the year's database, it is
+// readable by the year's owner and group at most, whatever the umask.
 
 #include <QDate>
 #include <QString>
@@ -27,13 +30,10 @@ QString AutoBackupFolder(const QString& dataDir, const QDate& day);
 // "PELMORA_0", else "PELMORA_0" again; each with ".fbk" when gbak is found, else ".zip".
 // The folder thus keeps its weekday's ten latest backups.
 QString AutoBackupFileName(const QString& folder, bool gbakFound);
-
-// The folder of the script and its log: "Pelmora-" + this account's number in the temporary
-// folder, made with mode 0700; one that another account made, or that lets others in, is
-// refused and no script runs.
-QString GbakFolder();
-QString GbakScriptPath();
-QString GbakLogPath();
+// Makes the weekday's folder when it is missing, then closes it to every account but its owner
+// and the year's group (0750, or 0700 when that group may not read the year), an older ring's
+// folder included; false when it cannot be made.
+bool MakeAutoBackupFolder(const QString& folder, const QString& databasePath);
 
 struct GbakOutcome
 {
@@ -44,6 +44,7 @@ struct GbakOutcome
 
 // Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
 // Succeeded when the script ran, gbak's exit status is 0 and its output reports no error.
+// The folder of the script and its log is removed at the end.
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
                     const std::function<void()>& whileRunning = {});
 
@@ -53,7 +54,8 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
 QString WorkFile(const QString& target);
 // A restore killed midway leaves its work file beside the database: the next start removes it.
 void RemoveStaleWorkFile(const QString& databasePath);
-// Backs the database up into file.
+// Backs the database up into file, which only this account and the year's group may read
+// (0640), or this account alone (0600) when that group may not read the year.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 

@@ -5,8 +5,6 @@
 #include "core/USaveRestore.h"
 #include "core/global.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -29,7 +27,7 @@ TfrmAutoSave::TfrmAutoSave(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 bool TfrmAutoSave::AutoBackup(const QDate& today)
 {
     const QString folder = AutoBackupFolder(global::DataDir, today);
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (!MakeAutoBackupFolder(folder, global::DbPath)) {
         ShowMessageBox(QStringLiteral("Impossible de créer le répertoire : ") + folder + QLatin1Char('\r'),
                        MsgKind::Error, mbOK);
         return false;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -22,28 +23,16 @@ QString systemError(const QString& path)
 
 } // namespace
 
-QString AccountNumber()
+QString MakeFreshPrivateFolder(const QString& parent, const QString& prefix, QString& made)
 {
-    return QString::number(::geteuid());
-}
-
-QString MakePrivateFolder(const QString& path)
-{
-    // A closing slash would have a link followed whatever the flags say.
-    QString bare = path;
-    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
-        bare.chop(1);
-    const QByteArray name = QFile::encodeName(bare);
-    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return systemError(path);
-    // Whatever stands there is looked at through a descriptor that a link cannot give: what is
-    // checked is what is used.
-    const Descriptor folder(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
-    if (!folder.valid() || ::fstat(folder.fd(), &info) != 0 || info.st_uid != ::geteuid()
-        || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("Dossier de travail refusé (lien, autre propriétaire ou accès d'autres comptes) : ")
-               + path;
+    QString folder = parent;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    // mkdtemp draws the name and makes the folder in one step (0700), refusing any that exists.
+    QByteArray name = QFile::encodeName(folder + prefix) + "XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr)
+        return systemError(folder + prefix);
+    made = QFile::decodeName(name) + QLatin1Char('/');
     return {};
 }
 
@@ -63,6 +52,29 @@ QString WriteNewFile(const QString& path, const QByteArray& bytes)
         if (n > 0)
             written += n;
     }
+    return {};
+}
+
+QString KeepToGroupOf(const QString& path, const QString& model)
+{
+    // A closing slash would have a link followed whatever the flags say.
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    const Descriptor target(::open(QFile::encodeName(bare).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!target.valid() || ::fstat(target.fd(), &info) != 0)
+        return systemError(path);
+    struct stat wanted {};
+    const bool groupReads = ::stat(QFile::encodeName(model).constData(), &wanted) == 0 && (wanted.st_mode & S_IRGRP) != 0
+                            && (info.st_gid == wanted.st_gid
+                                || ::fchown(target.fd(), static_cast<uid_t>(-1), wanted.st_gid) == 0);
+    const bool folder = S_ISDIR(info.st_mode);
+    mode_t mode = folder ? S_IRWXU : S_IRUSR | S_IWUSR;
+    if (groupReads)
+        mode |= folder ? S_IRGRP | S_IXGRP : S_IRGRP;
+    if (::fchmod(target.fd(), mode) != 0)
+        return systemError(path);
     return {};
 }
 

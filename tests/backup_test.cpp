@@ -2,8 +2,9 @@
 // a change and a restore give the year back as it was; a damaged backup is refused and the
 // year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
 // server address, to a simple user, and while another workstation works on the year (on the
-// local server); the script never holds the password and lies in a folder no other account
-// can turn; the backup offered at the close and the main menu's two entries.
+// local server); the script never holds the password and lies in a folder made afresh that no
+// other account can turn or block; the backups are no more readable than the year, whatever the
+// umask; the backup offered at the close and the main menu's two entries.
 
 #include "app/UMain.h"
 #include "core/Backup.h"
@@ -57,6 +58,51 @@ public:
 
 private:
     QByteArray saved_;
+};
+
+// The process's file creation mask while it lives.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+// gbak as the script calls it, first on the search path: it keeps a copy of the folder of the
+// script that runs it, as that folder stands while gbak works, and that folder's path, then
+// hands over to the real gbak.
+class WatchedGbak
+{
+public:
+    WatchedGbak()
+    {
+        const QString gbak = QStandardPaths::findExecutable("gbak");
+        EXPECT_FALSE(gbak.isEmpty());
+        const QByteArray dir = QFile::encodeName(dir_.path());
+        EXPECT_TRUE(WriteFileBytes(dir_.path() + "/gbak",
+                                   "#!/bin/sh\n"
+                                   "script=$(tr '\\0' '\\n' < /proc/$PPID/cmdline | sed -n 2p)\n"
+                                   "dirname \"$script\" > '" + dir + "/folder'\n"
+                                   "rm -rf '" + dir + "/copy'\n"
+                                   "cp -a \"$(dirname \"$script\")\" '" + dir + "/copy'\n"
+                                   "exec '" + QFile::encodeName(gbak) + "' \"$@\"\n"));
+        EXPECT_TRUE(QFile::setPermissions(dir_.path() + "/gbak", QFile::ReadOwner | QFile::ExeOwner));
+        path_ = std::make_unique<SearchPath>(dir_.path() + ":" + qgetenv("PATH"));
+    }
+
+    // The work folder of the last run, with its closing slash.
+    QString folder() const { return QString::fromUtf8(ReadFileBytes(dir_.path() + "/folder")).trimmed() + "/"; }
+    // The copy of a file of that folder ("" for the folder itself).
+    QString copy(const QString& name) const { return dir_.path() + "/copy/" + name; }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<SearchPath> path_;
 };
 
 mode_t permissionsOf(const QString& path)
@@ -148,7 +194,14 @@ TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndR
     // A folder name the shell must take as it stands.
     const QString target = elsewhere.path() + "/Sauv l'an $HOME";
     ASSERT_TRUE(QDir().mkpath(target));
-    backUpInto(target);
+    {
+        const WatchedGbak watched;
+        backUpInto(target);
+        // The password reaches gbak through its environment only.
+        const QByteArray script = ReadFileBytes(watched.copy("IBGBAK.SH"));
+        EXPECT_TRUE(script.contains(("gbak  -b '" + global::DbPath + "' '").toUtf8())) << script.toStdString();
+        EXPECT_FALSE(script.contains("tarnquill"));
+    }
 
     const QString file = target + "/" + ManualBackupFileName(QDate::currentDate());
     ASSERT_TRUE(QFileInfo(file).size() > 0) << folder->texts().join('\n').toStdString();
@@ -157,12 +210,6 @@ TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndR
     EXPECT_EQ(asked[0].caption, "Choisir l'endroit où sauvegarder.");
     EXPECT_EQ(folder->texts(), QStringList{"Sauvegarde terminée avec succès :\r" + file});
     EXPECT_TRUE(connected());
-
-    // The password reaches gbak through its environment only.
-    const QByteArray script = ReadFileBytes(GbakScriptPath());
-    EXPECT_TRUE(script.contains(("gbak  -b '" + global::DbPath + "' '").toUtf8())) << script.toStdString();
-    EXPECT_FALSE(script.contains("tarnquill"));
-    EXPECT_FALSE(ReadFileBytes(GbakLogPath()).contains("tarnquill"));
 
     exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
     addFamily(3, "TABAC");
@@ -184,9 +231,8 @@ TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndR
     EXPECT_EQ(asked[0].kind, FileDialogKind::OpenFile);
     EXPECT_EQ(asked[0].filter, "Fichiers Backup FB (*.fbk);;Tous (*)");
     EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
-    EXPECT_FALSE(ReadFileBytes(GbakScriptPath()).contains("tarnquill"));
-    // Each run appends to the log: the backup's run is still there before the restore's.
-    EXPECT_TRUE(ReadFileBytes(GbakLogPath()).contains("gbak:finishing, closing, and going home"));
+    // Each run's folder, with its script and log, is gone with it.
+    EXPECT_TRUE(QDir(global::TempDir).isEmpty()) << QDir(global::TempDir).entryList().join(' ').toStdString();
 }
 
 TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas)
@@ -296,12 +342,13 @@ TEST_F(BackupRestore, WithAServerAddressBothOnlySayTheyAreDoneOnTheServer)
 
     EXPECT_EQ(folder->texts(), (QStringList{SaveRefusal, RestoreRefusal}));
     EXPECT_TRUE(asked.empty());
-    EXPECT_FALSE(QFile::exists(GbakScriptPath()));
+    EXPECT_TRUE(QDir(global::TempDir).isEmpty()) << "no script was written";
     EXPECT_TRUE(connected());
 }
 
 TEST_F(BackupRestore, TheAutomaticBackupsOfAWeekdayTurnInARingOfTen)
 {
+    const Umask permissive(022);
     // As at the close: the database is closed before the backup.
     dm->CloseDatabase();
     const QString weekday = global::DataDir + "Lundi/";
@@ -330,6 +377,75 @@ TEST_F(BackupRestore, TheAutomaticBackupsOfAWeekdayTurnInARingOfTen)
                                     "PELMORA__8.fbk", "PELMORA__9.fbk", "PELMORA_0.fbk", "PELMORA__1.fbk"}));
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files).size(), 10);
     EXPECT_FALSE(dm->MAIN_DB.connected());
+    // The year's group may read the year (0660): it may read its backups, and nobody else.
+    ASSERT_EQ(permissionsOf(global::DbPath), 0660u);
+    EXPECT_EQ(permissionsOf(weekday), 0750u);
+    for (const QString& name : QDir(weekday).entryList(QDir::Files))
+        EXPECT_EQ(permissionsOf(weekday + name), 0640u) << name.toStdString();
+}
+
+TEST_F(BackupRestore, AnOlderRingOpenToEveryAccountIsClosedAndGoesOnTurning)
+{
+    const Umask permissive(022);
+    dm->CloseDatabase();
+    const QString weekday = global::DataDir + "Lundi/";
+    ASSERT_TRUE(QDir().mkpath(weekday));
+    ASSERT_TRUE(QFile::setPermissions(weekday, QFileDevice::Permissions(0x7755)));
+    // A full ring whose PELMORA__5 is the first of 1 to 9 older than PELMORA_0: it is the next.
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i <= 9; ++i) {
+        const QString file = weekday + (i == 0 ? QString("PELMORA_0.fbk") : "PELMORA__" + QString::number(i) + ".fbk");
+        ASSERT_TRUE(WriteFileBytes(file, "older"));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions(0x6444)));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(base.addSecs(60 * (i < 5 ? i : i - 10)), QFileDevice::FileModificationTime));
+    }
+
+    TfrmAutoSave window(*dm);
+    ASSERT_TRUE(window.AutoBackup(Monday));
+
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(permissionsOf(weekday), 0750u);
+    EXPECT_GT(QFileInfo(weekday + "PELMORA__5.fbk").size(), 5);
+    EXPECT_EQ(permissionsOf(weekday + "PELMORA__5.fbk"), 0640u);
+    EXPECT_EQ(ReadFileBytes(weekday + "PELMORA__6.fbk"), "older");
+    EXPECT_EQ(QDir(weekday).entryList(QDir::Files).size(), 10);
+}
+
+TEST_F(BackupRestore, AManualBackupIsReadableByTheYearsOwnerAndGroupOnlyWhateverTheUmask)
+{
+    const Umask permissive(022);
+    const QString file = elsewhere.path() + "/" + ManualBackupFileName(QDate::currentDate());
+    // A group of its own for the year, which the backup takes.
+    ASSERT_EQ(::chown(QFile::encodeName(global::DbPath).constData(), static_cast<uid_t>(-1), 65534), 0);
+    struct Case
+    {
+        const char* name;
+        mode_t year, backup;
+    };
+    const Case cases[] = {
+        {"a year its group may read", 0660, 0640},
+        {"a year of its owner alone", 0600, 0600},
+    };
+    for (const auto& [name, year, backup] : cases) {
+        SCOPED_TRACE(name);
+        // An earlier backup of the day, open to every account, is replaced.
+        ASSERT_TRUE(WriteFileBytes(file, "older"));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions(0x6444)));
+        ASSERT_EQ(::chmod(QFile::encodeName(global::DbPath).constData(), year), 0);
+        folder->messages.clear();
+
+        backUpInto(elsewhere.path());
+
+        EXPECT_EQ(folder->texts(), QStringList{"Sauvegarde terminée avec succès :\r" + file});
+        EXPECT_EQ(permissionsOf(file), backup);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        if (backup & S_IRGRP) {
+            EXPECT_EQ(info.st_gid, 65534u);
+        }
+    }
 }
 
 TEST_F(BackupRestore, AWeekdayFolderThatCannotBeMadeStopsTheAutomaticBackup)
@@ -344,7 +460,7 @@ TEST_F(BackupRestore, AWeekdayFolderThatCannotBeMadeStopsTheAutomaticBackup)
     ASSERT_EQ(folder->messages.size(), 1u);
     EXPECT_EQ(folder->messages[0].text, "Impossible de créer le répertoire : " + global::DataDir + "Lundi/\r");
     EXPECT_EQ(folder->messages[0].kind, MsgKind::Error);
-    EXPECT_FALSE(QFile::exists(GbakScriptPath()));
+    EXPECT_TRUE(QDir(global::TempDir).isEmpty()) << "no script was written";
 }
 
 TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
@@ -357,6 +473,7 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     const QTemporaryDir empty;
     {
         const SearchPath noGbak(empty.path());
+        EXPECT_EQ(AutoBackupFileName(weekday, GbakFound()), "PELMORA_0.zip");
         TfrmAutoSave window(*dm);
         window.AutoBackup(Monday);
     }
@@ -365,7 +482,6 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     EXPECT_EQ(folder->messages[0].text, NoTool);
     EXPECT_TRUE(folder->messages[1].text.startsWith("La sauvegarde a échoué !\r\r")) << folder->texts().join('\n').toStdString();
     EXPECT_TRUE(folder->messages[1].text.contains("gbak"));
-    EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("PELMORA_0.zip"));
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files), QStringList{"PELMORA_0.fbk"});
 }
 
@@ -409,32 +525,16 @@ TEST_F(BackupRestore, ASimpleUserMaySaveButTheRestoreIsTheSupervisorsAndTheAdmin
     }
 }
 
-TEST_F(BackupRestore, TheScriptAndItsLogLieInAFolderOfThisAccountsOwnThatNoOtherAccountCanTurn)
+TEST_F(BackupRestore, TheScriptAndItsLogLieInAFreshFolderOfTheirOwnThatNothingPlantedTurnsOrBlocks)
 {
-    // Links that another account planted in the shared temporary folder: at the names the
-    // script and its log had there, and where the script goes in the program's own folder.
+    // Links that another account planted in the shared temporary folder at the names the script
+    // and its log had there.
     const QString victim = elsewhere.path() + "/victim";
     ASSERT_TRUE(WriteFileBytes(victim, "unchanged"));
     for (const QString& name : {QString("IBGBAK.SH"), QString("IBGBAK.TXT")})
         ASSERT_TRUE(QFile::link(victim, global::TempDir + name));
-    const QString own = global::TempDir + "Pelmora-" + QString::number(::geteuid()) + "/";
-    ASSERT_TRUE(QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    ASSERT_TRUE(QFile::link(victim, own + "IBGBAK.SH"));
-
-    backUpInto(elsewhere.path());
-
-    EXPECT_EQ(folder->texts(),
-              QStringList{"Sauvegarde terminée avec succès :\r" + elsewhere.path() + "/"
-                          + ManualBackupFileName(QDate::currentDate())});
-    EXPECT_EQ(ReadFileBytes(victim), "unchanged");
-    EXPECT_EQ(GbakScriptPath(), own + "IBGBAK.SH");
-    EXPECT_EQ(GbakLogPath(), own + "IBGBAK.TXT");
-    EXPECT_FALSE(QFileInfo(GbakScriptPath()).isSymLink());
-    EXPECT_TRUE(ReadFileBytes(GbakScriptPath()).contains("gbak  -b"));
-    EXPECT_EQ(permissionsOf(GbakScriptPath()), 0600u);
-    EXPECT_EQ(permissionsOf(own), 0700u);
-
-    // A folder made for us by someone else is refused: no script is written, nothing runs.
+    // What another account may make first at the name the work folder once always had.
+    const QString oldName = global::TempDir + "Pelmora-" + QString::number(::geteuid());
     const QTemporaryDir otherFolder;
     struct Planted
     {
@@ -442,32 +542,52 @@ TEST_F(BackupRestore, TheScriptAndItsLogLieInAFolderOfThisAccountsOwnThatNoOther
         std::function<bool()> plant;
     };
     const Planted planted[] = {
+        {"a folder of this account's with a link at the script's name", [&] {
+             return QDir().mkdir(oldName, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                    && QFile::link(victim, oldName + "/IBGBAK.SH");
+         }},
         {"another account's folder", [&] {
-             return QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-                    && ::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0;
+             return QDir().mkdir(oldName, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                    && ::chown(QFile::encodeName(oldName).constData(), 65534, 65534) == 0;
          }},
         {"a folder open to every account", [&] {
-             return QDir().mkdir(own) && QFile::setPermissions(own, QFileDevice::Permissions(0x7777));
+             return QDir().mkdir(oldName) && QFile::setPermissions(oldName, QFileDevice::Permissions(0x7777));
          }},
-        {"a link to another folder", [&] { return QFile::link(otherFolder.path(), own.chopped(1)); }},
+        {"a link to another folder", [&] { return QFile::link(otherFolder.path(), oldName); }},
+        {"a file", [&] { return WriteFileBytes(oldName, "planted"); }},
     };
+    const auto removePlanted = [&] {
+        const QFileInfo info(oldName);
+        return info.isSymLink() || info.isFile() ? QFile::remove(oldName) : QDir(oldName).removeRecursively();
+    };
+    QStringList workFolders;
     for (const auto& [name, plant] : planted) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(QDir(own).removeRecursively() || QFile::remove(own.chopped(1)));
+        ASSERT_TRUE(removePlanted());
         ASSERT_TRUE(plant());
         folder->messages.clear();
 
+        const WatchedGbak watched;
         backUpInto(elsewhere.path());
 
-        ASSERT_EQ(folder->messages.size(), 1u);
-        EXPECT_EQ(folder->messages[0].text,
-                  "La sauvegarde a échoué !\r\rDossier de travail refusé (lien, autre propriétaire ou accès "
-                  "d'autres comptes) : " + own);
+        EXPECT_EQ(folder->texts(),
+                  QStringList{"Sauvegarde terminée avec succès :\r" + elsewhere.path() + "/"
+                              + ManualBackupFileName(QDate::currentDate())});
+        EXPECT_EQ(ReadFileBytes(victim), "unchanged");
         EXPECT_TRUE(QDir(otherFolder.path()).isEmpty());
-        EXPECT_TRUE(connected());
+        // The folder as gbak saw it: of this run alone, closed to others, with a script of its own.
+        const QString work = watched.folder();
+        EXPECT_TRUE(work.startsWith(global::TempDir + "Pelmora-")) << work.toStdString();
+        EXPECT_FALSE(workFolders.contains(work)) << "a name of its own for every run";
+        workFolders << work;
+        EXPECT_EQ(permissionsOf(watched.copy("")), 0700u);
+        EXPECT_FALSE(QFileInfo(watched.copy("IBGBAK.SH")).isSymLink());
+        EXPECT_EQ(permissionsOf(watched.copy("IBGBAK.SH")), 0600u);
+        EXPECT_TRUE(ReadFileBytes(watched.copy("IBGBAK.SH")).contains("gbak  -b"));
+        EXPECT_FALSE(QFileInfo::exists(work)) << "removed after the run";
+        EXPECT_TRUE(QFileInfo(oldName).exists() || QFileInfo(oldName).isSymLink()) << "what was planted is left alone";
     }
-    QFile::remove(own.chopped(1));
-    QDir(own).removeRecursively();
+    EXPECT_TRUE(removePlanted());
 }
 
 TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
