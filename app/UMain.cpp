@@ -605,7 +605,7 @@ void TfrmMain::FormCreate(const QString& programFile)
     ReadParamSettings(AppSettingsPath);
 
     DbUser = QStringLiteral("SYSDBA");
-    DbPassword = QStringLiteral("tarnquill");
+    DbPassword = ReadDbPassword(AppSettingsPath);
 
     DbFileName = YearDatabaseFileName(ExerciseYear);
     DataDir = AppDir + QStringLiteral("Data/");

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -86,6 +87,21 @@ void ReadParamSettings(const QString& settingsPath)
     global::ExerciseYear = static_cast<std::int16_t>(
         ini.ReadInteger(Param, QStringLiteral("EXER"), YearOfDate(QDate::currentDate())));
     global::CurrentLogin = ini.ReadString(Param, QStringLiteral("USERID"), QStringLiteral("MANAGER"));
+}
+
+QString ReadDbPassword(const QString& settingsPath)
+{
+    const QString password = platform::IniFile(settingsPath).ReadString(Param, QStringLiteral("DB_PASSWORD"), QString());
+    if (password.isEmpty())
+        return global::BuiltInDbPassword;
+    QFile file(settingsPath);
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if ((file.permissions() & others) && !file.setPermissions(file.permissions() & ~others))
+        ShowMessageBox("Le fichier " + settingsPath
+                           + " contient le mot de passe de la base de données et les autres comptes de cette "
+                             "machine y ont accès.\rRéservez-le à son propriétaire (chmod 600).",
+                       MsgKind::Warning, mbOK);
+    return password;
 }
 
 bool WriteParamSettings(const QString& settingsPath)

@@ -47,6 +47,11 @@ QString ExerciseYearRefusal(const QString& settingsPath);
 // The five "PARAM" keys: "DB_WORKDIR", "IP_ADR" (trimmed), "DB_PATH", "EXER" (default this
 // calendar year) and "USERID" (default "MANAGER").
 void ReadParamSettings(const QString& settingsPath);
+// The password of the program's database account: "DB_PASSWORD" of "PARAM" when the settings
+// give one (a site's own, which only the person who installs writes), else the built-in one.
+// A settings file holding it is kept from the other accounts of this machine: what they may do
+// with it is taken away, and when that cannot be done the operator is warned.
+QString ReadDbPassword(const QString& settingsPath);
 // Writes them back from the process-wide state; false when the file cannot be written.
 bool WriteParamSettings(const QString& settingsPath);
 

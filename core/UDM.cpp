@@ -26,10 +26,6 @@
 
 namespace {
 
-// Every connection of the program uses the administrator account.
-const QString AdminUser = QStringLiteral("SYSDBA");
-const QString AdminPassword = QStringLiteral("tarnquill");
-
 // The session variable that names the logged-in user of an attachment.
 const QString UserSessionVariable = QStringLiteral("PELMORA_USER");
 
@@ -337,21 +333,16 @@ void TDM::CreateDatabase(const QString& path)
         PumpMessages();
     });
 
-    const QString statement = "CREATE DATABASE " + Quoted(path) + "  USER  " + Quoted(AdminUser) + "  PASSWORD  "
-                              + Quoted(AdminPassword) + "   PAGE_SIZE 4096";
+    const QString statement = "CREATE DATABASE " + Quoted(path) + "  USER  " + Quoted(global::DbUser) + "  PASSWORD  "
+                              + Quoted(global::DbPassword) + "   PAGE_SIZE 4096";
     db::Connection::createDatabase(Protocol(), statement);
     PumpMessages();
 
-    db::Connection connection;
-    connection.setProtocol(Protocol());
-    connection.setDatabase(path);
-    connection.setUser(AdminUser);
-    connection.setPassword(AdminPassword);
-    connection.connect();
-    db::ScriptRunner(connection).run(SchemaScript());
-    connection.commit();
+    const std::unique_ptr<db::Connection> connection = ConnectWithProgramAccount(Protocol(), path);
+    db::ScriptRunner(*connection).run(SchemaScript());
+    connection->commit();
     PumpMessages();
-    connection.disconnect();
+    connection->disconnect();
 }
 
 QString TDM::BuildInsertSql(const db::Query& query, const QString& tableName, const QString& mode)
@@ -375,8 +366,6 @@ void TDM::CopyPreviousYearData(const QString& sourcePath, const QString& message
         Pause(200);
         PumpMessages();
     });
-    global::DbUser = AdminUser;
-    global::DbPassword = AdminPassword;
 
     const std::unique_ptr<db::Connection> source = ConnectWithProgramAccount(MAIN_DB.protocol(), sourcePath);
     progress = TfrmInfos::ShowProgress(message, static_cast<int>(CopyList.size()));

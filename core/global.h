@@ -47,8 +47,12 @@ inline std::int16_t ExerciseYear = 0;
 inline QString DbFileName;
 inline QString DbWorkDir, DbDataDir, DbPath;
 inline QString ServerAddress;
+// Every connection of the program uses this account. Its password is the site's own when the
+// settings file gives one (a server set up for the site); the built-in one is only that of
+// existing sites and of the embedded engine.
 inline QString DbUser = QStringLiteral("SYSDBA");
-inline QString DbPassword = QStringLiteral("tarnquill");
+inline const QString BuiltInDbPassword = QStringLiteral("tarnquill");
+inline QString DbPassword = BuiltInDbPassword;
 inline bool NetworkMode = false;
 inline bool DbConnected = false;
 inline QString VersionText;

@@ -108,6 +108,8 @@ TEST(ChangeOfYear, NewFileTakesOverTheReferenceDataOfTheOldYear)
     global::ExerciseYear = 2025; // still the year that was open
     folder.pointAt(2026);
     global::EstablishmentTitle = "NOUVEAU TITRE";
+    // A site's own password (the embedded engine takes any): the copy goes on with it.
+    global::DbPassword = "mot-de-passe-du-site";
 
     TDM dm;
     ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
@@ -135,6 +137,7 @@ TEST(ChangeOfYear, NewFileTakesOverTheReferenceDataOfTheOldYear)
     EXPECT_EQ(articles.field("P_VENTE").asMoney(), Money::fromCents(1));
     EXPECT_EQ(Scalar(dm, "SELECT DEP_MAX FROM T_QUART ROWS 1").value<Money>(), Money::fromCents(250050));
     EXPECT_EQ(Scalar(dm, "SELECT STATUT FROM FDOS").toString(), "NOUVEAU TITRE");
+    EXPECT_EQ(global::DbPassword, "mot-de-passe-du-site");
 
     // Keys go on: the shared sequence two above the old year's last key (64), the others from
     // the highest key copied.

@@ -99,6 +99,11 @@ TEST(SetupServer, AWorkstationOpensTheYearDatabaseByTheServerAddressAndASecondRu
     EXPECT_EQ(server.ReadString("PARAM", "IP_ADR", "?"), "");
     EXPECT_EQ(server.ReadString("PARAM", "DB_WORKDIR", ""), workDir + "/");
     EXPECT_TRUE(QFileInfo(workDir + "/pelmora").isExecutable());
+    // The tests' server has the program's password: it keeps it, the script says how to give it
+    // one of the site's own, and the settings need none.
+    EXPECT_TRUE(first.output.contains("setup-server --new-password")) << first.output.toStdString();
+    EXPECT_EQ(server.ReadString("PARAM", "DB_PASSWORD", ""), "");
+    EXPECT_EQ(first.line("DB_PASSWORD"), "");
 
     const QString file = workDir + "/Data/PELMORA_" + year + ".DAT";
     ASSERT_TRUE(QFileInfo::exists(file)) << first.output.toStdString();

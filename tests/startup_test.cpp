@@ -253,6 +253,68 @@ TEST_F(StartTest, AnUnattendedStartCreatesTheYearDatabaseOrTellsWhyItCannot)
     EXPECT_TRUE(shown.empty());
 }
 
+// The password of the database account comes from the settings when they give one: the local
+// server refuses a wrong one, as it would on a site whose SYSDBA keeps a password of its own,
+// and nothing is created with it; without one the built-in password still opens the server.
+TEST_F(StartTest, TheServerIsReachedWithThePasswordOfTheSettings)
+{
+    test::ensureServer();
+    ASSERT_TRUE(WriteFileBytes(program, ""));
+    QTemporaryDir work;
+    LetServerWrite(work.path());
+    ASSERT_TRUE(QDir().mkpath(work.path() + "/Data"));
+    LetServerWrite(work.path() + "/Data");
+    const QString database = work.path() + "/Data/PELMORA_" + CurrentYear + ".DAT";
+    const QByteArray networked = "[INSTALL]\nNETWORK=1\n[PARAM]\nDB_WORKDIR=" + work.path().toUtf8() + "/\n";
+    QStringList told;
+    const auto tell = [&told](const QString& text) { told << text; };
+
+    ASSERT_TRUE(WriteFileBytes(settings, networked + "DB_PASSWORD=pas-celui-du-serveur\n"));
+    EXPECT_FALSE(OpenYearDatabaseUnattended(program, tell));
+    EXPECT_EQ(global::DbPassword, "pas-celui-du-serveur");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("user name and password")) << told[0].toStdString();
+    EXPECT_FALSE(QFile::exists(database));
+
+    told.clear();
+    ASSERT_TRUE(WriteFileBytes(settings, networked + "DB_PASSWORD=" + test::DbPassword + "\n"));
+    EXPECT_TRUE(OpenYearDatabaseUnattended(program, tell)) << told.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(database));
+
+    ASSERT_TRUE(WriteFileBytes(settings, networked));
+    global::DbPassword = "pas-celui-du-serveur";
+    EXPECT_TRUE(OpenYearDatabaseUnattended(program, tell)) << told.join('\n').toStdString();
+    EXPECT_EQ(global::DbPassword, global::BuiltInDbPassword);
+}
+
+// A settings file that holds the password is taken from the other accounts at the start, and
+// the close, which writes the file again, keeps it so.
+TEST_F(StartTest, ASettingsFileThatHoldsThePasswordIsKeptFromOtherAccounts)
+{
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(WriteFileBytes(settings, "[PARAM]\nDB_PASSWORD=secret\n"));
+    ASSERT_TRUE(QFile::setPermissions(settings, open));
+    {
+        TfrmMain main(program);
+        EXPECT_EQ(global::DbPassword, "secret");
+        EXPECT_EQ(QFile::permissions(settings) & others, QFile::Permissions());
+        EXPECT_TRUE(QFile::permissions(settings) & QFile::ReadGroup) << "the owner's group keeps what it had";
+        EXPECT_TRUE(shown.empty());
+        main.show();
+        EXPECT_TRUE(main.close());
+    }
+    EXPECT_EQ(param("DB_PASSWORD"), "secret");
+    EXPECT_EQ(param("EXER"), CurrentYear);
+    EXPECT_EQ(QFile::permissions(settings) & others, QFile::Permissions());
+
+    // Without the password, the file is left as it is.
+    ASSERT_TRUE(WriteFileBytes(settings, "[PARAM]\nEXER=" + CurrentYear.toUtf8() + "\n"));
+    ASSERT_TRUE(QFile::setPermissions(settings, open));
+    TfrmMain main(program);
+    EXPECT_EQ(QFile::permissions(settings) & others, QFile::ReadOther);
+}
+
 TEST(TempFolder, TheFirstFolderThatExistsOrCanBeCreated)
 {
     QTemporaryDir dir;

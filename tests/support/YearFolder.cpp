@@ -20,7 +20,7 @@ YearFolder::YearFolder(test::Engine engine)
     NetworkMode = engine == test::Engine::Server;
     ServerAddress.clear();
     DbUser = QStringLiteral("SYSDBA");
-    DbPassword = QStringLiteral("tarnquill");
+    DbPassword = BuiltInDbPassword;
     EstablishmentTitle = QStringLiteral("ETABLISSEMENT DE REEDUCATION");
     ExerciseYear = 2026;
     CurrentUserId = 0;

@@ -1,0 +1,144 @@
+// SYSDBA's password as the server setup chooses it for a site, tried on the tests' local server
+// without changing that server's password: only the choices that keep it are made here (a new
+// random password, asked for by an option, is not). The server's record of the password
+// (SYSDBA.password) and the settings file are copies in a temporary folder.
+
+#include "platform/IniFile.h"
+#include "support/TestDatabase.h"
+#include "support/TextFiles.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScriptRun
+{
+    int exitCode = -1;
+    QString output;
+};
+
+// A routine of the scripts' Firebird library, with the program's built-in password taken as
+// builtIn and the package's folder as etc.
+ScriptRun Routine(const QString& call, const QString& etc, const QString& builtIn, const QString& argument)
+{
+    QProcess bash;
+    bash.setProcessChannelMode(QProcess::MergedChannels);
+    bash.start("bash", {"-c",
+                        "set -eu; source \"$1/scripts/firebird-common.sh\"; FB_ETC=$2; FB_PASSWORD=$3; " + call + " \"$4\"",
+                        "routine", qEnvironmentVariable("PELMORA_SOURCE_DIR"), etc, builtIn, argument});
+    ScriptRun run;
+    if (bash.waitForFinished(60000) && bash.exitStatus() == QProcess::NormalExit)
+        run.exitCode = bash.exitCode();
+    run.output = QString::fromLocal8Bit(bash.readAll());
+    return run;
+}
+
+QByteArray Record(const QString& password)
+{
+    return "# Password for firebird SYSDBA user\n#\n\nISC_USER=sysdba\nISC_PASSWORD=\"" + password.toUtf8() + "\"\n";
+}
+
+const QString Refused = "pas-celui-du-serveur";
+
+class SitePassword : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString etc = dir.path();
+    QString record = etc + "/SYSDBA.password";
+    QString settings = dir.path() + "/PELMORA.INI";
+    QByteArray installed = "[INSTALL]\nNETWORK=1\n[PARAM]\nIP_ADR=\nEXER=2026\n[CANTINE]\nMM=3\n";
+    QString server = QString::fromLatin1(test::DbPassword);
+
+    void SetUp() override
+    {
+        test::ensureServer();
+        ASSERT_TRUE(WriteFileBytes(settings, installed));
+        ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                        | QFile::ReadOther));
+    }
+
+    // Whatever a choice did, the server still takes the tests' password.
+    void TearDown() override
+    {
+        const auto connection = test::TestDatabase(test::Engine::Server).connect();
+        EXPECT_TRUE(connection->connected());
+    }
+
+    ScriptRun choose(const QString& builtIn) { return Routine("fb_site_password", etc, builtIn, settings); }
+};
+
+TEST_F(SitePassword, TheProgramsOwnPasswordStaysAndNothingIsWritten)
+{
+    ASSERT_TRUE(WriteFileBytes(record, Record(server)));
+    const ScriptRun run = choose(server);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("setup-server --new-password " + dir.path())) << run.output.toStdString();
+    EXPECT_EQ(ReadFileBytes(settings), installed);
+    EXPECT_EQ(ReadFileBytes(record), Record(server));
+}
+
+// The server kept the password it was installed with (the program's built-in one is refused):
+// it stays, the settings get it, only their owner reads them, and a second run changes nothing.
+TEST_F(SitePassword, ThePasswordTheServerWasInstalledWithStaysAndGoesIntoTheSettings)
+{
+    ASSERT_TRUE(WriteFileBytes(record, Record(server)));
+    const ScriptRun first = choose(Refused);
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    const platform::IniFile ini(settings);
+    EXPECT_EQ(ini.ReadString("PARAM", "DB_PASSWORD", ""), server);
+    EXPECT_EQ(ini.ReadString("PARAM", "EXER", ""), "2026");
+    EXPECT_EQ(ini.ReadString("CANTINE", "MM", ""), "3");
+    EXPECT_EQ(QFile::permissions(settings) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray marked = ReadFileBytes(record);
+    EXPECT_TRUE(marked.contains("ISC_PASSWORD=\"" + server.toUtf8() + "\"\n"));
+    EXPECT_TRUE(marked.startsWith("# Password for firebird SYSDBA user\n"));
+
+    const QByteArray written = ReadFileBytes(settings);
+    const QDateTime modified = QFileInfo(settings).lastModified();
+    const ScriptRun second = choose(Refused);
+    ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_EQ(ReadFileBytes(settings), written);
+    EXPECT_EQ(QFileInfo(settings).lastModified(), modified);
+    EXPECT_EQ(ReadFileBytes(record), marked);
+
+    // The tests' server script does not give a site's own password away for the built-in one.
+    // (The record holds a password the server refuses: were the script to try, it could not.)
+    ASSERT_TRUE(WriteFileBytes(record, QByteArray(marked).replace(server.toUtf8(), Refused.toUtf8())));
+    const ScriptRun tests = Routine("fb_set_password", etc, "encore-un-autre", QString());
+    EXPECT_EQ(tests.exitCode, 0);
+    EXPECT_TRUE(tests.output.contains("site's own password")) << tests.output.toStdString();
+}
+
+TEST_F(SitePassword, APasswordNoneOfTheServersStopsTheSetup)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray settings;
+        QString recorded;
+        QString builtIn;
+        QString said;
+    } cases[] = {
+        {"the settings' password is refused", "[PARAM]\nEXER=2026\nDB_PASSWORD=" + Refused.toUtf8() + "\n", server,
+         server, "the server refuses the DB_PASSWORD"},
+        {"no password known here is the server's", installed, Refused, Refused, "neither"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(settings, c.settings));
+        ASSERT_TRUE(WriteFileBytes(record, Record(c.recorded)));
+        const ScriptRun run = choose(c.builtIn);
+        EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output.toStdString();
+        EXPECT_EQ(ReadFileBytes(settings), c.settings);
+        EXPECT_EQ(ReadFileBytes(record), Record(c.recorded));
+    }
+}
+
+} // namespace
