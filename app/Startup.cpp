@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/TermSignal.h"
 #include "app/USplash.h"
 #include "controls/Gradient.h"
 #include "core/global.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
 
 std::optional<RunningProgram> StartPelmora(const QString& programFile)
 {
@@ -76,4 +78,26 @@ bool OpenYearDatabaseUnattended(const QString& programFile, const std::function<
     frmMain = nullptr;
     SetMessageResponder({});
     return opened;
+}
+
+int RunPelmora(const QString& programFile)
+{
+    const std::optional<RunningProgram> program = StartPelmora(programFile);
+    if (!program)
+        return ApplicationExitStatus();
+    int code = 0;
+    // A SIGTERM taken while starting leaves no loop to end: the main one is not begun.
+    if (!ApplicationTerminated()) {
+        program->mainWindow->show();
+        // A timed run (a smoke test) ends without the close sequence and its question.
+        if (qEnvironmentVariableIsSet("PELMORA_QUIT_AFTER_MS"))
+            QTimer::singleShot(qEnvironmentVariableIntValue("PELMORA_QUIT_AFTER_MS"), qApp,
+                               [] { QCoreApplication::exit(0); });
+        code = QApplication::exec();
+    }
+    // Once the loops are left after a SIGTERM, what the main connection still holds uncommitted
+    // is rolled back, so that the end of the program commits nothing that no action committed.
+    if (TermSignalReceived())
+        program->dataModule->RollBack();
+    return code != 0 ? code : ApplicationExitStatus();
 }

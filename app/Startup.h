@@ -20,6 +20,10 @@ struct RunningProgram
 // TfrmMain).
 std::optional<RunningProgram> StartPelmora(const QString& programFile);
 
+// The whole run at the screen: the start, the main window until the program ends. Returns the
+// exit status: not 0 when the program ends because no year's database could be opened.
+int RunPelmora(const QString& programFile);
+
 // The start with nobody at the screen, as a server's setup runs it: as far as the opening of the
 // year's database, which creates it when it is missing, then the end, with the database closed.
 // No login, no main window shown, nothing written back to the settings file. What a message box

@@ -524,7 +524,7 @@ bool TfrmMain::RunConnection()
     }
     if (DM->MAIN_DB.connected())
         return true;
-    TerminateApplication();
+    TerminateApplication(ExitStatus::NoYearOpened);
     return false;
 }
 
@@ -579,7 +579,7 @@ void TfrmMain::FormCreate(const QString& programFile)
     TempDir = FirstUsableFolder(TempFolderCandidates());
     if (TempDir.isEmpty()) {
         ShowInfo(QStringLiteral("Impossible de créer le dossier temporaire !\rPelmora va s'arrêter."));
-        TerminateApplication();
+        TerminateApplication(ExitStatus::NoYearOpened);
         return;
     }
 
@@ -599,7 +599,7 @@ void TfrmMain::FormCreate(const QString& programFile)
     // Before anything is created: the year names the database that the start creates and opens.
     if (const QString refusal = ExerciseYearRefusal(AppSettingsPath); !refusal.isEmpty()) {
         ShowMessageBox(refusal, MsgKind::Error, mbOK);
-        TerminateApplication();
+        TerminateApplication(ExitStatus::NoYearOpened);
         return;
     }
     ReadParamSettings(AppSettingsPath);
@@ -674,7 +674,9 @@ bool TfrmMain::FormClose()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (FormClose())
+    // A program ending at once (a login or a connection given up) writes no settings and asks
+    // no backup question: the settings would name a year that was never opened.
+    if (ApplicationTerminated() || FormClose())
         event->accept();
     else
         event->ignore();

@@ -75,6 +75,25 @@ DatabaseLocation ChosenDatabase(const QString& folder, const QString& address, s
     return {workDir, dataDir, address.isEmpty() ? file : address + QLatin1Char(':') + file};
 }
 
+QString TrialConnectionRefusal(const QString& protocol, const QString& path, const QString& address)
+{
+    db::Connection trial;
+    trial.setProtocol(protocol);
+    trial.setDatabase(path);
+    trial.setPassword(global::DbPassword);
+    trial.setUser(global::DbUser);
+    try {
+        const WaitCursor wait;
+        trial.connect();
+        trial.disconnect();
+    } catch (const db::Error& e) {
+        if (e.kind() == db::ErrorKind::NoAnswer)
+            return ServerNoAnswerLine(address) + QLatin1Char('\r') + cannotConnect(path) + QLatin1Char('\r') + e.text();
+        return cannotConnect(path);
+    }
+    return {};
+}
+
 TfrmConnect::TfrmConnect(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("frmConnect"));
@@ -281,22 +300,11 @@ void TfrmConnect::btnConnectClick()
 
     // The choice is tried on a connection of its own; the program's paths stay as they are
     // until OK switches over.
-    db::Connection trial;
-    trial.setProtocol(QString::fromLatin1(distant() || global::NetworkMode ? db::RemoteProtocol : db::EmbeddedProtocol));
-    trial.setDatabase(location->path);
-    trial.setPassword(global::DbPassword);
-    trial.setUser(global::DbUser);
-    bool connected = false;
-    try {
-        const WaitCursor wait;
-        trial.connect();
-        connected = true;
-        trial.disconnect();
-    } catch (const db::Error&) {
-        // The operator is told below which database could not be reached.
-    }
-    if (!connected) {
-        ShowInfo(cannotConnect(location->path));
+    const QString refusal = TrialConnectionRefusal(
+        QString::fromLatin1(distant() || global::NetworkMode ? db::RemoteProtocol : db::EmbeddedProtocol),
+        location->path, distant() ? edAdrIP->text() : QString());
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
         return;
     }
     ShowInfo(QStringLiteral("Pelmora peut se connecter à cette base de données."));

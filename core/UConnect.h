@@ -28,6 +28,11 @@ bool IsIPAddress(const QString& text);
 // machine). The same place the start-up finds from the saved work folder and year.
 DatabaseLocation ChosenDatabase(const QString& folder, const QString& address, std::int16_t year);
 
+// The test of a database on a connection of its own, with the program's account: empty when it
+// connects, else what the operator reads. A server at address (empty: this machine's) that took
+// the connection and never answered is named above the client's text.
+QString TrialConnectionRefusal(const QString& protocol, const QString& path, const QString& address);
+
 class TfrmConnect : public QDialog
 {
     Q_OBJECT

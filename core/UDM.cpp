@@ -141,6 +141,14 @@ QString ConnectionLostMessage(const QString& serverText)
            + serverText;
 }
 
+QString ServerNoAnswerLine(const QString& address)
+{
+    return QStringLiteral("Le serveur de base de données à l'adresse ")
+           + (address.isEmpty() ? QStringLiteral("localhost") : address)
+           + QStringLiteral(" ne répond pas : vérifiez IP_ADR dans ") + global::IniFileName
+           + QStringLiteral(" et que le port 3050 du serveur est ouvert.");
+}
+
 QString DatabaseErrorMessage(const db::Error& error)
 {
     switch (error.kind()) {
@@ -152,6 +160,8 @@ QString DatabaseErrorMessage(const db::Error& error)
     case db::ErrorKind::RowGone:
         return QStringLiteral("Cet élément n'existe plus : un autre poste l'a supprimé.\r"
                               "Les modifications n'ont pas été enregistrées.");
+    case db::ErrorKind::NoAnswer:
+        return ServerNoAnswerLine(global::ServerAddress) + QLatin1Char('\r') + error.text();
     case db::ErrorKind::Other:
         break;
     }
@@ -225,12 +235,13 @@ bool TDM::OpenDatabase(QString* failure)
     try {
         MAIN_DB.connect();
     } catch (const db::Error& e) {
+        const QString text = e.kind() == db::ErrorKind::NoAnswer ? DatabaseErrorMessage(e) : e.text();
         if (failure) {
-            *failure = e.text();
+            *failure = text;
             return false;
         }
-        ShowInfo(e.text() + "\r" + "Impossible de se connecter à la base de données !");
-        TerminateApplication();
+        ShowInfo(text + "\r" + "Impossible de se connecter à la base de données !");
+        TerminateApplication(ExitStatus::NoYearOpened);
         return false;
     }
     DbConnected = true;

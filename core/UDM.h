@@ -25,6 +25,9 @@ QString SqlName(const QString& name);
 // What the operator reads when the connection to the database is lost: what happened and how
 // to get it back, with the server's text below.
 QString ConnectionLostMessage(const QString& serverText);
+// The line above the client's text when the server at address (empty: this machine's) took the
+// connection and never answered: where to look.
+QString ServerNoAnswerLine(const QString& address);
 // What the operator reads for a failed statement: the server's text, below what it means when
 // another workstation is changing the same rows or the connection is lost; for a record that
 // another workstation deleted, what became of the change.

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTranslator>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -74,6 +75,12 @@ bool& terminated()
 {
     static bool flag = false;
     return flag;
+}
+
+ExitStatus& exitStatus()
+{
+    static ExitStatus status = ExitStatus::Normal;
+    return status;
 }
 
 } // namespace
@@ -597,13 +604,19 @@ void SetPauseScale(double scale)
     pauseScale() = scale;
 }
 
-void TerminateApplication()
+void TerminateApplication(ExitStatus status)
 {
     terminated() = true;
+    exitStatus() = std::max(exitStatus(), status);
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool ApplicationTerminated()
 {
     return terminated();
+}
+
+int ApplicationExitStatus()
+{
+    return static_cast<int>(exitStatus());
 }

@@ -179,7 +179,12 @@ QPrinter& SystemPrinter();
 void Pause(int milliseconds);
 void SetPauseScale(double scale);
 
+// What the program's exit status tells whoever started it (a script, a service).
+enum class ExitStatus { Normal = 0, NoYearOpened = 1 };
+
 // Ends the program: the event loop quits as soon as it runs (at once when it runs already);
 // the start-up does not enter it once this has been called.
-void TerminateApplication();
+void TerminateApplication(ExitStatus status = ExitStatus::Normal);
 bool ApplicationTerminated();
+// The status the program ends with: NoYearOpened once any end asked for it.
+int ApplicationExitStatus();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace db {
 
@@ -259,17 +260,27 @@ void Connection::connect()
     const QByteArray database = d_->database.toUtf8();
     fb::Ref<Firebird::IXpbBuilder> dpb(newDpb(d_->status));
     const bool remote = providers == RemoteProviders;
-    d_->attachment = d_->status.call([&](auto* s) {
-        dpb->insertString(s, isc_dpb_user_name, user.constData());
-        dpb->insertString(s, isc_dpb_password, password.constData());
-        dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
-        dpb->insertString(s, isc_dpb_config, providers.constData());
-        // The client's own bound on the first exchange with a server that does not answer.
-        if (remote)
-            dpb->insertInt(s, isc_dpb_connect_timeout, ResponseSeconds());
-        return fb::dispatcher()->attachDatabase(
-            s, database.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
-    });
+    const std::chrono::seconds connectBound(std::min<int>(ResponseSeconds(), static_cast<int>(ConnectTimeout.count())));
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        d_->attachment = d_->status.call([&](auto* s) {
+            dpb->insertString(s, isc_dpb_user_name, user.constData());
+            dpb->insertString(s, isc_dpb_password, password.constData());
+            dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
+            dpb->insertString(s, isc_dpb_config, providers.constData());
+            // The client's own bound on the first exchange with a server that does not answer.
+            if (remote)
+                dpb->insertInt(s, isc_dpb_connect_timeout, static_cast<int>(connectBound.count()));
+            return fb::dispatcher()->attachDatabase(
+                s, database.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
+        });
+    } catch (const Error& e) {
+        // The client says the connection was rejected; what tells a silent server apart is the
+        // whole bound spent waiting (the client counts it in whole seconds, hence the margin).
+        if (remote && std::chrono::steady_clock::now() - started >= connectBound - std::chrono::milliseconds(500))
+            throw Error(e.what(), ErrorKind::NoAnswer);
+        throw;
+    }
     if (remote)
         d_->watchdog.watch(d_->attachment);
     d_->lost = false;

@@ -29,6 +29,9 @@ enum class ErrorKind {
     // An update of a row by its key changed nothing: another connection deleted the row
     // meanwhile (Query::execRowUpdate).
     RowGone,
+    // A server took the connection but never answered the attachment's first exchange within
+    // ConnectTimeout: nothing was attached. The text is the client's.
+    NoAnswer,
 };
 
 // A failure of the database: what() is the server's own text (UTF-8).
@@ -55,8 +58,12 @@ inline constexpr int DefaultLockTimeout = 10;
 // How long a call may wait for a server's answer before the connection is given up as lost
 // (ErrorKind::ConnectionLost), instead of waiting for ever on a server that is gone or silent:
 // far more than a statement of the program takes on a server that answers, and more than the
-// wait for a row another transaction holds. It also bounds the first exchange of an attachment.
+// wait for a row another transaction holds.
 inline constexpr std::chrono::seconds DefaultResponseTimeout{60};
+// How long an attachment may wait for the first answer of a server that took the connection,
+// when the response bound is not shorter: a server that works answers at once, and an operator
+// starting the program is not kept a minute in front of the splash.
+inline constexpr std::chrono::seconds ConnectTimeout{15};
 std::chrono::milliseconds ResponseTimeout();
 void SetResponseTimeout(std::chrono::milliseconds timeout);
 // The bound in whole seconds, at least one, as the client counts its timeouts.

@@ -602,7 +602,12 @@ TEST_F(DbSilentServer, ACallWaitsNoLongerThanTheBoundThenTheConnectionIsLost)
     waited.restart();
     {
         const test::FreezeGuard guard(std::chrono::seconds(30), "an attachment waits for a silent server");
-        EXPECT_THROW(connection.connect(), db::Error);
+        try {
+            connection.connect();
+            ADD_FAILURE() << "attached through a silent relay";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::ErrorKind::NoAnswer) << e.what();
+        }
     }
     EXPECT_LT(waited.elapsed(), 10000);
 }

@@ -9,6 +9,7 @@
 #include "core/UInfos.h"
 #include "core/global.h"
 #include "support/Installation.h"
+#include "support/TextFiles.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
@@ -404,10 +405,17 @@ TEST(ChangeOfYear, ACancelledLoginAfterAChangeEndsTheProgram)
         QTest::mouseClick(d.UpDown1->btnUp, Qt::LeftButton);
         QTest::mouseClick(d.btnOk, Qt::LeftButton);
     });
+    const QByteArray settingsBefore = ReadFileBytes(program.installation.settings);
     program.main().MenuItem("mnChangeYear")->trigger();
     EXPECT_TRUE(login.shown);
     EXPECT_TRUE(ApplicationTerminated());
     EXPECT_FALSE(DM->MAIN_DB.connected());
+    // The end at once: no backup question, and the settings still name the year that was open,
+    // so that the next start does not open the year whose login was cancelled.
+    QTest::qWait(50);
+    program.main().close();
+    EXPECT_FALSE(program.installation.texts().contains("Voulez-vous faire une sauvegarde ?"));
+    EXPECT_EQ(ReadFileBytes(program.installation.settings), settingsBefore);
 }
 
 } // namespace

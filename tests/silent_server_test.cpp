@@ -1,0 +1,92 @@
+// A server that takes the connection and never answers: the connection dialog's test and the
+// start give it up within the bound, say in French which server does not answer and where to
+// look, and a start that opened no year ends the program with a status that says so.
+
+#include "app/Startup.h"
+#include "core/UConnect.h"
+#include "core/UDM.h"
+#include "core/global.h"
+#include "db/Connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/TcpRelay.h"
+#include "support/TextFiles.h"
+
+#include <chrono>
+
+namespace {
+
+// Past the client's own bound, with room for a loaded machine; far below the minute it took.
+constexpr qint64 GivenUpWithinMs = 25000;
+
+class SilentServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        relay.silence();
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        QApplication::setQuitOnLastWindowClosed(false);
+        SetPauseScale(0);
+        SetMessageResponder([this](const ShownMessage& m) {
+            shown << m.text;
+            return mrOk;
+        });
+    }
+
+    void TearDown() override
+    {
+        SetMessageResponder({});
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QString address() const { return "127.0.0.1/" + QString::number(relay.port()); }
+
+    test::TcpRelay relay;
+    QTemporaryDir appFolder;
+    QTemporaryDir config;
+    QStringList shown;
+};
+
+TEST_F(SilentServer, TheConnectionTestGivesItUpAndNamesTheServer)
+{
+    global::IniFileName = "PELMORA.INI";
+    const QString path = address() + ":/srv/pelmora/Data/PELMORA_2026.DAT";
+    QElapsedTimer waited;
+    waited.start();
+    const QString refusal = TrialConnectionRefusal(db::RemoteProtocol, path, address());
+    EXPECT_LT(waited.elapsed(), GivenUpWithinMs);
+    EXPECT_TRUE(refusal.startsWith("Le serveur de base de données à l'adresse " + address()
+                                   + " ne répond pas : vérifiez IP_ADR dans PELMORA.INI et que le port 3050 du "
+                                     "serveur est ouvert.\rImpossible de se connecter à la base de données :\r"
+                                     "Base de données : "
+                                   + path + "\r"))
+        << refusal.toStdString();
+}
+
+// Last of this program: the end it asks for stays asked.
+TEST_F(SilentServer, TheStartGivesItUpAndEndsWithAStatusThatSaysNoYearOpened)
+{
+    const QString app = appFolder.path() + "/";
+    ASSERT_TRUE(WriteFileBytes(app + "pelmora", ""));
+    const QByteArray settings = "[INSTALL]\nNETWORK=1\n[PARAM]\nDB_WORKDIR=/srv/pelmora/\nIP_ADR=" + address().toUtf8()
+                                + "\n";
+    ASSERT_TRUE(WriteFileBytes(app + "PELMORA.INI", settings));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(RunPelmora(app + "pelmora"), 1);
+    EXPECT_LT(waited.elapsed(), GivenUpWithinMs);
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].startsWith("Le serveur de base de données à l'adresse " + address()
+                                    + " ne répond pas : vérifiez IP_ADR dans PELMORA.INI et que le port 3050 du "
+                                      "serveur est ouvert.\r"))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith("\rImpossible de se connecter à la base de données !")) << shown[0].toStdString();
+    EXPECT_EQ(ReadFileBytes(app + "PELMORA.INI"), settings) << "the settings are not written back";
+}
+
+} // namespace
