@@ -143,10 +143,13 @@ QString ConnectionLostMessage(const QString& serverText)
 
 QString ServerNoAnswerLine(const QString& address)
 {
+    // An address may name the server's port after a slash ("192.168.1.10/3051").
+    const qsizetype slash = address.indexOf(QLatin1Char('/'));
+    const QString port = slash < 0 ? QStringLiteral("3050") : address.mid(slash + 1);
     return QStringLiteral("Le serveur de base de données à l'adresse ")
            + (address.isEmpty() ? QStringLiteral("localhost") : address)
            + QStringLiteral(" ne répond pas : vérifiez IP_ADR dans ") + global::IniFileName
-           + QStringLiteral(" et que le port 3050 du serveur est ouvert.");
+           + QStringLiteral(" et que le port ") + port + QStringLiteral(" du serveur est ouvert.");
 }
 
 QString DatabaseErrorMessage(const db::Error& error)

@@ -44,7 +44,8 @@ protected:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
-    QString address() const { return "127.0.0.1/" + QString::number(relay.port()); }
+    QString port() const { return QString::number(relay.port()); }
+    QString address() const { return "127.0.0.1/" + port(); }
 
     test::TcpRelay relay;
     QTemporaryDir appFolder;
@@ -61,11 +62,12 @@ TEST_F(SilentServer, TheConnectionTestGivesItUpAndNamesTheServer)
     const QString refusal = TrialConnectionRefusal(db::RemoteProtocol, path, address());
     EXPECT_LT(waited.elapsed(), GivenUpWithinMs);
     EXPECT_TRUE(refusal.startsWith("Le serveur de base de données à l'adresse " + address()
-                                   + " ne répond pas : vérifiez IP_ADR dans PELMORA.INI et que le port 3050 du "
-                                     "serveur est ouvert.\rImpossible de se connecter à la base de données :\r"
+                                   + " ne répond pas : vérifiez IP_ADR dans PELMORA.INI et que le port " + port()
+                                   + " du serveur est ouvert.\rImpossible de se connecter à la base de données :\r"
                                      "Base de données : "
                                    + path + "\r"))
         << refusal.toStdString();
+    EXPECT_TRUE(ServerNoAnswerLine("192.168.1.10").endsWith(" que le port 3050 du serveur est ouvert."));
 }
 
 // Last of this program: the end it asks for stays asked.
@@ -82,8 +84,8 @@ TEST_F(SilentServer, TheStartGivesItUpAndEndsWithAStatusThatSaysNoYearOpened)
     EXPECT_LT(waited.elapsed(), GivenUpWithinMs);
     ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown[0].startsWith("Le serveur de base de données à l'adresse " + address()
-                                    + " ne répond pas : vérifiez IP_ADR dans PELMORA.INI et que le port 3050 du "
-                                      "serveur est ouvert.\r"))
+                                    + " ne répond pas : vérifiez IP_ADR dans PELMORA.INI et que le port " + port()
+                                    + " du serveur est ouvert.\r"))
         << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith("\rImpossible de se connecter à la base de données !")) << shown[0].toStdString();
     EXPECT_EQ(ReadFileBytes(app + "PELMORA.INI"), settings) << "the settings are not written back";
