@@ -13,22 +13,49 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "support/TcpRelay.h"
 #include "support/TextFiles.h"
 
-#include <chrono>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 // Past the client's own bound, with room for a loaded machine; far below the minute it took.
 constexpr qint64 GivenUpWithinMs = 25000;
 
+// A port of 127.0.0.1 where the system takes every connection and nobody ever reads or answers.
+class SilentPort
+{
+public:
+    SilentPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(socket_, 8) == 0
+            && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(socket_); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
 class SilentServer : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        relay.silence();
+        ASSERT_NE(silent.port(), 0);
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         QApplication::setQuitOnLastWindowClosed(false);
         SetPauseScale(0);
@@ -44,10 +71,10 @@ protected:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
-    QString port() const { return QString::number(relay.port()); }
+    QString port() const { return QString::number(silent.port()); }
     QString address() const { return "127.0.0.1/" + port(); }
 
-    test::TcpRelay relay;
+    SilentPort silent;
     QTemporaryDir appFolder;
     QTemporaryDir config;
     QStringList shown;
