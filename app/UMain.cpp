@@ -24,6 +24,7 @@
 #include "db/Query.h"
 #include "platform/IniFile.h"
 #include "platform/Network.h"
+#include "platform/PrivateFiles.h"
 #include "purchasing/UListBC_G.h"
 #include "refdata/UFour.h"
 #include "refdata/UListArticle.h"
@@ -573,6 +574,8 @@ void TfrmMain::LoadEstablishment()
 void TfrmMain::FormCreate(const QString& programFile)
 {
     using namespace global;
+    // Every file and folder of the program holds detainees' data or the settings.
+    platform::KeepNewFilesFromOthers();
     const QFileInfo program(programFile);
     AppDir = program.absolutePath() + QLatin1Char('/');
 
@@ -628,6 +631,10 @@ void TfrmMain::FormCreate(const QString& programFile)
             return;
         }
         WriteEmbeddedServerConfig(AppDir);
+        // Only this program opens them: folders or a configuration made open under an earlier
+        // umask are closed (one that another account made stays as it is).
+        for (const QString& path : {DataDir, TempDir, AppDir + QStringLiteral("firebird.conf")})
+            platform::CloseToOthers(path);
         pnlRunMode->setText(QStringLiteral("MONO"));
     }
 

@@ -2,10 +2,10 @@
 
 #include "core/global.h"
 #include "platform/IniFile.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Registry.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -94,9 +94,8 @@ QString ReadDbPassword(const QString& settingsPath)
     const QString password = platform::IniFile(settingsPath).ReadString(Param, QStringLiteral("DB_PASSWORD"), QString());
     if (password.isEmpty())
         return global::BuiltInDbPassword;
-    QFile file(settingsPath);
-    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if ((file.permissions() & others) && !file.setPermissions(file.permissions() & ~others))
+    // A settings file reached through a link is closed where it lies.
+    if (!platform::CloseToOthers(QFileInfo(settingsPath).canonicalFilePath()).isEmpty())
         ShowMessageBox("Le fichier " + settingsPath
                            + " contient le mot de passe de la base de données et les autres comptes de cette "
                              "machine y ont accès.\rRéservez-le à son propriétaire (chmod 600).",

@@ -21,6 +21,16 @@ QString systemError(const QString& path)
     return QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" : ") + path;
 }
 
+// The file or folder at path, never through a link at its end; invalid when it cannot be opened.
+Descriptor openUnfollowed(const QString& path)
+{
+    // A closing slash would have a link followed whatever the flags say.
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    return Descriptor(::open(QFile::encodeName(bare).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 } // namespace
 
 QString MakeFreshPrivateFolder(const QString& parent, const QString& prefix, QString& made)
@@ -57,11 +67,7 @@ QString WriteNewFile(const QString& path, const QByteArray& bytes)
 
 QString KeepToGroupOf(const QString& path, const QString& model)
 {
-    // A closing slash would have a link followed whatever the flags say.
-    QString bare = path;
-    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
-        bare.chop(1);
-    const Descriptor target(::open(QFile::encodeName(bare).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor target = openUnfollowed(path);
     struct stat info {};
     if (!target.valid() || ::fstat(target.fd(), &info) != 0)
         return systemError(path);
@@ -74,6 +80,22 @@ QString KeepToGroupOf(const QString& path, const QString& model)
     if (groupReads)
         mode |= folder ? S_IRGRP | S_IXGRP : S_IRGRP;
     if (::fchmod(target.fd(), mode) != 0)
+        return systemError(path);
+    return {};
+}
+
+void KeepNewFilesFromOthers()
+{
+    ::umask(::umask(0) | S_IRWXO);
+}
+
+QString CloseToOthers(const QString& path)
+{
+    const Descriptor target = openUnfollowed(path);
+    struct stat info {};
+    if (!target.valid() || ::fstat(target.fd(), &info) != 0)
+        return systemError(path);
+    if ((info.st_mode & S_IRWXO) != 0 && ::fchmod(target.fd(), info.st_mode & 07777 & ~S_IRWXO) != 0)
         return systemError(path);
     return {};
 }

@@ -26,6 +26,14 @@ QString WriteNewFile(const QString& path, const QByteArray& bytes);
 // at path is refused.
 QString KeepToGroupOf(const QString& path, const QString& model);
 
+// From now on, what this process and the programs it starts create is closed to the accounts
+// outside the owner and his group, whatever umask the program was started with.
+void KeepNewFilesFromOthers();
+
+// Takes every permission of the other accounts from the file or folder at path, the owner's and
+// the group's staying as they are. A link at path is refused.
+QString CloseToOthers(const QString& path);
+
 // Gives the file at path the owner, group and permission bits of the file at model.
 QString TakeOwnerAndMode(const QString& path, const QString& model);
 

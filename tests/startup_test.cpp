@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "support/YearFolder.h"
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,6 +118,30 @@ TEST_F(StartTest, FirstStartOfASingleWorkstation)
                                   "[PARAM]\nDB_WORKDIR=" + app + "\nIP_ADR=\n"
                                   "DB_PATH=" + app + "Data/PELMORA_" + CurrentYear + ".DAT\n"
                                   "EXER=" + CurrentYear + "\nUSERID=MANAGER\n").toUtf8());
+}
+
+// Started under a umask that opens everything to every account, and in a folder an earlier run
+// left open: the program's folders, its configuration and what it writes from then on are closed
+// to the accounts outside the owner's group.
+TEST_F(StartTest, WhateverTheUmaskTheProgramsFilesAreClosedToOtherAccounts)
+{
+    const mode_t startedWith = ::umask(0);
+    const auto restore = qScopeGuard([startedWith] { ::umask(startedWith); });
+    ASSERT_TRUE(QDir().mkpath(app + "Data"));
+    ASSERT_TRUE(QFile::setPermissions(app + "Data", QFile::Permissions(0x7777)));
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    {
+        TfrmMain main(program);
+        for (const QString& path : {app + "Data", app + "Temp", app + "firebird.conf"}) {
+            ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+            EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions()) << path.toStdString();
+        }
+        EXPECT_TRUE(QFile::permissions(app + "Data") & QFile::WriteGroup) << "the group's rights stay";
+        main.show();
+        EXPECT_TRUE(main.close());
+    }
+    ASSERT_TRUE(QFileInfo::exists(settings));
+    EXPECT_EQ(QFile::permissions(settings) & others, QFile::Permissions());
 }
 
 TEST_F(StartTest, ANetworkedInstallationWritesNoEmbeddedServerConfig)
