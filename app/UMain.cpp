@@ -302,12 +302,7 @@ void TfrmMain::buildKeys()
     // Consumed: F10 does not reach the menu bar.
     key(Qt::Key_F8, [] {});
     key(Qt::Key_F10, [] {});
-    // The SQL console gives free statements on the whole database, the supervisor's account
-    // included: the supervisor's only, even by this key.
-    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
-        if (global::IsSupervisor)
-            MenuItem(QStringLiteral("mnSQL"))->trigger();
-    });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { MenuItem(QStringLiteral("mnSQL"))->trigger(); });
 }
 
 void TfrmMain::connectCommands()
@@ -387,7 +382,12 @@ void TfrmMain::connectCommands()
         if (RunConnection() && StartSession())
             ShowExercise();
     });
+    // The SQL console gives free statements on the whole database, the supervisor's account
+    // included: the supervisor's only, whatever reaches the command (its key, a menu item left
+    // visible).
     SetCommand(QStringLiteral("mnSQL"), [this] {
+        if (!global::IsSupervisor)
+            return;
         TfrmSql console(this);
         console.exec();
     });
@@ -400,8 +400,9 @@ void TfrmMain::connectCommands()
         }
         if (global::ExerciseYear == previousYear || !RunLogin())
             return;
-        // The new login may be another operator's.
+        // The new login may be another operator's, without the supervisor's items.
         pnlUser->setText(global::CurrentLogin);
+        ShowSupervisorItems();
         ShowExercise();
         PumpMessages();
         lExer1->repaint();

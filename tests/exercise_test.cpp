@@ -384,9 +384,13 @@ TEST(ChangeOfYear, AChangeIsFollowedByTheLoginAndTheMainWindowShowsTheNewYearAnd
         TypeLogin(d, "ALI", "A1");
     });
     ASSERT_EQ(program.main().pnlUser->text(), "MANAGER");
+    ASSERT_TRUE(program.main().MenuItem("mnSQL")->isVisible());
     program.main().MenuItem("mnChangeYear")->trigger();
     EXPECT_TRUE(loggedIn);
     EXPECT_EQ(program.main().pnlUser->text(), "ALI");
+    // The supervisor's items go with him.
+    EXPECT_FALSE(program.main().MenuItem("mnSQL")->isVisible());
+    EXPECT_FALSE(program.main().MenuItem("mnSuperPW")->isVisible());
     EXPECT_EQ(global::ExerciseYear, next);
     EXPECT_EQ(global::DbPath, global::DataDir + "PELMORA_" + QString::number(next) + ".DAT");
     EXPECT_EQ(program.main().lExer1->text(), QString::number(next));

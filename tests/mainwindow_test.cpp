@@ -134,6 +134,10 @@ TEST(MainWindow, MenusAndToolButtonsForEachOperator)
         sqlOpened = 0;
         QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(sqlOpened, c.sqlKeyOpens);
+        // The command itself, as a menu item left visible would run it.
+        sqlOpened = 0;
+        main.MenuItem("mnSQL")->trigger();
+        EXPECT_EQ(sqlOpened, c.sqlKeyOpens);
     }
     EXPECT_EQ(main.windowTitle(), "Gestion de la cantine - " + global::VersionText);
     EXPECT_EQ(main.pnlPath->text(), global::DbPath);
