@@ -53,19 +53,7 @@ void TLogin::Start()
     if (keepers.field(QStringLiteral("NBRE")).asInteger() > 0)
         return;
     try {
-        db::Query insert(dm_.MAIN_DB);
-        insert.setSql(QStringLiteral(
-            "INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, USER_ID, PW,        ACCESS, TYPE_USER, IS_BLOQUED) "
-            "VALUES(:ID_USER, :NOM, :PRENOM, :USER_ID, :PW,        :ACCESS, :TYPE_USER, :IS_BLOQUED)"));
-        insert.setParam(QStringLiteral("ID_USER"), dm_.NextGeneratorValue(QStringLiteral("GEN_ID_USERS")));
-        insert.setParam(QStringLiteral("NOM"), QStringLiteral("ADMIN"));
-        insert.setParam(QStringLiteral("PRENOM"), QStringLiteral("ADMIN"));
-        insert.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
-        insert.setParam(QStringLiteral("PW"), QString());
-        insert.setParam(QStringLiteral("ACCESS"), 9);
-        insert.setParam(QStringLiteral("TYPE_USER"), 0);
-        insert.setParam(QStringLiteral("IS_BLOQUED"), 0);
-        insert.execSql();
+        users::AddSupervisorAccount(dm_, QString());
     } catch (const db::Error&) {
         dm_.MAIN_DB.rollback();
         throw;

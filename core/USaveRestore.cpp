@@ -199,6 +199,15 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         ShowMessageBox(DatabaseInUseMessage(others), MsgKind::Warning, mbOK);
         return false;
     }
+    // The supervisor's password stays his own: a restore does not give it back as a backup
+    // holds it.
+    std::optional<QVariant> supervisorPassword;
+    try {
+        supervisorPassword = users::SupervisorPassword(dm_.MAIN_DB);
+    } catch (const db::Error&) {
+        // A year too damaged to be read is what a restore is for: it goes on without.
+        dm_.MAIN_DB.rollback();
+    }
 
     GbakOutcome outcome;
     bool reopened = false;
@@ -223,6 +232,11 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
     }
     if (!reopened)
         return false;
+    if (supervisorPassword) {
+        users::KeepSupervisorPassword(dm_, *supervisorPassword);
+        if (!dm_.CommitWork())
+            return false;
+    }
     ShowMessageBox(QStringLiteral("Restauration terminée avec succès."), MsgKind::Information, mbOK);
     return true;
 }

@@ -58,6 +58,15 @@ void requireSupervisorAccountKept(db::Connection& connection, const UserRecord& 
         DenyWrite();
 }
 
+// A password as stored: null stays null.
+void setPassword(db::Query& q, const QVariant& password)
+{
+    if (password.isNull())
+        q.setParamNull(QStringLiteral("PW"));
+    else
+        q.setParam(QStringLiteral("PW"), password);
+}
+
 } // namespace
 
 bool IsValidLoginCode(const QString& code)
@@ -103,6 +112,44 @@ bool IsSupervisorAccount(db::Connection& connection, int idUser)
 {
     const std::optional<StoredAccount> stored = storedAccount(connection, idUser);
     return stored && IsSupervisorCode(stored->code);
+}
+
+std::optional<QVariant> SupervisorPassword(db::Connection& connection)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT PW FROM T_USERS WHERE USER_ID=:USER_ID"));
+    q.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(QStringLiteral("PW")).value();
+}
+
+void AddSupervisorAccount(TDM& dm, const QVariant& password)
+{
+    db::Query insert(dm.MAIN_DB);
+    insert.setSql(QStringLiteral(
+        "INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, USER_ID, PW,        ACCESS, TYPE_USER, IS_BLOQUED) "
+        "VALUES(:ID_USER, :NOM, :PRENOM, :USER_ID, :PW,        :ACCESS, :TYPE_USER, :IS_BLOQUED)"));
+    insert.setParam(QStringLiteral("ID_USER"), dm.NextGeneratorValue(QStringLiteral("GEN_ID_USERS")));
+    insert.setParam(QStringLiteral("NOM"), QStringLiteral("ADMIN"));
+    insert.setParam(QStringLiteral("PRENOM"), QStringLiteral("ADMIN"));
+    insert.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
+    setPassword(insert, password);
+    insert.setParam(QStringLiteral("ACCESS"), 9);
+    insert.setParam(QStringLiteral("TYPE_USER"), 0);
+    insert.setParam(QStringLiteral("IS_BLOQUED"), 0);
+    insert.execSql();
+}
+
+void KeepSupervisorPassword(TDM& dm, const QVariant& password)
+{
+    db::Query q(dm.MAIN_DB);
+    q.setSql(QStringLiteral("UPDATE T_USERS SET PW=:PW, TYPE_USER=0, IS_BLOQUED=0 WHERE USER_ID=:USER_ID"));
+    setPassword(q, password);
+    q.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
+    if (q.execSql() == 0)
+        AddSupervisorAccount(dm, password);
 }
 
 UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)

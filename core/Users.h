@@ -7,6 +7,7 @@
 #include "core/DeleteRule.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -52,6 +53,20 @@ bool TouchesSupervisorAccount(db::Connection& connection, const UserRecord& r, Q
 bool IsSupervisorCode(const QString& code);
 // Whether the stored account idUser has the supervisor's code.
 bool IsSupervisorAccount(db::Connection& connection, int idUser);
+
+// The supervisor's account, of the administrator type and not blocked, with that password (null:
+// none), added to the year; not committed.
+void AddSupervisorAccount(TDM& dm, const QVariant& password);
+
+// A restore brings back the accounts of the backup, the supervisor's with a password that whoever
+// made or kept the backup may know (the empty one of a first day, one changed since), or none at
+// all (a first login would then make it with an empty one): his password is carried across the
+// restore as it stands. SupervisorPassword reads it from the year still open as stored, null
+// included (none when that year has no account MANAGER); KeepSupervisorPassword writes it into
+// the year restored, the account of the administrator type and not blocked, added when missing;
+// not committed.
+std::optional<QVariant> SupervisorPassword(db::Connection& connection);
+void KeepSupervisorPassword(TDM& dm, const QVariant& password);
 
 // Whether another account already has that code: in mode "I" any account, in mode "E" one other
 // than the account idUser. The code is compared exactly.

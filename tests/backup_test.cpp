@@ -189,6 +189,9 @@ TEST(BackupFiles, TheManualNameHoldsTheDayAndTheAutomaticFolderItsWeekday)
 TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndReconnected)
 {
     exec("UPDATE FDOS SET ADR='12 RUE DES ORANGERS'");
+    // The year of the backup: the supervisor with the empty password of a first day.
+    exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+         "VALUES (1, 'MANAGER', '', 9, 0, 'ADMIN', 'ADMIN', 0)");
     dm->MAIN_DB.commit();
     ReadEstablishment(dm->MAIN_DB);
     // A folder name the shell must take as it stands.
@@ -214,6 +217,11 @@ TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndR
     exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
     addFamily(3, "TABAC");
     exec("UPDATE FDOS SET ADR='1 QUAI'");
+    // The supervisor's password changed since the backup, which holds the one of the first day
+    // that anybody may know; an administrator's changed too.
+    exec("UPDATE T_USERS SET PW='SECRET9' WHERE USER_ID='MANAGER'");
+    exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+         "VALUES (50, 'ADM1', 'A1', 0, 0, 'DUPONT', 'ALI', 0)");
     dm->MAIN_DB.commit();
     ReadEstablishment(dm->MAIN_DB);
     folder->messages.clear();
@@ -222,6 +230,10 @@ TEST_F(BackupRestore, ABackupThenAChangeThenTheRestoreGiveTheYearBackAsItWasAndR
     restoreFrom(file);
 
     EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+    // The accounts are the backup's, but the supervisor's password stays his own.
+    EXPECT_EQ(scalar("SELECT PW FROM T_USERS WHERE USER_ID='MANAGER'").toString().trimmed(), "SECRET9");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_USERS WHERE USER_ID='ADM1'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_USERS WHERE USER_ID='MANAGER' AND TYPE_USER=0 AND IS_BLOQUED=0").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_WIL").toInt(), 48);
     EXPECT_EQ(global::Establishment.adr.trimmed(), "12 RUE DES ORANGERS") << "the printouts' letterhead of the restored year";
     EXPECT_TRUE(connected());
@@ -483,6 +495,26 @@ TEST_F(BackupRestore, WithoutGbakTheRingNamesZipFilesAndTheFailureIsSaid)
     EXPECT_TRUE(folder->messages[1].text.startsWith("La sauvegarde a échoué !\r\r")) << folder->texts().join('\n').toStdString();
     EXPECT_TRUE(folder->messages[1].text.contains("gbak"));
     EXPECT_EQ(QDir(weekday).entryList(QDir::Files), QStringList{"PELMORA_0.fbk"});
+}
+
+// A backup of a year without the supervisor's account, where the first login would make it with
+// an empty password: the restore adds it with the password he has.
+TEST_F(BackupRestore, ARestoredYearWithoutTheSupervisorsAccountGetsItWithHisPassword)
+{
+    backUpInto(elsewhere.path());
+    exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+         "VALUES (1, 'MANAGER', 'SECRET9', 9, 0, 'ADMIN', 'ADMIN', 0)");
+    dm->MAIN_DB.commit();
+    folder->messages.clear();
+
+    restoreFrom(elsewhere.path() + "/" + ManualBackupFileName(QDate::currentDate()));
+
+    EXPECT_EQ(folder->texts(),
+              (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion, "Restauration terminée avec succès."}));
+    EXPECT_EQ(scalar("SELECT PW FROM T_USERS WHERE USER_ID='MANAGER' AND TYPE_USER=0 AND IS_BLOQUED=0")
+                  .toString()
+                  .trimmed(),
+              "SECRET9");
 }
 
 TEST_F(BackupRestore, ASimpleUserMaySaveButTheRestoreIsTheSupervisorsAndTheAdministrators)
