@@ -154,7 +154,9 @@ void TfrmUsers::clearEditors()
     passwordTyped_ = false;
     cmbTypeUser->setCurrentIndex(-1);
     chkBloqued->setChecked(false);
+    // The editors a supervisor's record disabled take the colour of the mode they come back in.
     setSupervisorFieldsEnabled(true);
+    ColorEditors(mainPanel(), EditMode() != QLatin1Char('B'));
 }
 
 void TfrmUsers::focusForNew()

@@ -488,9 +488,12 @@ TEST_F(UsersTest, TheSupervisorsAccountIsOutOfAnAdministratorsReachInTheWindows)
     ASSERT_TRUE(record.saveRecord());
     EXPECT_EQ(text(QStringLiteral("PRENOM"), Manager).trimmed(), QStringLiteral("CHEF"));
     EXPECT_EQ(text(QStringLiteral("PW"), Manager).trimmed(), QStringLiteral("ADMPW"));
-    // Another account shown afterwards has all its editors again.
+    // A new account afterwards has all its editors again, in the colour of an editor to type in.
     record.newRecord();
-    EXPECT_TRUE(record.edPW->isEnabled());
+    for (const QWidget* field : std::initializer_list<const QWidget*>{record.edUser, record.edPW, record.cmbTypeUser}) {
+        EXPECT_TRUE(field->isEnabled()) << field->objectName().toStdString();
+        EXPECT_EQ(field->palette().color(QPalette::Base), global::EditColor) << field->objectName().toStdString();
+    }
 }
 
 // The writes themselves refuse, whoever calls them: the supervisor as much as an administrator,
