@@ -77,15 +77,9 @@ DatabaseLocation ChosenDatabase(const QString& folder, const QString& address, s
 
 QString TrialConnectionRefusal(const QString& protocol, const QString& path, const QString& address)
 {
-    db::Connection trial;
-    trial.setProtocol(protocol);
-    trial.setDatabase(path);
-    trial.setPassword(global::DbPassword);
-    trial.setUser(global::DbUser);
     try {
         const WaitCursor wait;
-        trial.connect();
-        trial.disconnect();
+        ConnectWithProgramAccount(protocol, path)->disconnect();
     } catch (const db::Error& e) {
         if (e.kind() == db::ErrorKind::NoAnswer)
             return ServerNoAnswerLine(address) + QLatin1Char('\r') + cannotConnect(path) + QLatin1Char('\r') + e.text();

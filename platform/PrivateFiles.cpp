@@ -21,14 +21,23 @@ QString systemError(const QString& path)
     return QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" : ") + path;
 }
 
-// The file or folder at path, never through a link at its end; invalid when it cannot be opened.
-Descriptor openUnfollowed(const QString& path)
+// The file or folder at path, never through a link at its end, with what the system says of it;
+// invalid when it cannot be opened or looked at.
+Descriptor openUnfollowed(const QString& path, struct stat& info)
 {
     // A closing slash would have a link followed whatever the flags say.
     QString bare = path;
     while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
         bare.chop(1);
-    return Descriptor(::open(QFile::encodeName(bare).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const int fd = ::open(QFile::encodeName(bare).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::fstat(fd, &info) != 0) {
+        // The caller tells why from errno: the close must not change it.
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return Descriptor(-1);
+    }
+    return Descriptor(fd);
 }
 
 } // namespace
@@ -67,9 +76,9 @@ QString WriteNewFile(const QString& path, const QByteArray& bytes)
 
 QString KeepToGroupOf(const QString& path, const QString& model)
 {
-    const Descriptor target = openUnfollowed(path);
     struct stat info {};
-    if (!target.valid() || ::fstat(target.fd(), &info) != 0)
+    const Descriptor target = openUnfollowed(path, info);
+    if (!target.valid())
         return systemError(path);
     struct stat wanted {};
     const bool groupReads = ::stat(QFile::encodeName(model).constData(), &wanted) == 0 && (wanted.st_mode & S_IRGRP) != 0
@@ -91,9 +100,9 @@ void KeepNewFilesFromOthers()
 
 QString CloseToOthers(const QString& path)
 {
-    const Descriptor target = openUnfollowed(path);
     struct stat info {};
-    if (!target.valid() || ::fstat(target.fd(), &info) != 0)
+    const Descriptor target = openUnfollowed(path, info);
+    if (!target.valid())
         return systemError(path);
     if ((info.st_mode & S_IRWXO) != 0 && ::fchmod(target.fd(), info.st_mode & 07777 & ~S_IRWXO) != 0)
         return systemError(path);

@@ -2,8 +2,9 @@
 // Files among the accounts of this machine: a folder of this account's own made afresh inside
 // one that other accounts share (the system's temporary folder), a file written afresh that only
 // this account may read or replace, a file or folder kept to the owner and group of another (the
-// year's database), and a file given the owner and mode of the one it replaces (a server's user).
-// Each gives the empty text when it succeeded, else why it did not.
+// year's database) or closed to the other accounts, what the process creates kept from them
+// whatever the umask, and a file given the owner and mode of the one it replaces (a server's
+// user). Each that can fail gives the empty text when it succeeded, else why it did not.
 
 #include <QByteArray>
 #include <QString>
