@@ -1,7 +1,10 @@
 #include "core/Backup.h"
 
+#include "core/UDM.h"
+#include "core/Users.h"
 #include "core/global.h"
 #include "db/Connection.h"
+#include "db/Query.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ShellScript.h"
 
@@ -142,6 +145,69 @@ void RemoveStaleWorkFile(const QString& databasePath)
     QFile::remove(WorkFile(databasePath));
 }
 
+QString NotAYearOfTheProgram(db::Connection& connection)
+{
+    const QString notAYear = QStringLiteral("Le fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora : ");
+    db::Query readOnly(connection);
+    readOnly.setSql(QStringLiteral("SELECT MON$READ_ONLY AS READ_ONLY FROM MON$DATABASE"));
+    readOnly.open();
+    if (readOnly.field(QStringLiteral("READ_ONLY")).asInteger() != 0)
+        return notAYear + QStringLiteral("la base qu'il contient est en lecture seule.");
+    readOnly.close();
+
+    // The kinds of stored code, in the order of Kinds below.
+    db::Query code(connection);
+    code.setSql(QStringLiteral(
+        "SELECT 0 AS KIND, RDB$TRIGGER_NAME AS NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 1, RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 2, RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 3, RDB$PACKAGE_NAME FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 4, RDB$RELATION_NAME FROM RDB$RELATIONS "
+        "  WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NOT NULL "
+        "UNION ALL SELECT 5, RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 6, RDB$FUNCTION_NAME FROM RDB$FILTERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 7, RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$EXTERNAL_FILE IS NOT NULL "
+        "ORDER BY 1, 2"));
+    static const char* const Kinds[] = {"déclencheur", "procédure", "fonction", "paquetage",
+                                        "vue",         "exception", "filtre",   "table externe"};
+    // Enough names for the administrator to know what the file brought.
+    constexpr int Named = 5;
+    QStringList found;
+    int count = 0;
+    for (code.open(); !code.eof(); code.next(), ++count) {
+        if (count < Named)
+            found << QString::fromUtf8(Kinds[code.field(QStringLiteral("KIND")).asInteger()]) + QLatin1Char(' ')
+                         + code.field(QStringLiteral("NAME")).asString().trimmed();
+    }
+    if (count == 0)
+        return {};
+    if (count > Named)
+        found << QStringLiteral("...");
+    return notAYear + QStringLiteral("il contient du code stocké (") + found.join(QStringLiteral(", "))
+           + QStringLiteral(").");
+}
+
+QString VetRestoredYear(const QString& protocol, const QString& restored,
+                        const std::optional<QVariant>& supervisorPassword)
+{
+    const QString kept = QStringLiteral("\rL'exercice en place est conservé, inchangé.");
+    try {
+        const auto connection = ConnectWithProgramAccount(protocol, restored, false);
+        QString refusal = NotAYearOfTheProgram(*connection);
+        if (refusal.isEmpty() && supervisorPassword) {
+            if (const QString failed = users::CarrySupervisorPassword(*connection, *supervisorPassword);
+                !failed.isEmpty())
+                refusal = QStringLiteral("Le mot de passe du superviseur n'a pas pu être conservé dans l'exercice "
+                                         "restauré : ")
+                          + failed;
+        }
+        connection->disconnect();
+        return refusal.isEmpty() ? refusal : refusal + kept;
+    } catch (const db::Error& e) {
+        return QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de données.\r") + e.text() + kept;
+    }
+}
+
 QString DatabaseInUseMessage(int otherConnections)
 {
     const QString connections = otherConnections == 1
@@ -241,7 +307,8 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
 }
 
 GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
-                                const TrialOpening& opens, const std::function<void()>& whileRunning)
+                                const RestoredFileCheck& check, const TrialOpening& opens,
+                                const std::function<void()>& whileRunning)
 {
     const QString work = WorkFile(databasePath);
     const QString previous = PreviousFile(databasePath);
@@ -259,6 +326,8 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
         return outcome;
     // gbak made the file as the restoring account; a server opens it as its own.
     failWith(outcome, platform::TakeOwnerAndMode(work, databasePath));
+    if (outcome.succeeded)
+        failWith(outcome, check(work));
     if (outcome.succeeded)
         failWith(outcome, othersAtWork(attachments));
     std::error_code error;

@@ -15,8 +15,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <optional>
+
+namespace db {
+class Connection;
+}
 
 // gbak is found on the PATH, or in the application folder that the script adds to it.
 bool GbakFound();
@@ -59,20 +65,40 @@ void RemoveStaleWorkFile(const QString& databasePath);
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 
+// A backup is any file an administrator brings, made on any Firebird: a year's schema has no
+// stored code (triggers, procedures, functions, packages, views, exceptions, filters, tables on
+// an outside file), and code brought by a backup would run as the program's account, at every
+// connection or change of a row, the supervisor's account included. What the database open on
+// connection holds that no year of the program does, or that it is read-only: why it is not one
+// of the program's years, in French; empty when it may be one.
+QString NotAYearOfTheProgram(db::Connection& connection);
+// Looks at the restored file before it takes the year's place, attached with the program's
+// account and without its own triggers running: nothing that NotAYearOfTheProgram refuses, and
+// the supervisor's password, when there is one to keep, carried into it and read back as written
+// (users::CarrySupervisorPassword). Why the file may not become the year, in French; empty when
+// it may.
+QString VetRestoredYear(const QString& protocol, const QString& restored,
+                        const std::optional<QVariant>& supervisorPassword);
+
 // Why a restore is refused while others work on the database: the number of their connections.
 QString DatabaseInUseMessage(int otherConnections);
 // The number of connections to the database (none of them the caller's); throws db::Error.
 using AttachmentCount = std::function<int()>;
 // Opens the restored database; false with the reason (the server's text) when it does not.
 using TrialOpening = std::function<bool(QString& failure)>;
+// Looks at the restored file while it is still the work file; the reason it may not take the
+// year's place, empty when it may.
+using RestoredFileCheck = std::function<QString(const QString& restored)>;
 // Restores the backup file in the database's place. The database must not be open here, nor
 // anywhere else: a connection that came meanwhile (another workstation), as attachments counts
 // them once gbak is done, makes the restore fail before the database is replaced, for it would
 // go on working on the file replaced and its work would be lost. The restored file takes the
-// owner and mode of the database it replaces (a server opens it as its own user). The database
+// owner and mode of the database it replaces (a server opens it as its own user), then check
+// looks at it: a file it refuses never takes the year's place. The database
 // replaced is kept as PreviousFile(databasePath) until opens accepts the new one; when it does
 // not, the old database is put back and the restore has failed. When it cannot be put back, it
 // stays there and the outcome says so. Either way the caller opens what is there.
 QString PreviousFile(const QString& target);
 GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
-                                const TrialOpening& opens, const std::function<void()>& whileRunning = {});
+                                const RestoredFileCheck& check, const TrialOpening& opens,
+                                const std::function<void()>& whileRunning = {});

@@ -100,13 +100,15 @@ int FontPointSize(const QFont& font)
 
 } // namespace
 
-std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database)
+std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database,
+                                                          bool databaseTriggers)
 {
     auto connection = std::make_unique<db::Connection>();
     connection->setProtocol(protocol);
     connection->setDatabase(database);
     connection->setUser(global::DbUser);
     connection->setPassword(global::DbPassword);
+    connection->setDatabaseTriggers(databaseTriggers);
     connection->connect();
     return connection;
 }
@@ -473,13 +475,17 @@ void TDM::AbandonWork(const db::Error& error)
         ShowMessageBox(DatabaseErrorMessage(error), MsgKind::Error, mbOK);
 }
 
+std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator)
+{
+    db::Query query(connection);
+    query.setSql(" SELECT GEN_ID(" + SqlName(generator) + ", 1) AS NUM FROM  RDB$DATABASE");
+    query.open();
+    return static_cast<std::int32_t>(query.field(QStringLiteral("NUM")).asInteger());
+}
+
 std::int32_t TDM::NextGeneratorValue(const QString& generator)
 {
-    query_.setSql(" SELECT GEN_ID(" + SqlName(generator) + ", 1) AS NUM FROM  RDB$DATABASE");
-    query_.open();
-    const auto value = static_cast<std::int32_t>(query_.field(QStringLiteral("NUM")).asInteger());
-    query_.close();
-    return value;
+    return ::NextGeneratorValue(MAIN_DB, generator);
 }
 
 std::int32_t TDM::NextDocumentNumber(const QString& table)

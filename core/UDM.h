@@ -35,13 +35,18 @@ QString DatabaseErrorMessage(const db::Error& error);
 
 // A connection of its own to a database, with the program's account. The monitoring tables show
 // a snapshot kept until the end of the transaction that first read them: their questions are
-// asked on such a connection, so that the answer is always fresh. Throws db::Error.
-std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database);
+// asked on such a connection, so that the answer is always fresh. A database that someone else
+// made is attached without its own triggers running (databaseTriggers false). Throws db::Error.
+std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database,
+                                                          bool databaseTriggers = true);
 
 // The attachments to the database besides the one that counts them and the attachment except
 // (0: none): the other workstations, programs and tools at work on it. The engine's own
 // attachments (garbage collector, cache writer) do not count. Throws db::Error.
 int OtherAttachments(const QString& database, qint64 except = 0);
+
+// Advances the generator of the connection's database by one and gives its new value.
+std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator);
 
 // One column of a grid as the layout table keeps it.
 struct GridColumnLayout

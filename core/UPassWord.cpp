@@ -53,7 +53,7 @@ void TLogin::Start()
     if (keepers.field(QStringLiteral("NBRE")).asInteger() > 0)
         return;
     try {
-        users::AddSupervisorAccount(dm_, QString());
+        users::AddSupervisorAccount(dm_.MAIN_DB, QString());
     } catch (const db::Error&) {
         dm_.MAIN_DB.rollback();
         throw;

@@ -200,7 +200,7 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         return false;
     }
     // The supervisor's password stays his own: a restore does not give it back as a backup
-    // holds it.
+    // holds it. It is carried into the restored file before that file takes the year's place.
     std::optional<QVariant> supervisorPassword;
     try {
         supervisorPassword = users::SupervisorPassword(dm_.MAIN_DB);
@@ -218,6 +218,9 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         dm_.CloseDatabase();
         outcome = RestoreYearDatabase(
             file, global::DbPath, [] { return OtherAttachments(global::DbPath); },
+            [this, &supervisorPassword](const QString& restored) {
+                return VetRestoredYear(dm_.MAIN_DB.protocol(), restored, supervisorPassword);
+            },
             [this](QString& failure) { return reopenDatabase(&failure); }, PumpMessages);
         step(500);
         // The old year, untouched, when the restore failed.
@@ -232,11 +235,6 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
     }
     if (!reopened)
         return false;
-    if (supervisorPassword) {
-        users::KeepSupervisorPassword(dm_, *supervisorPassword);
-        if (!dm_.CommitWork())
-            return false;
-    }
     ShowMessageBox(QStringLiteral("Restauration terminée avec succès."), MsgKind::Information, mbOK);
     return true;
 }

@@ -125,13 +125,13 @@ std::optional<QVariant> SupervisorPassword(db::Connection& connection)
     return q.field(QStringLiteral("PW")).value();
 }
 
-void AddSupervisorAccount(TDM& dm, const QVariant& password)
+void AddSupervisorAccount(db::Connection& connection, const QVariant& password)
 {
-    db::Query insert(dm.MAIN_DB);
+    db::Query insert(connection);
     insert.setSql(QStringLiteral(
         "INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, USER_ID, PW,        ACCESS, TYPE_USER, IS_BLOQUED) "
         "VALUES(:ID_USER, :NOM, :PRENOM, :USER_ID, :PW,        :ACCESS, :TYPE_USER, :IS_BLOQUED)"));
-    insert.setParam(QStringLiteral("ID_USER"), dm.NextGeneratorValue(QStringLiteral("GEN_ID_USERS")));
+    insert.setParam(QStringLiteral("ID_USER"), NextGeneratorValue(connection, QStringLiteral("GEN_ID_USERS")));
     insert.setParam(QStringLiteral("NOM"), QStringLiteral("ADMIN"));
     insert.setParam(QStringLiteral("PRENOM"), QStringLiteral("ADMIN"));
     insert.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
@@ -142,14 +142,40 @@ void AddSupervisorAccount(TDM& dm, const QVariant& password)
     insert.execSql();
 }
 
-void KeepSupervisorPassword(TDM& dm, const QVariant& password)
+void KeepSupervisorPassword(db::Connection& connection, const QVariant& password)
 {
-    db::Query q(dm.MAIN_DB);
+    db::Query q(connection);
     q.setSql(QStringLiteral("UPDATE T_USERS SET PW=:PW, TYPE_USER=0, IS_BLOQUED=0 WHERE USER_ID=:USER_ID"));
     setPassword(q, password);
     q.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
     if (q.execSql() == 0)
-        AddSupervisorAccount(dm, password);
+        AddSupervisorAccount(connection, password);
+}
+
+QString CarrySupervisorPassword(db::Connection& connection, const QVariant& password)
+{
+    try {
+        KeepSupervisorPassword(connection, password);
+        connection.commit();
+        db::Query q(connection);
+        q.setSql(QStringLiteral(
+            "SELECT PW FROM T_USERS WHERE USER_ID=:USER_ID AND TYPE_USER=0 AND IS_BLOQUED=0"));
+        q.setParam(QStringLiteral("USER_ID"), SupervisorLogin);
+        q.open();
+        bool kept = !q.eof();
+        for (; kept && !q.eof(); q.next())
+            kept = q.field(QStringLiteral("PW")).value() == password;
+        if (!kept)
+            return QStringLiteral("le compte du superviseur relu n'a pas le mot de passe écrit.");
+    } catch (const db::Error& e) {
+        try {
+            connection.rollback();
+        } catch (const db::Error&) {
+            // A connection lost with the failure has nothing left to roll back.
+        }
+        return e.text();
+    }
+    return {};
 }
 
 UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)

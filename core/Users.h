@@ -56,7 +56,7 @@ bool IsSupervisorAccount(db::Connection& connection, int idUser);
 
 // The supervisor's account, of the administrator type and not blocked, with that password (null:
 // none), added to the year; not committed.
-void AddSupervisorAccount(TDM& dm, const QVariant& password);
+void AddSupervisorAccount(db::Connection& connection, const QVariant& password);
 
 // A restore brings back the accounts of the backup, the supervisor's with a password that whoever
 // made or kept the backup may know (the empty one of a first day, one changed since), or none at
@@ -66,7 +66,11 @@ void AddSupervisorAccount(TDM& dm, const QVariant& password);
 // the year restored, the account of the administrator type and not blocked, added when missing;
 // not committed.
 std::optional<QVariant> SupervisorPassword(db::Connection& connection);
-void KeepSupervisorPassword(TDM& dm, const QVariant& password);
+void KeepSupervisorPassword(db::Connection& connection, const QVariant& password);
+// KeepSupervisorPassword committed, then the account read back: empty when it holds that
+// password, of the administrator type and not blocked; else why not, in French (what was written
+// is rolled back on a failure).
+QString CarrySupervisorPassword(db::Connection& connection, const QVariant& password);
 
 // Whether another account already has that code: in mode "I" any account, in mode "E" one other
 // than the account idUser. The code is compared exactly.

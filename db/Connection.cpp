@@ -244,6 +244,7 @@ void Connection::setDatabase(const QString& database) { d_->database = database;
 void Connection::setUser(const QString& user) { d_->user = user; }
 void Connection::setPassword(const QString& password) { d_->password = password; }
 void Connection::setLockTimeout(int seconds) { d_->lockTimeout = seconds; }
+void Connection::setDatabaseTriggers(bool fire) { d_->databaseTriggers = fire; }
 QString Connection::protocol() const { return d_->protocol; }
 QString Connection::database() const { return d_->database; }
 bool Connection::connected() const { return d_->attachment != nullptr; }
@@ -268,6 +269,8 @@ void Connection::connect()
             dpb->insertString(s, isc_dpb_password, password.constData());
             dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
             dpb->insertString(s, isc_dpb_config, providers.constData());
+            if (!d_->databaseTriggers)
+                dpb->insertInt(s, isc_dpb_no_db_triggers, 1);
             // The client's own bound on the first exchange with a server that does not answer.
             if (remote)
                 dpb->insertInt(s, isc_dpb_connect_timeout, static_cast<int>(connectBound.count()));

@@ -83,6 +83,10 @@ public:
     void setPassword(const QString& password);
     // Applies to the transactions started after it.
     void setLockTimeout(int seconds);
+    // Whether the database's own triggers (on connect, on a transaction's start or end) run for
+    // the attachments made after it; only the database's owner or an administrator may keep them
+    // from running. A database that someone else made is looked at with them off.
+    void setDatabaseTriggers(bool fire);
     QString protocol() const;
     QString database() const;
 

@@ -17,6 +17,7 @@ struct Connection::Impl
     QString user;
     QString password;
     int lockTimeout = DefaultLockTimeout;
+    bool databaseTriggers = true;
 
     fb::Watchdog watchdog; // bounds every wait for the server of a remote attachment
     fb::Status status;

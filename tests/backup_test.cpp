@@ -1,6 +1,6 @@
 // Backup and restore of the year's database with the real gbak on an embedded file: a backup,
-// a change and a restore give the year back as it was; a damaged backup is refused and the
-// year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
+// a change and a restore give the year back as it was; a damaged backup, or one that brings
+// stored code or a read-only database, is refused and the year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
 // server address, to a simple user, and while another workstation works on the year (on the
 // local server); the script never holds the password and lies in a folder made afresh that no
 // other account can turn or block; the backups are no more readable than the year, whatever the
@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +47,9 @@ const QString Denied = "Alerte de sécurité : Ecriture non autorisée !";
 
 // A Monday.
 const QDate Monday(2024, 3, 4);
+
+// A restored file looked at and let through.
+const RestoredFileCheck Accepted = [](const QString&) { return QString(); };
 
 // The programs' search path while it lives.
 class SearchPath
@@ -313,7 +317,7 @@ TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
 
     // The restored file does not open, and its place is taken meanwhile: nothing can go back there.
     const GbakOutcome outcome = RestoreYearDatabase(
-        file, global::DbPath, [] { return 0; },
+        file, global::DbPath, [] { return 0; }, Accepted,
         [](QString& failure) {
             QFile::remove(global::DbPath);
             QDir().mkdir(global::DbPath);
@@ -336,7 +340,7 @@ TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
     ASSERT_TRUE(QDir().rmdir(global::DbPath));
     ASSERT_TRUE(QFile::copy(PreviousFile(global::DbPath), global::DbPath));
     const auto opens = [](QString&) { return true; };
-    ASSERT_TRUE(RestoreYearDatabase(file, global::DbPath, [] { return 0; }, opens).succeeded);
+    ASSERT_TRUE(RestoreYearDatabase(file, global::DbPath, [] { return 0; }, Accepted, opens).succeeded);
     const QFileInfo database(global::DbPath);
     const QStringList aside = database.dir().entryList({database.fileName() + ".ANCIEN.*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
@@ -515,6 +519,116 @@ TEST_F(BackupRestore, ARestoredYearWithoutTheSupervisorsAccountGetsItWithHisPass
                   .toString()
                   .trimmed(),
               "SECRET9");
+}
+
+// A backup made elsewhere from a copy of the year in which the supervisor's password is one that
+// its maker knows, and into which he put what sql holds; with readOnly, the copy set read-only
+// before its backup, as gfix does.
+QString preparedBackup(const QString& folder, const QStringList& sql, bool readOnly)
+{
+    const QString copy = folder + "/prepared.DAT";
+    const QString file = folder + "/prepared.fbk";
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(global::DbPath, copy));
+    {
+        const auto connection = ConnectWithProgramAccount(QString::fromLatin1(db::EmbeddedProtocol), copy);
+        Exec(*connection, "UPDATE T_USERS SET PW='KNOWN' WHERE USER_ID='MANAGER'");
+        connection->commit();
+        for (const QString& statement : sql) {
+            Exec(*connection, statement);
+            connection->commit();
+        }
+        connection->disconnect();
+    }
+    if (readOnly) {
+        QProcess gfix;
+        gfix.start(QStandardPaths::findExecutable("gfix"),
+                   {"-user", global::DbUser, "-password", global::DbPassword, "-mode", "read_only", copy});
+        EXPECT_TRUE(gfix.waitForFinished(60000));
+        EXPECT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(BackupYearDatabase(copy, file).succeeded);
+    QFile::remove(copy);
+    return file;
+}
+
+// A backup is any file an administrator brings. One that would bring stored code into the year
+// (run by the program's account at every connection or change of a row, the supervisor's account
+// included), or a read-only database, or one into which the supervisor's password cannot be
+// carried, never takes the year's place: the year in place stays as it was, his password with it.
+TEST_F(BackupRestore, ABackupWithStoredCodeOrReadOnlyOrThatCannotKeepTheSupervisorsPasswordIsRefused)
+{
+    exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+         "VALUES (1, 'MANAGER', 'MGRPW', 9, 0, 'ADMIN', 'ADMIN', 0)");
+    exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+         "VALUES (2, 'ADM1', 'A1', 0, 0, 'DUPONT', 'ALI', 0)");
+    dm->MAIN_DB.commit();
+    const QString notAYear = "La restauration a échoué !\r\rLe fichier choisi n'est pas une sauvegarde d'un "
+                             "exercice de Pelmora : ";
+    const QString notKept = "La restauration a échoué !\r\rLe mot de passe du superviseur n'a pas pu être "
+                            "conservé dans l'exercice restauré : ";
+    struct Prepared
+    {
+        const char* name;
+        QStringList sql;
+        bool readOnly;
+        QString shown;
+    };
+    const Prepared prepared[] = {
+        {"a trigger that gives the supervisor a known password",
+         {"CREATE TRIGGER T_USERS_BU FOR T_USERS BEFORE UPDATE AS BEGIN "
+          "IF (NEW.USER_ID = 'MANAGER') THEN NEW.PW = 'KNOWN'; END"},
+         false,
+         notAYear + "il contient du code stocké (déclencheur T_USERS_BU)."},
+        {"a trigger that copies the password into another account and one that fails",
+         {"CREATE EXCEPTION E_NON 'non'",
+          "CREATE TRIGGER T_USERS_AU FOR T_USERS AFTER UPDATE AS BEGIN "
+          "UPDATE T_USERS SET NOM = NEW.PW WHERE USER_ID = 'ADM1'; END",
+          "CREATE TRIGGER T_USERS_AU2 FOR T_USERS AFTER UPDATE POSITION 1 AS BEGIN EXCEPTION E_NON; END"},
+         false,
+         notAYear + "il contient du code stocké (déclencheur T_USERS_AU, déclencheur T_USERS_AU2, exception E_NON)."},
+        {"a database trigger that fails every connection",
+         {"CREATE EXCEPTION E_NON 'non'",
+          "CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN "
+          "UPDATE T_USERS SET PW = 'KNOWN' WHERE USER_ID = 'MANAGER'; "
+          "IF (RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PROCESS') NOT CONTAINING 'gbak') THEN EXCEPTION E_NON; END"},
+         false,
+         notAYear + "il contient du code stocké (déclencheur T_CONNECT, exception E_NON)."},
+        {"a procedure and a view",
+         {"CREATE PROCEDURE P_PW AS BEGIN UPDATE T_USERS SET PW = 'KNOWN'; END",
+          "CREATE VIEW V_PW AS SELECT USER_ID, PW FROM T_USERS"},
+         false,
+         notAYear + "il contient du code stocké (procédure P_PW, vue V_PW)."},
+        {"a read-only database", {}, true, notAYear + "la base qu'il contient est en lecture seule."},
+        {"an accounts table without a password", {"ALTER TABLE T_USERS DROP PW"}, false, notKept},
+    };
+    for (const auto& [name, sql, readOnly, shown] : prepared) {
+        SCOPED_TRACE(name);
+        dm->CloseDatabase();
+        const QString file = preparedBackup(elsewhere.path(), sql, readOnly);
+        ASSERT_TRUE(dm->OpenDatabase());
+        addFamily(3, "TABAC");
+        dm->MAIN_DB.commit();
+        folder->messages.clear();
+
+        restoreFrom(file);
+
+        ASSERT_EQ(folder->messages.size(), 4u) << folder->texts().join('\n').toStdString();
+        const ShownMessage& last = folder->messages.back();
+        EXPECT_TRUE(last.text.startsWith(shown)) << last.text.toStdString();
+        EXPECT_TRUE(last.text.endsWith("\rL'exercice en place est conservé, inchangé.")) << last.text.toStdString();
+        EXPECT_EQ(last.kind, MsgKind::Error);
+        ASSERT_TRUE(connected());
+        EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE", "3:TABAC"}));
+        EXPECT_EQ(scalar("SELECT PW FROM T_USERS WHERE USER_ID='MANAGER'").toString().trimmed(), "MGRPW");
+        EXPECT_EQ(scalar("SELECT NOM FROM T_USERS WHERE USER_ID='ADM1'").toString().trimmed(), "DUPONT");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT MON$READ_ONLY FROM MON$DATABASE").toInt(), 0);
+        EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+        EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
+        exec("DELETE FROM T_FAM WHERE ID_FAM=3");
+        dm->MAIN_DB.commit();
+    }
 }
 
 TEST_F(BackupRestore, ASimpleUserMaySaveButTheRestoreIsTheSupervisorsAndTheAdministrators)
@@ -710,6 +824,28 @@ TEST_F(RestoreOnServer, IsRefusedWhileAnotherWorkstationIsAttachedAndTheRestored
     EXPECT_EQ(familiesOn(*other), (QStringList{"1", "2"}));
 }
 
+// The restored file is looked at, and the supervisor's password carried into it, through the
+// server, which then opens it as the year.
+TEST_F(RestoreOnServer, AGenuineBackupIsRestoredWithTheSupervisorsPasswordKept)
+{
+    exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+         "VALUES (1, 'MANAGER', '', 9, 0, 'ADMIN', 'ADMIN', 0)");
+    dm->MAIN_DB.commit();
+    const QString file = backupThenTabac();
+    exec("UPDATE T_USERS SET PW='MGRPW' WHERE USER_ID='MANAGER'");
+    dm->MAIN_DB.commit();
+
+    restoreFrom(file);
+
+    EXPECT_EQ(folder->texts(),
+              (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion, "Restauration terminée avec succès."}));
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+    EXPECT_EQ(scalar("SELECT PW FROM T_USERS WHERE USER_ID='MANAGER'").toString().trimmed(), "MGRPW");
+    EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+    EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
+}
+
 TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBeforeTheYearIsReplaced)
 {
     const QString file = backupThenTabac();
@@ -726,7 +862,7 @@ TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBef
     {
         const SearchPath slowGbak(slow.path() + ":" + qgetenv("PATH"));
         outcome = RestoreYearDatabase(
-            file, global::DbPath, [] { return OtherAttachments(global::DbPath); },
+            file, global::DbPath, [] { return OtherAttachments(global::DbPath); }, Accepted,
             [](QString&) {
                 ADD_FAILURE() << "the restored file was put in place";
                 return false;
