@@ -37,6 +37,11 @@ QString HeaderTable(QChar kind)
     return kind == QLatin1Char('C') ? QStringLiteral("FENT_C") : QStringLiteral("FENT_C_COMP");
 }
 
+QString OrderChargeSql()
+{
+    return QStringLiteral("(TOTAL - COALESCE(TOT_R, 0))");
+}
+
 OrderTotals ReadOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact)
 {
     db::Query q(connection);

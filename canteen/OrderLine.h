@@ -36,6 +36,12 @@ struct OrderTotals
     Money net() const { return total - returned; }
 };
 
+// What the detainee is charged for an order, as an expression on its header's columns: TOTAL
+// less TOT_R, an empty TOT_R being nothing given back; empty when TOTAL is. The accountant's file
+// and the detainee's statement both read it, so that his account is debited with what the
+// statement tells him.
+QString OrderChargeSql();
+
 // The totals of an order as its lines stand; 0 without lines. Kind "C" reads FDET_C, any other
 // FDET_C_COMP.
 OrderTotals ReadOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact);

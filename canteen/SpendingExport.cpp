@@ -1,5 +1,6 @@
 #include "canteen/SpendingExport.h"
 
+#include "canteen/OrderLine.h"
 #include "core/global.h"
 #include "db/Query.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // What a detainee's orders of the operation come to, net of restitutions, in each of the two
 // order tables; nothing for a table where he has no order, or one whose net is zero or cannot be
-// computed (an empty total).
+// computed (an empty total). An order of an empty restitution total is charged whole.
 struct Nets
 {
     std::optional<Money> order;
@@ -29,10 +30,13 @@ struct Nets
 // first read counts, as the statement for one detainee took its first row.
 QHash<std::int32_t, Nets> netsOfOperation(db::Connection& connection, std::uint8_t mm, std::uint8_t noOper)
 {
-    const QString where = QStringLiteral(" WHERE ( (TOTAL - TOT_R) <> 0) AND       (MM=:MM) AND       (NO_OPER=:NO_OPER)");
+    const QString charge = cantine::OrderChargeSql();
+    const QString where = QStringLiteral(" WHERE (") + charge
+                          + QStringLiteral(" <> 0) AND       (MM=:MM) AND       (NO_OPER=:NO_OPER)");
     db::Query query(connection);
-    query.setSql(QStringLiteral("SELECT 0 AS COMPLEMENTARY, ID_DET, TOTAL, TOT_R FROM FENT_C") + where
-                 + QStringLiteral(" UNION ALL SELECT 1, ID_DET, TOTAL, TOT_R FROM FENT_C_COMP") + where);
+    query.setSql(QStringLiteral("SELECT 0 AS COMPLEMENTARY, ID_DET, ") + charge + QStringLiteral(" AS NET FROM FENT_C")
+                 + where + QStringLiteral(" UNION ALL SELECT 1, ID_DET, ") + charge
+                 + QStringLiteral(" FROM FENT_C_COMP") + where);
     query.setParam(QStringLiteral("MM"), mm);
     query.setParam(QStringLiteral("NO_OPER"), noOper);
     query.open();
@@ -41,7 +45,7 @@ QHash<std::int32_t, Nets> netsOfOperation(db::Connection& connection, std::uint8
         Nets& of = nets[static_cast<std::int32_t>(query.field(1).asInteger())];
         std::optional<Money>& net = query.field(0).asInteger() == 1 ? of.complementary : of.order;
         if (!net)
-            net = query.field(2).asMoney() - query.field(3).asMoney();
+            net = query.field(2).asMoney();
     }
     return nets;
 }

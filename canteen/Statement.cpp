@@ -1,5 +1,6 @@
 #include "canteen/Statement.h"
 
+#include "canteen/OrderLine.h"
 #include "core/UDM.h"
 #include "core/global.h"
 
@@ -129,23 +130,30 @@ StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, co
     };
 
     db::Query read(connection);
-    read.setSql(QStringLiteral("SELECT * FROM FENT_C  WHERE (ID_DET=:ID_DET) AND        (DFACT BETWEEN :DATED AND :DATEF)"));
-    read.setParam(QStringLiteral("ID_DET"), idDet);
-    read.setParam(QStringLiteral("DATED"), period.start);
-    read.setParam(QStringLiteral("DATEF"), period.end);
-    read.open();
-    for (; !read.eof(); read.next()) {
-        const auto idFact = static_cast<std::int32_t>(read.field(QStringLiteral("ID_FACT")).asInteger());
-        // An order numbered by nobody is known by its key.
-        QString number = read.field(QStringLiteral("NO_FACT")).asString().trimmed();
-        if (number.isEmpty())
-            number = QString::number(idFact);
-        // What the detainee was charged for the order: its total less what he gave back, the
-        // figure the accountant's file debits him with.
-        const Money net = read.field(QStringLiteral("TOTAL")).asMoney() - read.field(QStringLiteral("TOT_R")).asMoney();
-        insert(idFact, read.field(QStringLiteral("DFACT")).asDate(), TimeOrMidnight(read.field(QStringLiteral("HFACT"))),
-               QStringLiteral("F"), QStringLiteral("B.C N° ") + number, net < Money() ? -net : net, Money());
-    }
+    // The orders of each kind dated within the period, each debited with what the accountant's
+    // file charges the detainee for it.
+    const auto orders = [&](QChar kind, const QString& type, const QString& caption) {
+        read.setSql(QStringLiteral("SELECT ID_FACT, NO_FACT, DFACT, HFACT, ") + OrderChargeSql()
+                    + QStringLiteral(" AS NET FROM ") + HeaderTable(kind)
+                    + QStringLiteral("  WHERE (ID_DET=:ID_DET) AND        (DFACT BETWEEN :DATED AND :DATEF)"));
+        read.setParam(QStringLiteral("ID_DET"), idDet);
+        read.setParam(QStringLiteral("DATED"), period.start);
+        read.setParam(QStringLiteral("DATEF"), period.end);
+        read.open();
+        for (; !read.eof(); read.next()) {
+            const auto idFact = static_cast<std::int32_t>(read.field(QStringLiteral("ID_FACT")).asInteger());
+            // An order numbered by nobody is known by its key.
+            QString number = read.field(QStringLiteral("NO_FACT")).asString().trimmed();
+            if (number.isEmpty())
+                number = QString::number(idFact);
+            const Money net = read.field(QStringLiteral("NET")).asMoney();
+            insert(idFact, read.field(QStringLiteral("DFACT")).asDate(),
+                   TimeOrMidnight(read.field(QStringLiteral("HFACT"))), type, caption + number,
+                   net < Money() ? -net : net, Money());
+        }
+    };
+    orders(QLatin1Char('C'), OrderLine, QStringLiteral("B.C N° "));
+    orders(QLatin1Char('M'), ComplementaryLine, QStringLiteral("B.C. Comp. N° "));
 
     read.setSql(QStringLiteral("SELECT * FROM F_MANDAT WHERE (ID_DET=:ID_DET) AND       (DATE_MDT BETWEEN :DATED AND :DATEF)"));
     read.setParam(QStringLiteral("ID_DET"), idDet);
@@ -155,7 +163,7 @@ StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, co
     for (; !read.eof(); read.next()) {
         const Money amount = read.field(QStringLiteral("MONTANT")).asMoney();
         insert(-1, read.field(QStringLiteral("DATE_MDT")).asDate(),
-               TimeOrMidnight(read.field(QStringLiteral("TIME_MDT"))).addMSecs(PaymentShiftMs), QStringLiteral("V"),
+               TimeOrMidnight(read.field(QStringLiteral("TIME_MDT"))).addMSecs(PaymentShiftMs), PaymentLine,
                read.field(QStringLiteral("NOTA")).asString(), amount > Money() ? Money() : -amount,
                amount > Money() ? amount : Money());
     }
@@ -184,14 +192,14 @@ QString StatementLinesSql()
         + QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC");
 }
 
-QString StatementArticlesSql()
+QString StatementArticlesSql(const QString& lineType)
 {
-    const auto rows = [](const QString& returned, const QString& quantity, const QString& amount,
-                         const QString& condition) {
+    const QString table = LineTable(lineType == ComplementaryLine ? QLatin1Char('M') : QLatin1Char('C'));
+    const auto rows = [&table](const QString& returned, const QString& quantity, const QString& amount,
+                               const QString& condition) {
         return QStringLiteral("SELECT A.ID_ART, B.DESIG, NUM, ") + returned + QStringLiteral(" AS RETURNED, ") + quantity
-            + QStringLiteral(" AS QTE, P_UNIT, ") + amount
-            + QStringLiteral(" AS AMOUNT FROM FDET_C A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT")
-            + condition;
+            + QStringLiteral(" AS QTE, P_UNIT, ") + amount + QStringLiteral(" AS AMOUNT FROM ") + table
+            + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT") + condition;
     };
     return rows(QStringLiteral("0"), QStringLiteral("QTE"), LineAmountSql(QStringLiteral("QTE")), {})
         + QStringLiteral(" UNION ALL ")

@@ -18,6 +18,12 @@ namespace cantine {
 // one login, and none can empty or rewrite another's lines.
 inline const QString StatementTable = QStringLiteral("SIT_DET");
 
+// The kinds of the statement's lines (TYPE_REC). Of lines recorded at one moment, a detainee
+// order comes first, then a complementary order, then a payment.
+inline const QString OrderLine = QStringLiteral("F");
+inline const QString ComplementaryLine = QStringLiteral("M");
+inline const QString PaymentLine = QStringLiteral("V");
+
 struct Period
 {
     QDate start;
@@ -52,20 +58,24 @@ struct StatementTotals
 };
 
 // Empties the connection's lines of the work table and fills it with one line per order of the
-// detainee dated within the period (both bounds included), debited with its total less what was
-// given back, then one per payment, and writes the running balance of each line in date and time
-// order, an order before a payment recorded at the same moment. Not committed.
+// detainee dated within the period (both bounds included), then one per complementary order of
+// his dated within it, each debited with what the accountant's file charges him for it
+// (OrderChargeSql), then one per payment, and writes the running balance of each line in date and
+// time order, an order before a payment recorded at the same moment. Not committed.
 StatementTotals FillStatement(db::Connection& connection, std::int32_t idDet, const Period& period);
 
 // The statement's lines in the order they are shown and printed.
 QString StatementLinesSql();
 
-// An order's articles as the statement prints them under it (parameter ID_FACT), in line order:
-// each line's quantity with its amount, then what was given back of it, if anything, on a row of
-// its own (RETURNED 1) whose quantity and amount are negative. Each amount is cut as the order's
-// totals were summed, so the rows add up to the order's debit to the cent, which the amount of
-// the quantity kept, cut once, may miss (0.80 at 0.09 less 0.30: 0.07 - 0.02, where 0.50 gives
-// 0.04). Among its columns: ID_ART, DESIG, RETURNED, QTE, P_UNIT, AMOUNT.
-QString StatementArticlesSql();
+// The articles of the order of a statement line (parameter ID_FACT), read from the lines of a
+// detainee order or of a complementary order as the line's type says, in line order: each line's
+// quantity with its amount, then what was given back of it, if anything, on a row of its own
+// (RETURNED 1) whose quantity and amount are negative. Each amount is cut as the order's totals
+// were summed, so the rows add up to the order's debit to the cent, which the amount of the
+// quantity kept, cut once, may miss (0.80 at 0.09 less 0.30: 0.07 - 0.02, where 0.50 gives 0.04).
+// (A complementary order's header keeps the restituted total of its creation: what its lines
+// were given back is printed, but only that total is taken off its debit.) Among its columns:
+// ID_ART, DESIG, RETURNED, QTE, P_UNIT, AMOUNT.
+QString StatementArticlesSql(const QString& lineType);
 
 } // namespace cantine

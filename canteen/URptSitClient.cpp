@@ -155,7 +155,6 @@ void TfrmRptSitClient::RptSitClientBeforePrint()
         cell->setFont(ReportFont(9, WithDetail && QLatin1String(c.name) != QLatin1String("dbLibelle")));
     }
     qDet.close();
-    qDet.setSql(cantine::StatementArticlesSql());
     qSit.close();
     qSit.setSql(cantine::StatementLinesSql());
     qSit.open();
@@ -170,6 +169,8 @@ void TfrmRptSitClient::bdDetailBeforePrint()
         RptSitClient.findItem(Name(name))->setEnabled(articles);
     qDet.close();
     if (articles) {
+        // A detainee order's articles or a complementary order's, as the line says.
+        qDet.setSql(cantine::StatementArticlesSql(qSit.field(QStringLiteral("TYPE_REC")).asString()));
         qDet.setParam(QStringLiteral("ID_FACT"), qSit.field(QStringLiteral("ID_FACT")).value());
         qDet.open();
     }

@@ -99,6 +99,8 @@ protected:
         order("FENT_C_COMP", 3, 9, 2, 1, "45.25", "0");
         detainee(2, "B2");
         exec(QStringLiteral("INSERT INTO F_SOLDE (ID_DET, MM, NO_OPER, MT_SOLDE) VALUES (2, 9, 2, 500)"));
+        // An order without a total: nothing to charge.
+        order("FENT_C", 12, 9, 2, 2, "NULL", "0");
         detainee(3, "C3");
         order("FENT_C", 4, 9, 2, 3, "80", "80");
         order("FENT_C_COMP", 5, 9, 2, 3, "12", "12");
@@ -109,13 +111,14 @@ protected:
         order("FENT_C", 8, 9, 2, 6, "10", "20");
         order("FENT_C_COMP", 9, 9, 2, 6, "5", "0");
         detainee(7, "F7");
+        // Nothing given back told by an empty restitution total: the order is charged whole.
         order("FENT_C", 10, 9, 2, 7, "40", "NULL");
         order("FENT_C_COMP", 11, 9, 2, 7, "8", "0");
     }
 
     static std::vector<ReadRecord> septemberRecords()
     {
-        return {{9, 2, 5, "A12345", 1505000}, {9, 2, 1, "0123456789", 452500}, {9, 2, 7, "F7", 80000}};
+        return {{9, 2, 5, "A12345", 1505000}, {9, 2, 1, "0123456789", 452500}, {9, 2, 7, "F7", 480000}};
     }
 
     QString folderPath() const { return global::AppDir; }

@@ -55,21 +55,45 @@ protected:
         OperationDataTest::TearDown();
     }
 
-    // A detainee order dated as given (an empty date: none), committed; its key.
-    int order(int idDet, const QString& date, const QString& time, const QString& total, const QString& noFact = {})
+    // An order dated as given (an empty date: none), in the detainee orders or another header
+    // table, nothing given back, committed; its key.
+    int order(int idDet, const QString& date, const QString& time, const QString& total, const QString& noFact = {},
+              const QString& header = QStringLiteral("FENT_C"))
     {
         const int id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC"));
         const auto quoted = [](const QString& text) {
             return text.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\'');
         };
-        exec(QStringLiteral("INSERT INTO FENT_C (ID_FACT, MM, NO_OPER, NO_FACT, DFACT, HFACT, ID_DET, MT_SOLDE, TOTAL, "
+        exec(QStringLiteral("INSERT INTO %9 (ID_FACT, MM, NO_OPER, NO_FACT, DFACT, HFACT, ID_DET, MT_SOLDE, TOTAL, "
                             "TOT_R) VALUES (%1, %2, %3, %4, %5, %6, %7, 500, %8, 0)")
                  .arg(id)
                  .arg(MM)
                  .arg(NoOper)
                  .arg(quoted(noFact), quoted(date), quoted(time))
                  .arg(idDet)
-                 .arg(total));
+                 .arg(total, header));
+        EXPECT_TRUE(DM->CommitWork());
+        return id;
+    }
+
+    struct Line
+    {
+        int idArt;
+        const char* quantity;
+        const char* returned;
+        const char* price;
+    };
+    // An order of the detainee taken at 10:00 on the day, in the detainee orders (kind "C") or
+    // the complementary ones (kind "M"), with its lines numbered from 1 and its header totals
+    // written from them as the order windows write them, committed; its key.
+    int orderWithLines(int idDet, const QString& date, const QString& noFact, std::initializer_list<Line> lines,
+                       QChar kind = QLatin1Char('C'))
+    {
+        const int id = order(idDet, date, "10:00:00", "0", noFact, HeaderTable(kind));
+        int num = 0;
+        for (const Line& line : lines)
+            addLineTo(LineTable(kind), id, ++num, line.idArt, line.quantity, line.returned, line.price);
+        WriteOrderTotals(DM->MAIN_DB, kind, id);
         EXPECT_TRUE(DM->CommitWork());
         return id;
     }
@@ -117,6 +141,34 @@ protected:
         return out;
     }
 
+    // The window on the detainee, with the period typed, its statement built.
+    void showBuilt(TfrmSitDetenu& w, const QString& start = "01/03/2026", const QString& end = "31/03/2026")
+    {
+        w.IdDet = ali;
+        w.show();
+        w.DateDeb->setText(start);
+        w.DateFin->setText(end);
+        ASSERT_TRUE(w.btnOk->isEnabled());
+        QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    }
+
+    // What the accountant's file of the operation of that month charges the detainee; nothing
+    // without a record of his.
+    Money charged(int idDet, int mm)
+    {
+        QTemporaryDir dir;
+        EXPECT_TRUE(dir.isValid());
+        const QString path = dir.filePath(spending::FileName(static_cast<std::uint8_t>(mm), NoOper));
+        spending::Write(DM->MAIN_DB, path, static_cast<std::uint8_t>(mm), NoOper);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray records = file.readAll();
+        for (qsizetype at = 0; at + spending::RecordSize <= records.size(); at += spending::RecordSize)
+            if (qFromLittleEndian<std::int32_t>(records.constData() + at + 4) == idDet)
+                return Money::fromRaw(qFromLittleEndian<std::int64_t>(records.constData() + at + 24));
+        return {};
+    }
+
     int ali = 0;
     int payments_ = 0;
 };
@@ -152,9 +204,10 @@ TEST_F(StatementTest, BothBoundsIncludedAndOnlyTheDetaineesDatedOrders)
     order(ali, "2026-04-01", "00:00:00", "8", "AFTER");
     order(ali, {}, {}, "16", "NODATE");
     order(omar, "2026-03-15", "12:00:00", "32", "OMAR");
-    exec(QStringLiteral("INSERT INTO FENT_C_COMP (ID_FACT, MM, NO_OPER, DFACT, HFACT, ID_DET, MT_SOLDE, TOTAL, TOT_R) "
-                        "VALUES (900, 3, 1, '2026-03-15', '12:00:00', %1, 500, 64, 0)")
-             .arg(ali));
+    // His complementary orders by the same rule.
+    order(ali, "2026-03-15", "12:00:00", "64", "C1", "FENT_C_COMP");
+    order(ali, "2026-04-01", "00:00:00", "1024", "C2", "FENT_C_COMP");
+    order(omar, "2026-03-15", "12:00:00", "2048", "C3", "FENT_C_COMP");
     // A note as long as its column holds is shown whole.
     payment(ali, "2026-03-31", "22:00:00", "128", "LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE DE BLIDA 9");
     payment(ali, "2026-04-01", "00:00:00", "256", "TROP TARD");
@@ -163,9 +216,10 @@ TEST_F(StatementTest, BothBoundsIncludedAndOnlyTheDetaineesDatedOrders)
 
     build(ali, "01/03/2026", "31/03/2026");
     EXPECT_EQ(lines(), QStringList({"01/03|B.C N° FIRST|2.00|0.00|2.00",
-                                                     "20/03|B.C N° " + QString::number(bare) + "|512.00|0.00|514.00",
-                                                     "31/03|LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE DE BLIDA 9|0.00|128.00|386.00",
-                                                     "31/03|B.C N° LAST|4.00|0.00|390.00"}));
+                                                     "15/03|B.C. Comp. N° C1|64.00|0.00|66.00",
+                                                     "20/03|B.C N° " + QString::number(bare) + "|512.00|0.00|578.00",
+                                                     "31/03|LE DERNIER JOUR DU MOIS, MANDAT RECU PAR LA POSTE DE BLIDA 9|0.00|128.00|450.00",
+                                                     "31/03|B.C N° LAST|4.00|0.00|454.00"}));
 }
 
 TEST_F(StatementTest, AnOrderTakenInTheProgramIsListedUnderItsKeyOnTheDayItWasTaken)
@@ -180,11 +234,19 @@ TEST_F(StatementTest, AnOrderTakenInTheProgramIsListedUnderItsKeyOnTheDayItWasTa
     ASSERT_EQ(WriteHeader(DM->MAIN_DB, DetaineeOrders(), QLatin1Char('I'), header), HeaderCheck::Passed);
     exec(QStringLiteral("UPDATE FENT_C SET TOTAL=45 WHERE ID_FACT=%1").arg(header.idFact));
     ASSERT_TRUE(DM->CommitWork());
+    // His complementary order, taken afterwards, the same way.
+    HeaderRecord complementary = header;
+    complementary.idFact = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BC"));
+    ASSERT_EQ(WriteHeader(DM->MAIN_DB, ComplementaryOrders(), QLatin1Char('I'), complementary), HeaderCheck::Passed);
+    exec(QStringLiteral("UPDATE FENT_C_COMP SET TOTAL=30 WHERE ID_FACT=%1").arg(complementary.idFact));
+    ASSERT_TRUE(DM->CommitWork());
 
     const QDate today = scalar("SELECT CURRENT_DATE FROM RDB$DATABASE").toDate();
     build(ali, today.toString("dd/MM/yyyy"), today.toString("dd/MM/yyyy"));
     EXPECT_EQ(lines(),
-              QStringList({today.toString("dd/MM") + "|B.C N° " + QString::number(header.idFact) + "|45.00|0.00|45.00"}));
+              QStringList({today.toString("dd/MM") + "|B.C N° " + QString::number(header.idFact) + "|45.00|0.00|45.00",
+                           today.toString("dd/MM") + "|B.C. Comp. N° " + QString::number(complementary.idFact)
+                               + "|30.00|0.00|75.00"}));
 }
 
 // A detainee who gave back part of what he ordered, in two operations: order 12 of March's first
@@ -202,15 +264,10 @@ protected:
         const int blanket = addArticle(QStringLiteral("COUVERTURE"), QStringLiteral("220"));
         const int tea = addArticle(QStringLiteral("THE"), QStringLiteral("0.09"));
         const int soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("1"));
-        const int march = order(ali, "2026-03-10", "10:00:00", "0", "12");
-        addLineTo("FDET_C", march, 1, radio, "2", "1", "199.99");
-        addLineTo("FDET_C", march, 2, blanket, "1", "0", "220");
-        const int april = order(ali, "2026-03-20", "10:00:00", "0", "13");
-        addLineTo("FDET_C", april, 1, tea, "0.8", "0.3", "0.09");
-        addLineTo("FDET_C", april, 2, soap, "3", "3", "1");
+        const int march
+            = orderWithLines(ali, "2026-03-10", "12", {{radio, "2", "1", "199.99"}, {blanket, "1", "0", "220"}});
+        const int april = orderWithLines(ali, "2026-03-20", "13", {{tea, "0.8", "0.3", "0.09"}, {soap, "3", "3", "1"}});
         exec(QStringLiteral("UPDATE FENT_C SET MM=4 WHERE ID_FACT=%1").arg(april));
-        for (const int id : {march, april})
-            WriteOrderTotals(DM->MAIN_DB, QLatin1Char('C'), id);
         ASSERT_TRUE(DM->CommitWork());
         ASSERT_EQ(CommittedTotals(DM->MAIN_DB, "FENT_C", march), QStringLiteral("619.98:199.99"));
     }
@@ -223,29 +280,14 @@ TEST_F(StatementReturnsTest, EachOrderIsDebitedWithWhatTheAccountantsFileCharges
     EXPECT_EQ(totals.debit, Money::fromCents(42004));
 
     // The file of each operation charges him the same figure.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const auto charged = [&](int mm) {
-        const QString path = folder.filePath(spending::FileName(static_cast<std::uint8_t>(mm), 1));
-        EXPECT_EQ(spending::Write(DM->MAIN_DB, path, static_cast<std::uint8_t>(mm), 1), 1);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray record = file.readAll();
-        return record.size() == spending::RecordSize ? Money::fromRaw(qFromLittleEndian<std::int64_t>(record.constData() + 24))
-                                                     : Money();
-    };
-    EXPECT_EQ(charged(3), Money::fromCents(41999));
-    EXPECT_EQ(charged(4), Money::fromCents(5));
+    EXPECT_EQ(charged(ali, 3), Money::fromCents(41999));
+    EXPECT_EQ(charged(ali, 4), Money::fromCents(5));
 }
 
 TEST_F(StatementReturnsTest, TheWindowAndThePrintedArticlesAddUpToWhatWasCharged)
 {
     TfrmSitDetenu w;
-    w.IdDet = ali;
-    w.show();
-    w.DateDeb->setText(QStringLiteral("01/03/2026"));
-    w.DateFin->setText(QStringLiteral("31/03/2026"));
-    QTest::mouseClick(w.btnOk, Qt::LeftButton);
+    showBuilt(w);
     ASSERT_EQ(w.grdSit->model()->rowCount(), 2);
     EXPECT_EQ(w.grdSit->model()->index(0, 2).data().toString(), QStringLiteral("419.99"));
     EXPECT_EQ(w.lDB->text(), QStringLiteral("420.04"));
@@ -289,6 +331,97 @@ TEST_F(StatementReturnsTest, TheWindowAndThePrintedArticlesAddUpToWhatWasCharged
             sum += *Money::parse(article.section(QLatin1Char('|'), 3));
         EXPECT_EQ(sum, *Money::parse(order.debit)) << order.articles.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// A detainee charged in one operation for an order and a complementary order of 10.00 each: the
+// order's 12.00 of soap less 2.00 given back, the complementary order's two coffees at 5.00, both
+// taken on 10/03 at 10:00, when 50.00 was paid in for him. The header totals are written from
+// the lines, as the order windows write them.
+class StatementComplementaryTest : public StatementTest
+{
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        const int soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("4"));
+        const int coffee = addArticle(QStringLiteral("CAFE"), QStringLiteral("5"));
+        orderWithLines(ali, "2026-03-10", "12", {{soap, "3", "0.5", "4"}});
+        orderWithLines(ali, "2026-03-10", "3", {{coffee, "2", "0", "5"}}, QLatin1Char('M'));
+        payment(ali, "2026-03-10", "10:00:00", "50", "MANDAT");
+    }
+};
+
+TEST_F(StatementComplementaryTest, TheStatementDebitsWhatTheAccountantsFileChargesForBothOrders)
+{
+    const Money charge = charged(ali, MM);
+    ASSERT_EQ(charge, Money::fromUnits(20));
+
+    // The window: the complementary order after the order, before the payment of that moment.
+    TfrmSitDetenu w;
+    showBuilt(w);
+    QStringList rows;
+    for (int row = 0; row < w.grdSit->model()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 1; column <= 4; ++column)
+            cells << w.grdSit->model()->index(row, column).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(rows, QStringList({"B.C N° 12|10.00|0.00|10.00", "B.C. Comp. N° 3|10.00|0.00|20.00",
+                                 "MANDAT|0.00|50.00|-30.00"}));
+    EXPECT_EQ(w.lDB->text(), charge.format().trimmed());
+    EXPECT_EQ(w.lSolde->text(), QStringLiteral("-30.00"));
+
+    // Both printouts: each order's debit with its running balance, and the closing balance.
+    PreviewCapture capture;
+    w.menuEntry("mnPrint")->trigger();
+    w.menuEntry("mnPrintDetail")->trigger();
+    ASSERT_EQ(capture.previews.size(), 2u);
+    for (const auto& preview : capture.previews) {
+        const QStringList page = preview.pages.at(0);
+        // The texts that follow a label on the page.
+        const auto after = [&page](const QString& label, int count) {
+            const qsizetype at = page.indexOf(label);
+            return at < 0 ? QStringList() : page.mid(at + 1, count);
+        };
+        EXPECT_EQ(after(QStringLiteral("B.C N° 12"), 2), QStringList({"10.00", "10.00"}));
+        EXPECT_EQ(after(QStringLiteral("B.C. Comp. N° 3"), 2), QStringList({"10.00", "20.00"}));
+        EXPECT_EQ(after(QStringLiteral("Solde : "), 1), QStringList({"-30.00"}));
+    }
+
+    // With the detail, each order's articles under it, adding up to its debit.
+    const QStringList detailed = capture.previews[1].pages.at(0);
+    const qsizetype first = detailed.indexOf(QStringLiteral("B.C N° 12"));
+    const qsizetype second = detailed.indexOf(QStringLiteral("B.C. Comp. N° 3"));
+    const qsizetype payment = detailed.indexOf(QStringLiteral("MANDAT"));
+    ASSERT_TRUE(first < second && second < payment);
+    const QStringList soaps = detailed.mid(first, second - first);
+    for (const char* text : {"SAVON", "3.00", "12.00", "Restitution : SAVON", "-0.50", "-2.00"})
+        EXPECT_TRUE(soaps.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(soaps.contains(QStringLiteral("CAFE")));
+    const QStringList coffees = detailed.mid(second, payment - second);
+    for (const char* text : {"Ident.", "CAFE", "2.00", "5.00"})
+        EXPECT_TRUE(coffees.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(coffees.count(QStringLiteral("10.00")), 2) << "the debit and the coffees' amount";
+    EXPECT_FALSE(coffees.contains(QStringLiteral("SAVON")));
+}
+
+// An order whose restitution total is empty gave nothing back: the statement debits it whole and
+// the accountant's file charges it whole; one without a total is charged nothing by either.
+TEST_F(StatementTest, AnEmptyRestitutionTotalIsChargedWholeOnBothSides)
+{
+    const int detaineeOrder = order(ali, "2026-03-10", "10:00:00", "40", "12");
+    const int complementary = order(ali, "2026-03-11", "10:00:00", "8", "3", "FENT_C_COMP");
+    const int omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("100"));
+    const int blank = order(omar, "2026-03-10", "10:00:00", "0", "13");
+    exec(QStringLiteral("UPDATE FENT_C SET TOT_R=NULL WHERE ID_FACT=%1").arg(detaineeOrder));
+    exec(QStringLiteral("UPDATE FENT_C_COMP SET TOT_R=NULL WHERE ID_FACT=%1").arg(complementary));
+    exec(QStringLiteral("UPDATE FENT_C SET TOTAL=NULL, TOT_R=5 WHERE ID_FACT=%1").arg(blank));
+    ASSERT_TRUE(DM->CommitWork());
+
+    EXPECT_EQ(build(ali, "01/03/2026", "31/03/2026").debit, Money::fromUnits(48));
+    EXPECT_EQ(charged(ali, MM), Money::fromUnits(48));
+    EXPECT_EQ(build(omar, "01/03/2026", "31/03/2026").debit, Money());
+    EXPECT_EQ(charged(omar, MM), Money());
 }
 
 // Two sessions on one server database, of one login or two (the supervisor and the
@@ -391,16 +524,6 @@ protected:
         return w.grdSit->model()->index(row, column).data().toString();
     }
 
-    // The window on the detainee, with the period typed, its statement built.
-    void showBuilt(TfrmSitDetenu& w, const QString& start = "01/03/2026", const QString& end = "31/03/2026")
-    {
-        w.IdDet = ali;
-        w.show();
-        w.DateDeb->setText(start);
-        w.DateFin->setText(end);
-        ASSERT_TRUE(w.btnOk->isEnabled());
-        QTest::mouseClick(w.btnOk, Qt::LeftButton);
-    }
 };
 
 TEST_F(StatementWindowTest, OpensWithoutSettingsOnTheYearToTodayWithNoDetainee)
