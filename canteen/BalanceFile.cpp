@@ -154,12 +154,22 @@ File scan(QIODevice& device, const DetaineeVisitor& visit)
                                     .arg(header.mm));
             if (!file.firstHeader)
                 file.firstHeader = header;
+            else if (header.mm != file.firstHeader->mm || header.noOper != file.firstHeader->noOper)
+                throw InconsistentFile(
+                    QStringLiteral("L'enregistrement n° %1 est un en-tête du mois %2, opération %3, alors que le fichier "
+                                   "commence par le mois %4, opération %5 : le fichier est altéré.\r"
+                                   "Importation impossible.")
+                        .arg(recordNo)
+                        .arg(header.mm)
+                        .arg(header.noOper)
+                        .arg(file.firstHeader->mm)
+                        .arg(file.firstHeader->noOper));
             file.lastHeader = header;
             continue;
         }
         const Detainee d = detaineeOf(record, recordNo);
         if (const auto [first, isNew] = recordOfId.try_emplace(d.idDet, recordNo); !isNew)
-            throw DuplicateDetainee(
+            throw InconsistentFile(
                 QStringLiteral("Le détenu N° %1 figure deux fois dans le fichier (enregistrements n° %2 et n° %3).\r"
                                "Importation impossible.")
                     .arg(d.idDet)

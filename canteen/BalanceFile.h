@@ -59,9 +59,12 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
-// A file whose records are each sound but that holds the same detainee twice: his balance
-// cannot be booked twice on one operation. text() is the whole French message.
-class DuplicateDetainee : public FileError
+// A file whose records are each sound but that contradicts itself, so that importing it would
+// book what its producer never wrote: the same detainee twice (his balance cannot be booked
+// twice on one operation), or a header of another month or operation than the first (a record
+// read out of step, as when a transfer added or dropped a byte: it then begins with 0 and reads
+// as a header). text() is the whole French message.
+class InconsistentFile : public FileError
 {
 public:
     using FileError::FileError;
@@ -73,9 +76,9 @@ using DetaineeVisitor = std::function<void(const Detainee&)>;
 // Checks every record and decodes it, record by record; visit (when given) receives each
 // detainee. Refused at the first record that breaks the format, without reading further: fewer
 // bytes than one record, a length byte larger than its field, a header month outside 1..12, a
-// balance beyond what the amount columns hold (LargestTwoDecimalAmount); DuplicateDetainee at
-// the second record of a detainee id already met. Records are numbered from 1, the header
-// included. Bytes after the last whole record are only counted. A file without header is not
+// balance beyond what the amount columns hold (LargestTwoDecimalAmount); InconsistentFile at
+// the second record of a detainee id already met, and at a header that names another month or
+// operation than the first header. Records are numbered from 1, the header included. Bytes after the last whole record are only counted. A file without header is not
 // refused here: it simply belongs to no operation.
 File Parse(QByteArrayView bytes, const DetaineeVisitor& visit = {});
 File Read(const QString& path, const DetaineeVisitor& visit = {});

@@ -108,7 +108,8 @@ QString CutEndQuestion(const File& file)
     const QString bytes = file.trailingBytes == 1 ? QStringLiteral("1 octet qui ne forme pas")
                                                   : QStringLiteral("%1 octets qui ne forment pas").arg(file.trailingBytes);
     return QStringLiteral("Le fichier se termine par ") + bytes
-           + QStringLiteral(" un enregistrement entier : il est peut-être tronqué.\rVoulez-vous continuer l'importation ?");
+           + QStringLiteral(" un enregistrement entier : il est peut-être tronqué ou altéré.\r"
+                             "Voulez-vous continuer l'importation ?");
 }
 
 void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm, std::uint8_t noOper,

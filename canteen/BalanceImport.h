@@ -32,8 +32,9 @@ void WriteBalances(db::Connection& connection, const File& file, std::uint8_t mm
 QString ImportRefusal(const File& file, std::uint8_t mm, std::uint8_t noOper);
 
 // What the operator is asked before the import of a file that ends with bytes making no whole
-// record: the producer may have cut it, and the detainee of its last record with it. Empty when
-// the file ends with a whole record.
+// record: the producer may have cut it, and the detainee of its last record with it, or a
+// transfer may have added or dropped bytes, putting the records out of step. Empty when the
+// file ends with a whole record.
 QString CutEndQuestion(const File& file);
 
 } // namespace balance

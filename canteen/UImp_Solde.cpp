@@ -23,24 +23,25 @@ const QColor Yellow(255, 255, 0);
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
 
-// Why the file is refused: a file that breaks the format is unreadable; a file that holds the
-// same detainee twice is readable, and its refusal says all there is to say.
+// Why the file is refused: a file that breaks the format is unreadable; a file that contradicts
+// itself is readable, and its refusal says all there is to say.
 QString refusalOf(const QString& path, const balance::FileError& e)
 {
-    if (dynamic_cast<const balance::DuplicateDetainee*>(&e))
+    if (dynamic_cast<const balance::InconsistentFile*>(&e))
         return e.text();
     return QStringLiteral("Le fichier d'import ") + path.toUpper() + QStringLiteral(" est illisible !\r") + e.text();
 }
 
-// A file whose end is no whole record may have been cut, a detainee with it: the operator
-// decides whether its whole records are imported. Asked under the normal cursor.
+// A file whose end is no whole record may have been cut, a detainee with it, or altered: the
+// operator decides whether its whole records are imported, and Enter pressed out of habit does
+// not import them. Asked under the normal cursor.
 bool goesOnDespiteItsEnd(const balance::File& file)
 {
     const QString question = balance::CutEndQuestion(file);
     if (question.isEmpty())
         return true;
     QApplication::restoreOverrideCursor();
-    const bool yes = ShowMessageBox(question, MsgKind::Confirmation, mbYes | mbNo) == mrYes;
+    const bool yes = ShowMessageBox(question, MsgKind::Confirmation, mbYes | mbNo, mbNo) == mrYes;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return yes;
 }
@@ -179,23 +180,36 @@ void TfrmImp_Solde::chooseFile(const QString& path)
     Pause(1000);
     importFile_ = path;
     QString refusal;
+    const bool importable = readFile(refusal).has_value();
+    setBusy(false);
+    btnImport_->setEnabled(importable);
+    if (!refusal.isEmpty())
+        ShowInfo(refusal);
+    closeIfAsked();
+}
+
+std::optional<balance::File> TfrmImp_Solde::readFile(QString& refusal)
+{
     try {
-        const balance::File file = balance::Read(path);
+        balance::File file = balance::Read(importFile_);
         refusal = balance::ImportRefusal(file, MM, NoOper);
         const QColor colour = refusal.isEmpty() ? Lime : Red;
         if (file.firstHeader)
             setFileLabels(MonthName(file.firstHeader->mm), QString::number(file.firstHeader->noOper), colour);
         else
             setFileLabels(QString(), QStringLiteral("0"), colour);
+        if (refusal.isEmpty())
+            return file;
     } catch (const balance::FileError& e) {
-        setFileLabels(QString(), QString(), Red);
-        refusal = refusalOf(path, e);
+        refusal = refused(e);
     }
-    setBusy(false);
-    btnImport_->setEnabled(refusal.isEmpty());
-    if (!refusal.isEmpty())
-        ShowInfo(refusal);
-    closeIfAsked();
+    return std::nullopt;
+}
+
+QString TfrmImp_Solde::refused(const balance::FileError& e)
+{
+    setFileLabels(QString(), QString(), Red);
+    return refusalOf(importFile_, e);
 }
 
 bool TfrmImp_Solde::applyImport()
@@ -207,21 +221,19 @@ bool TfrmImp_Solde::applyImport()
         return false;
 
     setBusy(true);
-    QString refusal;
     bool committed = false;
-    bool importable = false;
-    try {
-        // Read and checked again: the file may have changed since it was chosen. Nothing is
-        // written unless the whole of it is sound and the operator accepts how it ends.
-        const balance::File file = balance::Read(importFile_);
-        refusal = balance::ImportRefusal(file, MM, NoOper);
-        importable = refusal.isEmpty();
-        if (importable && goesOnDespiteItsEnd(file)) {
-            pBar_->setRange(0, std::max(0, file.recordCount - 1));
-            pBar_->setValue(0);
-            pBar_->show();
+    // Read and checked again: the file may have changed since it was chosen. Nothing is written
+    // unless the whole of it is sound and the operator accepts how it ends; a file refused now
+    // is shown as refused, as it would have been when chosen.
+    QString refusal;
+    std::optional<balance::File> file = readFile(refusal);
+    if (file && goesOnDespiteItsEnd(*file)) {
+        pBar_->setRange(0, std::max(0, file->recordCount - 1));
+        pBar_->setValue(0);
+        pBar_->show();
+        try {
             RunAction([&] {
-                balance::WriteBalances(DM->MAIN_DB, file, MM, NoOper, [this](int done, int total) {
+                balance::WriteBalances(DM->MAIN_DB, *file, MM, NoOper, [this](int done, int total) {
                     // The bar repaints at once when it moves: it moves by hundredths, which
                     // is all it can show, instead of at every one of thousands of records.
                     if ((done - pBar_->value()) * 100 >= total || done == total)
@@ -231,13 +243,15 @@ bool TfrmImp_Solde::applyImport()
                 });
                 committed = DM->CommitWork();
             });
+        } catch (const balance::FileError& e) {
+            // Changed again while it was being written.
+            refusal = refused(e);
+            file.reset();
         }
-    } catch (const balance::FileError& e) {
-        refusal = refusalOf(importFile_, e);
     }
     pBar_->hide();
     setBusy(false);
-    btnImport_->setEnabled(importable);
+    btnImport_->setEnabled(file.has_value());
     const bool done = refusal.isEmpty() && committed;
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);

@@ -4,9 +4,12 @@
 //
 // Caller: create, set MM and NoOper, exec(), free; then reload CurrentOperation and the tree.
 
+#include "canteen/BalanceFile.h"
+
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -41,6 +44,11 @@ private:
     void setBusy(bool busy);
     void closeIfAsked();
     void setFileLabels(const QString& month, const QString& number, const QColor& colour);
+    // Reads and checks the chosen file and shows its operation in the file labels: green when
+    // it can be imported into the chosen operation, red when not (refusal then says why).
+    std::optional<balance::File> readFile(QString& refusal);
+    // A file found unreadable or inconsistent: red labels without an operation, and the message.
+    QString refused(const balance::FileError& e);
 
     QLabel* lMonth_;
     QLabel* lNum_;

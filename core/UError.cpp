@@ -128,7 +128,7 @@ TfrmError::TfrmError(QWidget* parent) : QDialog(parent)
     lError->setPalette(pal);
 }
 
-void TfrmError::LayOut(const QString& msg, MsgKind kind, unsigned buttons)
+void TfrmError::LayOut(const QString& msg, MsgKind kind, unsigned buttons, MsgButton defaultButton)
 {
     const QString text = MessageText(msg);
 
@@ -161,7 +161,6 @@ void TfrmError::LayOut(const QString& msg, MsgKind kind, unsigned buttons)
     }
     lError->setText(text);
 
-    const unsigned defaultButton = (buttons & mbOK) ? mbOK : (buttons & mbYes) ? mbYes : mbRetry;
     const unsigned cancelButton = (buttons & mbCancel) ? mbCancel : (buttons & mbNo) ? mbNo : mbOK;
 
     int buttonWidth = 50 * w / 4;

@@ -21,8 +21,9 @@ class TfrmError : public QDialog
 public:
     explicit TfrmError(QWidget* parent = nullptr);
 
-    // Sizes and places the box, its label, icon and buttons for this message.
-    void LayOut(const QString& msg, MsgKind kind, unsigned buttons);
+    // Sizes and places the box, its label, icon and buttons for this message; Enter presses
+    // defaultButton.
+    void LayOut(const QString& msg, MsgKind kind, unsigned buttons, MsgButton defaultButton);
 
     QWidget* Shape1 = nullptr;
     QWidget* Shape2 = nullptr;

@@ -87,16 +87,26 @@ ExitStatus& exitStatus()
 
 int ShowMessageBox(const QString& msg, MsgKind kind, unsigned buttons, int /*helpContext*/)
 {
+    return ShowMessageBox(msg, kind, buttons, UsualDefaultButton(buttons));
+}
+
+int ShowMessageBox(const QString& msg, MsgKind kind, unsigned buttons, MsgButton defaultButton)
+{
     if (responder())
-        return responder()(ShownMessage{msg, kind, buttons});
+        return responder()(ShownMessage{msg, kind, buttons, defaultButton});
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
     QPointer<TfrmError> box = new TfrmError(owner);
-    box->LayOut(msg, kind, buttons);
+    box->LayOut(msg, kind, buttons, defaultButton);
     const int result = box->exec();
     delete box;
     return result;
+}
+
+MsgButton UsualDefaultButton(unsigned buttons)
+{
+    return (buttons & mbOK) ? mbOK : (buttons & mbYes) ? mbYes : mbRetry;
 }
 
 void ShowInfo(const QString& msg)

@@ -102,6 +102,11 @@ constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIg
               mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
 int ShowMessageBox(const QString& msg, MsgKind kind, unsigned buttons, int helpContext = 0);
+// The same box where Enter presses defaultButton, one of buttons, instead of the usual one: for
+// a question whose hasty answer should be the one that does nothing.
+int ShowMessageBox(const QString& msg, MsgKind kind, unsigned buttons, MsgButton defaultButton);
+// The button Enter presses when the caller names none: OK when shown, else Yes, else Retry.
+MsgButton UsualDefaultButton(unsigned buttons);
 void ShowInfo(const QString& msg);
 [[noreturn]] void DenyWrite();
 
@@ -112,6 +117,7 @@ struct ShownMessage
     QString text;
     MsgKind kind;
     unsigned buttons;
+    MsgButton defaultButton;
 };
 using MessageResponder = std::function<int(const ShownMessage&)>;
 void SetMessageResponder(MessageResponder responder);

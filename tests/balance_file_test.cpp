@@ -73,15 +73,16 @@ TEST(BalanceFile, ReadsWhatTheProducerWrote)
         {"a file of whole records has no trailing bytes",
          BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 10000),
          [](const ReadBack& f) { EXPECT_EQ(f.trailingBytes, 0); }},
-        {"the first header decides the operation, the last one gives NB_CANT",
-         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).header(4, 1, 7).detainee(2, "2", "Y", "", 2),
+        {"a second header of the same operation: the last one gives NB_CANT",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).header(3, 2, 7).detainee(2, "2", "Y", "", 2),
          [](const ReadBack& f) {
              EXPECT_EQ(f.firstHeader->mm, 3);
              EXPECT_EQ(f.firstHeader->noOper, 2);
+             EXPECT_EQ(f.firstHeader->nbCant, 5);
              EXPECT_EQ(f.lastHeader->nbCant, 7);
              EXPECT_EQ(f.detainees.size(), 2u);
              EXPECT_TRUE(balance::BelongsTo(f, 3, 2));
-             EXPECT_FALSE(balance::BelongsTo(f, 4, 1));
+             EXPECT_FALSE(balance::BelongsTo(f, 3, 1));
          }},
         {"a file of detainee records only belongs to no operation",
          BalanceFileBuilder().detainee(1, "1", "X", "", 1),
@@ -157,6 +158,17 @@ TEST(BalanceFile, RefusesWhatBreaksTheFormat)
          BalanceFileBuilder().header(3, 2, 5).detainee(-5, "1", "X", "", 1).detainee(6, "2", "Y", "", 2).header(3, 2, 5)
              .detainee(-5, "3", "Z", "", 3).bytes(),
          "Le détenu N° -5 figure deux fois dans le fichier (enregistrements n° 2 et n° 5).\rImportation impossible."},
+        {"a later header of another month",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 1).header(4, 2, 5).detainee(2, "2", "Y", "", 2).bytes(),
+         "L'enregistrement n° 3 est un en-tête du mois 4, opération 2, alors que le fichier commence par le mois 3, "
+         "opération 2 : le fichier est altéré.\rImportation impossible."},
+        {"a later header of another operation", BalanceFileBuilder().header(3, 2, 5).header(3, 1, 5).bytes(),
+         "L'enregistrement n° 2 est un en-tête du mois 3, opération 1,"},
+        // The line feed in the balance 1 743.70 puts the next record out of step: it begins with
+        // the balance's last byte, 0, and reads as a header of month 1 (the kind byte).
+        {"a text-mode transfer",
+         BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", 17437000).detainee(2, "2", "Y", "", 1).throughTextTransfer().bytes(),
+         "L'enregistrement n° 3 est un en-tête du mois 1, opération 0, alors que le fichier commence par le mois 3, opération 2"},
         {"the lowest balance the file can hold", BalanceFileBuilder().header(3, 2, 5).detainee(1, "1", "X", "", INT64_MIN).bytes(),
          "Enregistrement n° 2 : le solde (-922 337 203 685 477.58)"},
     };

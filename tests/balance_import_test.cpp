@@ -171,6 +171,8 @@ TEST_F(BalanceImport, AFileChangedSinceItWasCheckedWritesNothing)
         {"another operation", BalanceFileBuilder().header(4, 1, 5).detainee(2, "B", "TWO", "", 20000), "est incompatible"},
         {"a detainee repeated", BalanceFileBuilder(checked).detainee(3, "C", "THREE", "", 30000).detainee(2, "B", "TWO", "", 1),
          "Le détenu N° 2 figure deux fois dans le fichier (enregistrements n° 2 et n° 4)."},
+        {"a header of another operation after a detainee", BalanceFileBuilder(checked).header(3, 1, 5).detainee(3, "C", "THREE", "", 1),
+         "L'enregistrement n° 3 est un en-tête du mois 3, opération 1,"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,10 +197,10 @@ TEST(BalanceCutEnd, TheQuestionCountsTheBytesAfterTheLastWholeRecord)
     EXPECT_EQ(balance::CutEndQuestion(balance::Parse(whole.bytes())), QString());
     EXPECT_EQ(balance::CutEndQuestion(balance::Parse(BalanceFileBuilder(whole).trailing(1).bytes())),
               QStringLiteral("Le fichier se termine par 1 octet qui ne forme pas un enregistrement entier : il est peut-être "
-                             "tronqué.\rVoulez-vous continuer l'importation ?"));
+                             "tronqué ou altéré.\rVoulez-vous continuer l'importation ?"));
     EXPECT_EQ(balance::CutEndQuestion(balance::Parse(BalanceFileBuilder(whole).trailing(151).bytes())),
               QStringLiteral("Le fichier se termine par 151 octets qui ne forment pas un enregistrement entier : il est "
-                             "peut-être tronqué.\rVoulez-vous continuer l'importation ?"));
+                             "peut-être tronqué ou altéré.\rVoulez-vous continuer l'importation ?"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 namespace {
 
 const QString Done = QStringLiteral("Importation terminée !");
+const QColor Red(255, 0, 0);
 
 class BalanceWindow : public DataModuleTest
 {
@@ -68,7 +69,18 @@ protected:
         ASSERT_EQ(folder->messages.size(), 2u);
         EXPECT_EQ(folder->messages[1].text, refusal);
         EXPECT_FALSE(canApply());
+        EXPECT_EQ(labelColour("lMonth_1"), Red);
+        EXPECT_EQ(labelColour("lNum_1"), Red);
         ASSERT_TRUE(dm->CommitWork());
+    }
+
+    // The operation's row in F_OPER: its NB_CANT, empty when it has none.
+    QString operationCount()
+    {
+        db::Query q(dm->MAIN_DB);
+        q.setSql(QStringLiteral("SELECT NB_CANT FROM F_OPER WHERE MM=3 AND NO_OPER=2"));
+        q.open();
+        return q.eof() ? QString() : q.field(0).asString();
     }
 
     // From now on each message is recorded and answered by `answer`.
@@ -211,22 +223,61 @@ TEST_F(BalanceWindow, AFileThatHoldsADetaineeTwiceIsRefusedAndWritesNothing)
 
     window->chooseFile(save(repeated, QStringLiteral("b.dat")));
     EXPECT_EQ(folder->texts(), QStringList{twice});
-    EXPECT_EQ(labelColour("lNum_1"), QColor(255, 0, 0));
+    EXPECT_EQ(labelColour("lNum_1"), Red);
     EXPECT_FALSE(canApply());
 
     window->chooseFile(save(sound, QStringLiteral("b.dat")));
     ASSERT_TRUE(canApply());
+    ASSERT_EQ(labelColour("lNum_1"), QColor(0, 255, 0));
     save(repeated, QStringLiteral("b.dat"));
     expectApplyRefused(twice);
     EXPECT_TRUE(balances().isEmpty());
 }
 
+// A transfer in text mode put a carriage return before each line feed byte. The one in the
+// balance of record 24 (1 743.70) shifts every later record by one byte: each then begins with
+// the last byte of the balance before it, 0, and reads as a header of month 1, operation 0.
+TEST_F(BalanceWindow, AFilePutOutOfStepByATransferIsRefusedWhenChosenAndWhenApplied)
+{
+    BalanceFileBuilder genuine = BalanceFileBuilder().header(3, 2, 5);
+    for (int i = 1; i <= 100; ++i)
+        genuine.detainee(7000 + i, "E" + QByteArray::number(i), "NOM " + QByteArray::number(i), "", i == 23 ? 17437000 : i * 250000);
+    ASSERT_EQ(genuine.bytes().count('\n'), 1);
+    const qsizetype lineFeed = genuine.bytes().indexOf('\n');
+    ASSERT_GE(lineFeed, 23 * 152 + 144);
+    ASSERT_LT(lineFeed, 24 * 152);
+    const BalanceFileBuilder altered = BalanceFileBuilder(genuine).throughTextTransfer();
+    const QString refusal = QStringLiteral("L'enregistrement n° 25 est un en-tête du mois 1, opération 0, alors que le fichier "
+                                           "commence par le mois 3, opération 2 : le fichier est altéré.\rImportation impossible.");
+    folder->answer = mrYes;
+
+    window->chooseFile(save(altered, QStringLiteral("soldes.dat")));
+    EXPECT_EQ(folder->texts(), QStringList{refusal});
+    EXPECT_EQ(labelColour("lMonth_1"), Red);
+    EXPECT_EQ(labelColour("lNum_1"), Red);
+    EXPECT_FALSE(canApply());
+
+    window->chooseFile(save(genuine, QStringLiteral("soldes.dat")));
+    ASSERT_TRUE(canApply());
+    save(altered, QStringLiteral("soldes.dat"));
+    expectApplyRefused(refusal);
+    EXPECT_TRUE(balances().isEmpty());
+    EXPECT_EQ(operationCount(), QString());
+
+    // The file as its producer wrote it imports whole.
+    window->chooseFile(save(genuine, QStringLiteral("soldes.dat")));
+    ASSERT_TRUE(window->applyImport());
+    EXPECT_EQ(balances().count(QLatin1Char('=')), 100);
+    EXPECT_TRUE(balances().contains(QStringLiteral("7023=1 743.70 ")));
+    EXPECT_EQ(operationCount(), QStringLiteral("5"));
+}
+
 // A file that ends inside a record may have lost a detainee: the operator is asked before
-// anything is written, and only his yes imports the whole records.
+// anything is written, and only his yes imports the whole records; Enter says no.
 TEST_F(BalanceWindow, AFileThatEndsInsideARecordIsImportedOnlyIfTheOperatorSaysSo)
 {
     const QString cut = QStringLiteral("Le fichier se termine par 100 octets qui ne forment pas un enregistrement entier : il est "
-                                       "peut-être tronqué.\rVoulez-vous continuer l'importation ?");
+                                       "peut-être tronqué ou altéré.\rVoulez-vous continuer l'importation ?");
     window->chooseFile(save(BalanceFileBuilder().header(3, 2, 5).detainee(1, "A", "ONE", "", 10000).detainee(2, "B", "TWO", "", 20000).trailing(100),
                             QStringLiteral("cantine.dat")));
     ASSERT_TRUE(canApply());
@@ -238,6 +289,7 @@ TEST_F(BalanceWindow, AFileThatEndsInsideARecordIsImportedOnlyIfTheOperatorSaysS
     EXPECT_EQ(folder->messages[1].text, cut);
     EXPECT_EQ(folder->messages[1].kind, MsgKind::Confirmation);
     EXPECT_EQ(folder->messages[1].buttons, unsigned(mbYes | mbNo));
+    EXPECT_EQ(folder->messages[1].defaultButton, mbNo);
     EXPECT_TRUE(canApply());
     ASSERT_TRUE(dm->CommitWork());
     EXPECT_TRUE(balances().isEmpty());

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
 // Runs act on the real box once it is up, then returns what ShowMessageBox answered.
-int answer(const QString& msg, MsgKind kind, unsigned buttons, std::function<void(TfrmError*)> act)
+int answer(const QString& msg, MsgKind kind, unsigned buttons, std::function<void(TfrmError*)> act,
+           std::optional<MsgButton> defaultButton = std::nullopt)
 {
     SetPauseScale(0);
     auto* poll = new QTimer;
@@ -27,7 +29,7 @@ int answer(const QString& msg, MsgKind kind, unsigned buttons, std::function<voi
         act(box);
     });
     poll->start();
-    return ShowMessageBox(msg, kind, buttons);
+    return defaultButton ? ShowMessageBox(msg, kind, buttons, *defaultButton) : ShowMessageBox(msg, kind, buttons);
 }
 
 void key(TfrmError* box, Qt::Key k)
@@ -65,6 +67,21 @@ TEST(MessageBox, EnterEscAndTheUnderlinedLettersAnswerTheirButtons)
         EXPECT_EQ(answer("Question ?", MsgKind::Confirmation, c.buttons, [&c](TfrmError* box) { key(box, c.key); }),
                   c.expected)
             << "buttons " << c.buttons << " key " << c.key;
+}
+
+// A question whose safe answer is No makes it the default: Enter answers it, the rest is as usual.
+TEST(MessageBox, ACallerMayMakeAnotherButtonTheDefault)
+{
+    const struct { Qt::Key key; int expected; } cases[] = {
+        {Qt::Key_Return, mrNo},
+        {Qt::Key_Enter, mrNo},
+        {Qt::Key_Escape, mrNo},
+        {Qt::Key_O, mrYes},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answer("Question ?", MsgKind::Confirmation, mbYes | mbNo, [&c](TfrmError* box) { key(box, c.key); }, mbNo),
+                  c.expected)
+            << "key " << c.key;
 }
 
 TEST(MessageBox, ClosingWithoutAButtonAnswersCancelAndAClickAnswersItsButton)

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the balance file reader. Whatever the bytes, the reader either
 // refuses the file with a French reason that names a record of the file (or the two records of
-// a repeated detainee), or returns detainees of distinct ids whose texts and balance fit the
-// columns they are written to, decoded without a character lost or made up.
+// a repeated detainee, or a header at odds with the first), or returns detainees of distinct ids
+// whose texts and balance fit the columns they are written to, decoded without a character lost
+// or made up, from a file whose headers all name the same month and operation.
 
 #include "Check.h"
 #include "canteen/BalanceFile.h"
@@ -45,6 +46,11 @@ void checkText(QByteArrayView record, qsizetype offset, qsizetype width, const Q
     }
 }
 
+QByteArrayView recordAt(QByteArrayView bytes, qsizetype index)
+{
+    return bytes.sliced(index * balance::RecordSize, balance::RecordSize);
+}
+
 std::int32_t idOf(QByteArrayView record)
 {
     return qFromLittleEndian<std::int32_t>(record.data() + 4);
@@ -62,20 +68,49 @@ void checkDuplicate(QByteArrayView bytes, const QString& reason)
     const qsizetype second = match.captured(3).toLongLong();
     Check(first >= 1 && first < second && second <= records, "a repeated detainee at records outside the file", reason);
     for (const qsizetype recordNo : {first, second}) {
-        const QByteArrayView record = bytes.sliced((recordNo - 1) * balance::RecordSize, balance::RecordSize);
+        const QByteArrayView record = recordAt(bytes, recordNo - 1);
         Check(record[0] != 0 && idOf(record) == match.captured(1).toLongLong(), "a repeated detainee that is not there", reason);
     }
 }
 
-void checkRefusal(QByteArrayView bytes, const QString& reason, bool duplicate)
+// The named record is a header whose month and operation, as told, differ from those of the
+// file's first header record, also as told.
+void checkForeignHeader(QByteArrayView bytes, const QString& reason)
+{
+    static const QRegularExpression foreign(QStringLiteral(
+        "^L'enregistrement n° (\\d+) est un en-tête du mois (\\d+), opération (\\d+), alors que le fichier commence par "
+        "le mois (\\d+), opération (\\d+) : le fichier est altéré\\.\rImportation impossible\\.$"));
+    const QRegularExpressionMatch match = foreign.match(reason);
+    Check(match.hasMatch(), "a contradiction told otherwise", reason);
+    const qsizetype records = bytes.size() / balance::RecordSize;
+    const qsizetype recordNo = match.captured(1).toLongLong();
+    Check(recordNo >= 2 && recordNo <= records, "a header at odds named outside the file", reason);
+    qsizetype first = 0;
+    while (first < recordNo - 1 && recordAt(bytes, first)[0] != 0)
+        ++first;
+    Check(first < recordNo - 1, "a header at odds with no header before it", reason);
+    const auto told = [&](int group) { return match.captured(group).toInt(); };
+    const QByteArrayView firstHeader = recordAt(bytes, first);
+    const QByteArrayView named = recordAt(bytes, recordNo - 1);
+    Check(named[0] == 0, "a header at odds that is not a header", reason);
+    Check(told(2) == static_cast<std::uint8_t>(named[1]) && told(3) == static_cast<std::uint8_t>(named[2])
+              && told(4) == static_cast<std::uint8_t>(firstHeader[1]) && told(5) == static_cast<std::uint8_t>(firstHeader[2]),
+          "a header at odds told with other values than the file's", reason);
+    Check(told(2) != told(4) || told(3) != told(5), "a header refused though it agrees with the first", reason);
+}
+
+void checkRefusal(QByteArrayView bytes, const QString& reason, bool inconsistent)
 {
     const qsizetype records = bytes.size() / balance::RecordSize;
     if (records == 0) {
         Check(reason.startsWith(QStringLiteral("Le fichier est trop court")), "a short file refused for another reason", reason);
         return;
     }
-    if (duplicate) {
-        checkDuplicate(bytes, reason);
+    if (inconsistent) {
+        if (reason.startsWith(QStringLiteral("Le détenu")))
+            checkDuplicate(bytes, reason);
+        else
+            checkForeignHeader(bytes, reason);
         return;
     }
     static const QRegularExpression recordReason(QStringLiteral("^Enregistrement n° (\\d+) : .+\\.$"));
@@ -92,15 +127,15 @@ void checkAccepted(QByteArrayView bytes, const balance::File& file, const std::v
     Check(file.trailingBytes == bytes.size() % balance::RecordSize, "wrong count of trailing bytes");
     qsizetype headers = 0;
     for (qsizetype i = 0; i < records; ++i) {
-        const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
+        const QByteArrayView record = recordAt(bytes, i);
         if (record[0] != 0)
             continue;
         const auto mm = static_cast<std::uint8_t>(record[1]);
         Check(mm >= 1 && mm <= 12, "accepted a header month outside 1..12");
-        if (headers++ == 0)
-            Check(file.firstHeader && file.firstHeader->mm == mm
-                      && file.firstHeader->noOper == static_cast<std::uint8_t>(record[2]),
-                  "the first header is not the file's first header record");
+        ++headers;
+        Check(file.firstHeader && file.firstHeader->mm == mm && file.firstHeader->noOper == static_cast<std::uint8_t>(record[2]),
+              headers == 1 ? "the first header is not the file's first header record"
+                           : "accepted a header of another month or operation than the first");
     }
     Check(headers > 0 || !file.firstHeader, "a header made up");
     Check(static_cast<qsizetype>(detainees.size()) == records - headers, "detainee records lost or made up");
@@ -109,7 +144,7 @@ void checkAccepted(QByteArrayView bytes, const balance::File& file, const std::v
     qsizetype d = 0;
     std::set<std::int32_t> ids;
     for (qsizetype i = 0; i < records; ++i) {
-        const QByteArrayView record = bytes.sliced(i * balance::RecordSize, balance::RecordSize);
+        const QByteArrayView record = recordAt(bytes, i);
         if (record[0] == 0)
             continue;
         const balance::Detainee& detainee = detainees[static_cast<std::size_t>(d++)];
@@ -134,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const balance::File file = balance::Parse(bytes, [&](const balance::Detainee& d) { detainees.push_back(d); });
         checkAccepted(bytes, file, detainees);
-    } catch (const balance::DuplicateDetainee& e) {
+    } catch (const balance::InconsistentFile& e) {
         checkRefusal(bytes, e.text(), true);
     } catch (const balance::FileError& e) {
         checkRefusal(bytes, e.text(), false);

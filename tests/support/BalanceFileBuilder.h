@@ -52,6 +52,14 @@ public:
         return *this;
     }
 
+    // The file as a transfer in text mode leaves it: each line feed byte preceded by a carriage
+    // return.
+    BalanceFileBuilder& throughTextTransfer()
+    {
+        bytes_.replace("\n", "\r\n");
+        return *this;
+    }
+
     const QByteArray& bytes() const { return bytes_; }
 
     bool save(const QString& path) const
