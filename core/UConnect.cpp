@@ -81,8 +81,9 @@ QString TrialConnectionRefusal(const QString& protocol, const QString& path, con
         const WaitCursor wait;
         ConnectWithProgramAccount(protocol, path)->disconnect();
     } catch (const db::Error& e) {
-        if (e.kind() == db::ErrorKind::NoAnswer)
-            return ServerNoAnswerLine(address) + QLatin1Char('\r') + cannotConnect(path) + QLatin1Char('\r') + e.text();
+        const QString failure = ConnectionFailureLine(e.kind(), address);
+        if (!failure.isEmpty())
+            return failure + QLatin1Char('\r') + cannotConnect(path) + QLatin1Char('\r') + e.text();
         return cannotConnect(path);
     }
     return {};

@@ -29,8 +29,8 @@ bool IsIPAddress(const QString& text);
 DatabaseLocation ChosenDatabase(const QString& folder, const QString& address, std::int16_t year);
 
 // The test of a database on a connection of its own, with the program's account: empty when it
-// connects, else what the operator reads. A server at address (empty: this machine's) that took
-// the connection and never answered is named above the client's text.
+// connects, else what the operator reads. What failed and where to look, when the failure tells
+// it (see ConnectionFailureLine), comes first, and then the client's text.
 QString TrialConnectionRefusal(const QString& protocol, const QString& path, const QString& address);
 
 class TfrmConnect : public QDialog

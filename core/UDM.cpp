@@ -143,15 +143,35 @@ QString ConnectionLostMessage(const QString& serverText)
            + serverText;
 }
 
-QString ServerNoAnswerLine(const QString& address)
+QString ConnectionFailureLine(db::ErrorKind kind, const QString& address)
 {
-    // An address may name the server's port after a slash ("192.168.1.10/3051").
     const qsizetype slash = address.indexOf(QLatin1Char('/'));
     const QString port = slash < 0 ? QStringLiteral("3050") : address.mid(slash + 1);
-    return QStringLiteral("Le serveur de base de données à l'adresse ")
-           + (address.isEmpty() ? QStringLiteral("localhost") : address)
-           + QStringLiteral(" ne répond pas : vérifiez IP_ADR dans ") + global::IniFileName
-           + QStringLiteral(" et que le port ") + port + QStringLiteral(" du serveur est ouvert.");
+    const QString host = address.isEmpty() ? QStringLiteral("localhost") : slash < 0 ? address : address.left(slash);
+    switch (kind) {
+    case db::ErrorKind::NoAnswer:
+        return QStringLiteral("Le serveur de base de données à l'adresse ")
+               + (address.isEmpty() ? host : address) + QStringLiteral(" ne répond pas : vérifiez IP_ADR dans ")
+               + global::IniFileName + QStringLiteral(" et que le port ") + port
+               + QStringLiteral(" du serveur est ouvert.");
+    case db::ErrorKind::NoServer:
+        return QStringLiteral("Aucun serveur de base de données n'écoute à l'adresse ") + host
+               + QStringLiteral(" (port ") + port + QStringLiteral(") : vérifiez IP_ADR dans ") + global::IniFileName
+               + QStringLiteral(", que le serveur Firebird est démarré et que son port est ouvert.");
+    case db::ErrorKind::UnknownHost:
+        return QStringLiteral("L'adresse du serveur de base de données ") + host
+               + QStringLiteral(" est introuvable : vérifiez IP_ADR dans ") + global::IniFileName
+               + QLatin1Char('.');
+    case db::ErrorKind::LoginRefused:
+        return QStringLiteral("Le serveur de base de données a refusé le mot de passe de ") + global::DbUser
+               + QStringLiteral(" : vérifiez DB_PASSWORD dans ") + global::IniFileName + QLatin1Char('.');
+    case db::ErrorKind::Other:
+    case db::ErrorKind::Conflict:
+    case db::ErrorKind::ConnectionLost:
+    case db::ErrorKind::RowGone:
+        break;
+    }
+    return {};
 }
 
 QString DatabaseErrorMessage(const db::Error& error)
@@ -166,12 +186,27 @@ QString DatabaseErrorMessage(const db::Error& error)
         return QStringLiteral("Cet élément n'existe plus : un autre poste l'a supprimé.\r"
                               "Les modifications n'ont pas été enregistrées.");
     case db::ErrorKind::NoAnswer:
-        return ServerNoAnswerLine(global::ServerAddress) + QLatin1Char('\r') + error.text();
+    case db::ErrorKind::NoServer:
+    case db::ErrorKind::UnknownHost:
+    case db::ErrorKind::LoginRefused:
+        return ConnectionFailureLine(error.kind(), global::ServerAddress) + QLatin1Char('\r') + error.text();
     case db::ErrorKind::Other:
         break;
     }
     return error.text();
 }
+
+namespace {
+
+// A failure to reach the year's database: the client's text, below what failed and where to look
+// when the failure tells it.
+QString openingFailureText(const db::Error& error)
+{
+    return ConnectionFailureLine(error.kind(), global::ServerAddress).isEmpty() ? error.text()
+                                                                               : DatabaseErrorMessage(error);
+}
+
+} // namespace
 
 GridLayout GridLayoutOf(const QTableView& grid, const QStringList& fieldNames)
 {
@@ -228,7 +263,7 @@ bool TDM::OpenDatabase(QString* failure)
             try {
                 CreateDatabase(DbPath);
             } catch (const db::Error& e) {
-                return FailOpening(e.text(), newFile, failure);
+                return FailOpening(openingFailureText(e), newFile, failure);
             }
         }
     }
@@ -240,7 +275,7 @@ bool TDM::OpenDatabase(QString* failure)
     try {
         MAIN_DB.connect();
     } catch (const db::Error& e) {
-        const QString text = e.kind() == db::ErrorKind::NoAnswer ? DatabaseErrorMessage(e) : e.text();
+        const QString text = openingFailureText(e);
         if (failure) {
             *failure = text;
             return false;

@@ -25,9 +25,12 @@ QString SqlName(const QString& name);
 // What the operator reads when the connection to the database is lost: what happened and how
 // to get it back, with the server's text below.
 QString ConnectionLostMessage(const QString& serverText);
-// The line above the client's text when the server at address (empty: this machine's) took the
-// connection and never answered: where to look.
-QString ServerNoAnswerLine(const QString& address);
+// The line above the client's text when no connection could be made to the server at address
+// (empty: this machine's; a port may follow the address after "/"): what failed and where to
+// look, for a server that took the connection and never answered (NoAnswer), an address where
+// no server takes it (NoServer), a host name that is not known (UnknownHost) and a refused
+// password (LoginRefused). Empty for the other kinds.
+QString ConnectionFailureLine(db::ErrorKind kind, const QString& address);
 // What the operator reads for a failed statement: the server's text, below what it means when
 // another workstation is changing the same rows or the connection is lost; for a record that
 // another workstation deleted, what became of the change.

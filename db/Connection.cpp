@@ -280,7 +280,10 @@ void Connection::connect()
     } catch (const Error& e) {
         // The client says the connection was rejected; what tells a silent server apart is the
         // whole bound spent waiting (the client counts it in whole seconds, hence the margin).
-        if (remote && std::chrono::steady_clock::now() - started >= connectBound - std::chrono::milliseconds(500))
+        // A name that no name server could resolve in that time, or a refused password, is
+        // said as such.
+        const bool spent = std::chrono::steady_clock::now() - started >= connectBound - std::chrono::milliseconds(500);
+        if (remote && spent && e.kind() != ErrorKind::UnknownHost && e.kind() != ErrorKind::LoginRefused)
             throw Error(e.what(), ErrorKind::NoAnswer);
         throw;
     }

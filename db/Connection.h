@@ -32,6 +32,13 @@ enum class ErrorKind {
     // A server took the connection but never answered the attachment's first exchange within
     // ConnectTimeout: nothing was attached. The text is the client's.
     NoAnswer,
+    // Nothing was attached, and the client's text says why: no server took the connection at
+    // the address (nobody listens on the port, or the machine cannot be reached)...
+    NoServer,
+    // ...the server's host name is not known...
+    UnknownHost,
+    // ...or the server refused the user name and password.
+    LoginRefused,
 };
 
 // A failure of the database: what() is the server's own text (UTF-8).

@@ -39,6 +39,7 @@ std::string errorText(Firebird::IStatus* status)
 
 ErrorKind errorKind(Firebird::IStatus* status)
 {
+    ErrorKind kind = ErrorKind::Other;
     const ISC_STATUS* item = status->getErrors();
     while (*item != isc_arg_end) {
         const ISC_STATUS type = *item++;
@@ -49,6 +50,13 @@ ErrorKind errorKind(Firebird::IStatus* status)
             case isc_update_conflict:
             case isc_deadlock:
                 return ErrorKind::Conflict;
+            // Why an attachment could not be made: the client says it below the network failure.
+            case isc_net_connect_err:
+                return ErrorKind::NoServer;
+            case isc_net_lookup_err:
+                return ErrorKind::UnknownHost;
+            case isc_login:
+                return ErrorKind::LoginRefused;
             // The attachment is gone: the server or the database was shut down, or the network
             // between them failed. Nothing more can go through it.
             case isc_network_error:
@@ -59,7 +67,8 @@ ErrorKind errorKind(Firebird::IStatus* status)
             case isc_lost_db_connection:
             case isc_shutdown:
             case isc_att_shutdown:
-                return ErrorKind::ConnectionLost;
+                kind = ErrorKind::ConnectionLost;
+                break;
             default:
                 break;
             }
@@ -67,7 +76,7 @@ ErrorKind errorKind(Firebird::IStatus* status)
         // A counted string takes two slots: its length and its address.
         item += type == isc_arg_cstring ? 2 : 1;
     }
-    return ErrorKind::Other;
+    return kind;
 }
 
 Watchdog::~Watchdog()

@@ -25,7 +25,8 @@ Firebird::IProvider* dispatcher();
 // The full text of a failure, every line of the status vector.
 std::string errorText(Firebird::IStatus* status);
 // Conflict when one of the failure's codes says that another transaction holds the rows;
-// ConnectionLost when one says that the attachment is gone (shutdown, network).
+// NoServer, UnknownHost or LoginRefused when one says why an attachment could not be made;
+// else ConnectionLost when one says that the attachment is gone (shutdown, network).
 ErrorKind errorKind(Firebird::IStatus* status);
 
 // The client library waits for a server's answer without any limit: a server machine that is

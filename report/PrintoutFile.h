@@ -13,5 +13,9 @@ namespace report {
 // letters stay. A title left empty reads "Impression". The title part is cut to 200 bytes of
 // UTF-8, so that the whole name stays within what a file system takes.
 QString PrintoutFileName(const QString& title, const QDateTime& when);
+// The same name when no file of folder has it yet, else the first of "... (2).pdf",
+// "... (3).pdf"... that none has: printouts printed within the same minute do not replace one
+// another, and the operator is not asked whether to.
+QString FreePrintoutFileName(const QString& folder, const QString& title, const QDateTime& when);
 
 } // namespace report

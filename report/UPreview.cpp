@@ -58,7 +58,8 @@ QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
 }
 
 // Qt proposes one file for every printout printed to a PDF file ("print.pdf"), which the next
-// printout would replace: each is proposed under a name of its own, in the folder Qt proposes.
+// printout would replace: each is proposed under a name of its own that no file of the folder Qt
+// proposes has yet.
 void proposeFileName(QPrintDialog& dialog, const QString& title)
 {
     auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -67,7 +68,7 @@ void proposeFileName(QPrintDialog& dialog, const QString& title)
     const QString proposed = fileName->text();
     const qsizetype slash = proposed.lastIndexOf(u'/');
     const QString folder = slash >= 0 ? proposed.left(slash + 1) : QDir::homePath() + u'/';
-    fileName->setText(folder + report::PrintoutFileName(title, QDateTime::currentDateTime()));
+    fileName->setText(folder + report::FreePrintoutFileName(folder, title, QDateTime::currentDateTime()));
 }
 
 QSpinBox* spinBox(QWidget* parent, const QString& caption, const QString& hint, QHBoxLayout* row)

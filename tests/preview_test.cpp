@@ -370,6 +370,90 @@ TEST(PrintoutFileName, TheTitleMadeFitForAFileNameThenTheDateAndTime)
     EXPECT_TRUE(emojis.endsWith(QString::fromUtf8("😀 2026-12-13 14h05.pdf"))) << emojis.toStdString();
 }
 
+// A name some entry of the folder holds already is not proposed again: the next free number
+// follows it. Only an entry of that exact name counts, whatever it is.
+TEST(PrintoutFileName, ANameTakenInTheFolderIsFollowedByTheNextFreeNumber)
+{
+    const QDateTime when(QDate(2026, 12, 13), QTime(14, 5, 59));
+    const QString name = "Listing des articles 2026-12-13 14h05";
+    struct Case
+    {
+        QStringList files;
+        QStringList folders;
+        QStringList danglingLinks;
+        QString proposed;
+    };
+    const Case cases[] = {
+        {{}, {}, {}, name + ".pdf"},
+        {{"Listing des articles 2026-12-13 14h04.pdf", "Listing des articles 2026-12-13 14h05.PDF",
+          "Listing des articles.pdf", name + " (2).pdf"},
+         {},
+         {},
+         name + ".pdf"},
+        {{name + ".pdf"}, {}, {}, name + " (2).pdf"},
+        {{name + ".pdf", name + " (2).pdf"}, {}, {}, name + " (3).pdf"},
+        {{name + ".pdf", name + " (3).pdf"}, {}, {}, name + " (2).pdf"},
+        {{}, {name + ".pdf"}, {}, name + " (2).pdf"},
+        {{}, {}, {name + ".pdf"}, name + " (2).pdf"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        for (const QString& file : c.files) {
+            QFile f(folder.filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        for (const QString& sub : c.folders)
+            ASSERT_TRUE(QDir(folder.path()).mkdir(sub));
+        for (const QString& link : c.danglingLinks)
+            ASSERT_TRUE(QFile::link(folder.filePath("nowhere"), folder.filePath(link)));
+        const QString taken = (c.files + c.folders + c.danglingLinks).join(", ");
+        EXPECT_EQ(report::FreePrintoutFileName(folder.path(), "Listing des articles", when).toStdString(),
+                  c.proposed.toStdString())
+            << taken.toStdString();
+        EXPECT_EQ(report::FreePrintoutFileName(folder.path() + "/", "Listing des articles", when).toStdString(),
+                  c.proposed.toStdString())
+            << taken.toStdString();
+    }
+}
+
+// Printed one after the other to the PDF file proposed, three printouts of one list are three
+// files: none is proposed under a name the folder holds already, and the dialog never asks
+// whether to replace one.
+TEST_F(Preview, PrintoutsPrintedToTheProposedFileWithinAMinuteAreFilesOfTheirOwn)
+{
+    // The print dialog proposes its folder in the home folder.
+    const QByteArray home = qgetenv("HOME");
+    QTemporaryDir folder;
+    qputenv("HOME", folder.path().toUtf8());
+    PagedReport paged(1);
+    paged.rpt.setTitle("Listing des articles");
+    open(paged);
+    QStringList proposed;
+    TfrmPreview::SetPrintDialogRunner([&](QPrintDialog& dialog, QPrinter&) {
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !fileName)
+            return false;
+        printers->setCurrentIndex(printers->count() - 1);
+        proposed << fileName->text();
+        // Accepted over an existing file, the dialog would stop on its question.
+        if (QFileInfo::exists(fileName->text()))
+            return false;
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    });
+    for (int n = 0; n < 3; ++n)
+        click(frm->Print);
+    qputenv("HOME", home);
+    ASSERT_EQ(proposed.size(), 3);
+    for (const QString& file : proposed) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder.path()).absolutePath()) << file.toStdString();
+        EXPECT_EQ(PdfPageCount(file), 1) << file.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3) << proposed.join('\n').toStdString();
+}
+
 // Screen readers, and tests, find the tool buttons by name: each is named by its hint. The print
 // button shows a printer, not the save button's floppy disk.
 TEST_F(Preview, TheToolButtonsAreNamedByTheirHintsAndPrintShowsAPrinter)

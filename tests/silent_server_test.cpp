@@ -8,11 +8,11 @@
 #include "core/global.h"
 #include "db/Connection.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/RecordedMessages.h"
 #include "support/TextFiles.h"
 
 #include <arpa/inet.h>
@@ -50,25 +50,13 @@ private:
     int port_ = 0;
 };
 
-class SilentServer : public ::testing::Test
+class SilentServer : public RecordedMessages
 {
 protected:
     void SetUp() override
     {
+        RecordedMessages::SetUp();
         ASSERT_NE(silent.port(), 0);
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        QApplication::setQuitOnLastWindowClosed(false);
-        SetPauseScale(0);
-        SetMessageResponder([this](const ShownMessage& m) {
-            shown << m.text;
-            return mrOk;
-        });
-    }
-
-    void TearDown() override
-    {
-        SetMessageResponder({});
-        qunsetenv("XDG_CONFIG_HOME");
     }
 
     QString port() const { return QString::number(silent.port()); }
@@ -76,8 +64,6 @@ protected:
 
     SilentPort silent;
     QTemporaryDir appFolder;
-    QTemporaryDir config;
-    QStringList shown;
 };
 
 TEST_F(SilentServer, TheConnectionTestGivesItUpAndNamesTheServer)
@@ -94,7 +80,8 @@ TEST_F(SilentServer, TheConnectionTestGivesItUpAndNamesTheServer)
                                      "Base de données : "
                                    + path + "\r"))
         << refusal.toStdString();
-    EXPECT_TRUE(ServerNoAnswerLine("192.168.1.10").endsWith(" que le port 3050 du serveur est ouvert."));
+    EXPECT_TRUE(ConnectionFailureLine(db::ErrorKind::NoAnswer, "192.168.1.10")
+                    .endsWith(" que le port 3050 du serveur est ouvert."));
 }
 
 // Last of this program: the end it asks for stays asked.
