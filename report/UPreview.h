@@ -1,7 +1,8 @@
 #pragma once
 // The report previewer: every printed document is first shown here, where the operator leafs
 // through the pages, zooms, chooses the copies and prints. It knows nothing of the report it
-// shows: it watches the prepared pages as they come and, to print, runs the report again.
+// shows: it watches the prepared pages as they come and prints those same pages, whatever the
+// window that opened it does meanwhile.
 //
 // Report::preview() opens it through PreviewHook, above the modal window in front if there is
 // one (deleted when it closes), and waits until it closes.
@@ -21,7 +22,6 @@ class QToolButton;
 namespace report {
 class PageView;
 class PreparedReport;
-class Report;
 } // namespace report
 
 class TfrmPreview : public QWidget
@@ -32,14 +32,11 @@ public:
     explicit TfrmPreview(QWidget* parent = nullptr);
     ~TfrmPreview() override;
 
-    // The report shown (not owned): it runs again for each print.
-    report::Report* Report = nullptr;
-
     // Attaches the pages being prepared (not owned) to the page view.
     void Attach(report::PreparedReport& pages);
 
     // The preview hook every report uses: a new previewer on the report's pages, shown modeless.
-    static void PreviewHook(report::Report& report, report::PreparedReport& pages);
+    static void PreviewHook(report::PreparedReport& pages);
 
     // Test seam: runs the print dialog; true when confirmed. By default the dialog's exec().
     using PrintDialogRunner = std::function<bool(QPrintDialog& dialog, QPrinter& printer)>;
