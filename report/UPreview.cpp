@@ -81,7 +81,10 @@ QSpinBox* spinBox(QWidget* parent, const QString& caption, const QString& hint, 
 
 } // namespace
 
-TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
+// A dialog, so that the window system keeps it above the window it belongs to and brings it
+// back with that window; maximised as a document window is, and able to be minimised.
+TfrmPreview::TfrmPreview(QWidget* opener)
+    : QWidget(opener, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     Q_INIT_RESOURCE(UPreview);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -163,6 +166,8 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
     stPanel2->setText(QStringLiteral("Impression en cours ..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waiting_ = true;
+    if (opener)
+        opener->installEventFilter(this);
 }
 
 TfrmPreview::~TfrmPreview()
@@ -306,8 +311,8 @@ void TfrmPreview::cmbZoomChange(int index)
 }
 
 // The print dialog and the questions it asks (replacing an existing file) run event loops of
-// their own, in which the operator or a screen reader can still close this window: it then
-// closes once they have ended, never under them.
+// their own, in which the operator or a screen reader can still close this window, or the window
+// it belongs to: it then closes once they have ended, never under them.
 void TfrmPreview::PrintClick()
 {
     if (printing_)
@@ -362,6 +367,17 @@ void TfrmPreview::closeEvent(QCloseEvent* event)
     platform::IniFile(settingsFile_).WriteInteger(ZoomSection, ZoomKey, cmbZoom->currentIndex());
     EndWaiting();
     event->accept();
+}
+
+// The window the previewer belongs to going away (its "Fermer", a rejection, the closing of the
+// windows over a lost connection) takes the previewer with it: left open behind a hidden window,
+// it could be neither found nor closed, and the report would keep waiting on it. A window the
+// window system merely minimises keeps its previewer.
+bool TfrmPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
+        close();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmPreview::EndWaiting()

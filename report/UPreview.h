@@ -4,8 +4,9 @@
 // shows: it watches the prepared pages as they come and prints those same pages, whatever the
 // window that opened it does meanwhile.
 //
-// Report::preview() opens it through PreviewHook, above the modal window in front if there is
-// one (deleted when it closes), and waits until it closes.
+// Report::preview() opens it through PreviewHook and waits until it closes (it is deleted then).
+// It belongs to the modal window in front, if there is one, which the window system keeps it
+// above, and closes when that window closes.
 
 #include <QWidget>
 
@@ -29,7 +30,8 @@ class TfrmPreview : public QWidget
     Q_OBJECT
 
 public:
-    explicit TfrmPreview(QWidget* parent = nullptr);
+    // A previewer of a window (`opener`) stays above it and closes when it closes.
+    explicit TfrmPreview(QWidget* opener = nullptr);
     ~TfrmPreview() override;
 
     // Attaches the pages being prepared (not owned) to the page view.
@@ -67,6 +69,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void QRPreviewPageAvailable(int count);

@@ -25,13 +25,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -645,6 +648,42 @@ TEST_F(StatementWindowTest, ThePreviewerPrintsTheStatementItShowsWhateverTheWind
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
     for (const char* text : {"1002", "B.C N° 77", "OMAR", "419.99", "-580.01"})
         EXPECT_FALSE(printed.contains(QString::fromUtf8(text))) << text;
+}
+
+// The previewer belongs to the window it was opened from, which the window system keeps it above;
+// "Fermer" on that window closes it too, instead of leaving it hidden, and the window's modal
+// loop ends as the operator asked.
+TEST_F(StatementWindowTest, ThePreviewerStaysAboveItsWindowAndClosesWithIt)
+{
+    TfrmSitDetenu w;
+    w.IdDet = ali;
+    w.DateDeb->setText(QStringLiteral("01/03/2026"));
+    w.DateFin->setText(QStringLiteral("31/03/2026"));
+    QPointer<TfrmPreview> shown;
+    // Should the previewer outlive the window, the test says so and closes it rather than wait.
+    QTimer outlived;
+    outlived.setSingleShot(true);
+    QObject::connect(&outlived, &QTimer::timeout, [&shown] {
+        if (!shown)
+            return;
+        ADD_FAILURE() << "the previewer outlives its window, " << (shown->isVisible() ? "shown" : "hidden");
+        shown->close();
+    });
+    WhenPreviewReady([&](TfrmPreview& preview) {
+        shown = &preview;
+        EXPECT_EQ(preview.windowType(), Qt::Dialog);
+        EXPECT_EQ(preview.windowHandle()->transientParent(), w.windowHandle());
+        QTest::mouseClick(w.btnClose, Qt::LeftButton);
+        outlived.start(2000);
+    });
+    QTimer::singleShot(0, &w, [&w] {
+        QTest::mouseClick(w.btnOk, Qt::LeftButton);
+        w.menuEntry("mnPrint")->trigger();
+    });
+    EXPECT_EQ(w.exec(), QDialog::Rejected);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(StatementWindowTest, ANoteAsLongAsItsColumnHoldsIsPrintedWholeOnTheLinesItNeeds)
