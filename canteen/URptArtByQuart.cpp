@@ -101,7 +101,7 @@ Shape* TfrmRptArtByQuart::FindShape(const QString& prefix, int number) const
     return RptArtByQuart.find<Shape>(prefix + QString::number(number));
 }
 
-// At every start of the report: the preview, then each print.
+// At every start of the report, before its first page is laid out.
 void TfrmRptArtByQuart::RptArtByQuartBeforePrint()
 {
     rowCount_ = 0;

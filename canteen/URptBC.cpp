@@ -93,7 +93,7 @@ TfrmRptBC::TfrmRptBC(const cantine::OrderTables& tables, const QString& title) :
     summary.beforePrint = [this](Band&, bool&) { summaryBeforePrint(); };
 }
 
-// At every start of the report: the preview, then each print.
+// At every start of the report, before its first page is laid out.
 void TfrmRptBC::beforePrint()
 {
     qDet.close();

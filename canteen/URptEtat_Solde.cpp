@@ -76,7 +76,7 @@ TfrmRptEtat_Solde::TfrmRptEtat_Solde() : qQuart(DM->MAIN_DB), qBC(DM->MAIN_DB)
     bdSubDetail->beforePrint = [this](Band&, bool&) { bdSubDetailBeforePrint(); };
 }
 
-// At every start of the report: the preview, then each print.
+// At every start of the report, before its first page is laid out.
 void TfrmRptEtat_Solde::RptEtat_SoldeBeforePrint()
 {
     quarterCount_ = 0;

@@ -147,7 +147,7 @@ Label& TfrmRptList_Cmd_Det::label(const char* name) const
     return *RptList_Cmd_Det.find<Label>(Name(name));
 }
 
-// At every start of the report: the preview, then each print.
+// At every start of the report, before its first page is laid out.
 void TfrmRptList_Cmd_Det::RptList_Cmd_DetBeforePrint()
 {
     label("lStatut").setCaption(global::Establishment.statut);

@@ -142,7 +142,7 @@ TfrmRptSitClient::TfrmRptSitClient() : qSit(DM->MAIN_DB), qDet(DM->MAIN_DB)
     bdDetail->beforePrint = [this](Band&, bool&) { bdDetailBeforePrint(); };
 }
 
-// At every start of the report: the preview, then each print.
+// At every start of the report, before its first page is laid out.
 void TfrmRptSitClient::RptSitClientBeforePrint()
 {
     lineNumber_ = 0;

@@ -106,7 +106,7 @@ void TfrmRptDyn_List::PrintGrid(QWidget* owner, QTableView* grid, const QString&
     frm.RptDyn_List.preview();
 }
 
-// At every start of the report: the preview, then each print.
+// At every start of the report, before its first page is laid out.
 void TfrmRptDyn_List::RptDyn_ListBeforePrint()
 {
     lInfos->setCaption(global::VersionText);

@@ -218,7 +218,7 @@ TfrmRptBC_G::TfrmRptBC_G() : qEnt(DM->MAIN_DB), qFour(DM->MAIN_DB), qDet(DM->MAI
     bdSummary->beforePrint = [this](Band&, bool&) { bdSummaryBeforePrint(); };
 }
 
-// At every start of the report: the preview, then each print.
+// At every start of the report, before its first page is laid out.
 void TfrmRptBC_G::RptBC_GBeforePrint()
 {
     lineCounter_ = 0;

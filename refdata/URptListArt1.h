@@ -1,7 +1,6 @@
 #pragma once
 // The article list report "Listing des articles": the articles its caller shows, in the
-// caller's order and filter, two columns to a page, each numbered from 1 at every run (the
-// preview and each print are runs of their own).
+// caller's order and filter, two columns to a page, each numbered from 1 at every run.
 
 #include "db/Query.h"
 #include "report/QueryDataSource.h"

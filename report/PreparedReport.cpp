@@ -2,6 +2,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -39,6 +40,15 @@ void PreparedReport::detach()
         return;
     detached_ = true;
     Q_EMIT detached();
+}
+
+void PreparedReport::print(QPagedPaintDevice& device, int first, int last, int copies) const
+{
+    if (auto* printer = dynamic_cast<QPrinter*>(&device))
+        printer->setDocName(title_);
+    else if (auto* writer = dynamic_cast<QPdfWriter*>(&device))
+        writer->setTitle(title_);
+    PrintPages(device, pages_, first, last, copies);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The print engine object of one run: the prepared pages, the report's title and the state of
 // the preparation. The previewer watches it while the pages are being prepared and detaches from
-// it when it closes; printers draw its pages.
+// it when it closes; printers draw its pages, so that what is printed is what was shown.
 
 #include "report/Page.h"
 
@@ -39,6 +39,10 @@ public:
     // The viewer's side: it lets the engine go; detached() tells whoever waits on the preview.
     void detach();
     bool isDetached() const { return detached_; }
+
+    // Draws pages `first` to `last`, `copies` times, as they were laid out, on a printer or a PDF
+    // writer; the print job bears the title.
+    void print(QPagedPaintDevice& device, int first, int last, int copies) const;
 
 Q_SIGNALS:
     // The number of pages available so far; emitted once more, with every page, when finished.

@@ -3,9 +3,6 @@
 #include "report/UPreview.h"
 
 #include <QEventLoop>
-#include <QPagedPaintDevice>
-#include <QPdfWriter>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -474,20 +471,10 @@ void Report::preview()
     PreparedReport pages(title_);
     QEventLoop loop;
     QObject::connect(&pages, &PreparedReport::detached, &loop, &QEventLoop::quit);
-    (previewHook ? previewHook : TfrmPreview::PreviewHook)(*this, pages);
+    (previewHook ? previewHook : TfrmPreview::PreviewHook)(pages);
     run(pages);
     if (!pages.isDetached())
         loop.exec();
-}
-
-void Report::print(QPagedPaintDevice& device, int first, int last, int copies)
-{
-    const auto pages = prepare();
-    if (auto* printer = dynamic_cast<QPrinter*>(&device))
-        printer->setDocName(title_);
-    else if (auto* writer = dynamic_cast<QPdfWriter*>(&device))
-        writer->setTitle(title_);
-    PrintPages(device, pages->pages(), first, last, copies);
 }
 
 } // namespace report

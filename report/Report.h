@@ -25,8 +25,8 @@
 // with the band follow. Items are found by name (findItem, without regard to case).
 // Rows come from a DataSource: MemoryDataSource, QueryDataSource (a db::Query, moved row by row
 // so hooks read the printed row from the query) or ModelDataSource (a grid's model as shown).
-// PreparedReport holds the pages; PrintPages draws them on a printer or a PDF writer; PageView
-// shows one on screen; TfrmPreview (UPreview.h) is the previewer that preview() opens.
+// PreparedReport holds the pages and prints them on a printer or a PDF writer; PageView shows one
+// on screen; TfrmPreview (UPreview.h) is the previewer that preview() opens.
 //
 // Use:
 //   report::Report rpt;                       rpt.setTitle("Listing des articles");
@@ -37,7 +37,7 @@
 //   rpt.addBand(report::BandKind::PageFooter, "pgFooter", 20)
 //       .addSysData("SysPgNumber", report::SysDataKind::PageNumber, {300, 2, 100, 16}, "Page : ");
 //   rpt.preview();                            // the shared previewer; returns when it closes
-//   auto pages = rpt.prepare();               // or lay it out and read the pages
+//   auto pages = rpt.prepare();               // or lay it out, read the pages, print them
 
 #include "report/Band.h"
 #include "report/DataSource.h"
@@ -52,8 +52,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QPagedPaintDevice;
 
 namespace report {
 
@@ -112,12 +110,12 @@ public:
         return dynamic_cast<T*>(findItem(name));
     }
 
-    // Report start and end, once per run (a preview and each print are runs of their own).
+    // Report start and end, once per run.
     std::function<void(Report& report)> beforePrint;
     std::function<void(Report& report)> afterPrint;
     // Shows the pages of a preview; by default the shared previewer (TfrmPreview::PreviewHook).
     // It must let the pages go (PreparedReport::detach) once it no longer shows them.
-    std::function<void(Report& report, PreparedReport& pages)> previewHook;
+    std::function<void(PreparedReport& pages)> previewHook;
 
     // During a run: the page being laid out (1-based) and the moment the run started.
     bool isRunning() const { return running_; }
@@ -131,10 +129,10 @@ public:
     void run(PreparedReport& out);
     std::unique_ptr<PreparedReport> prepare();
     // Shows the previewer, lays the pages out while it watches, and returns once it has let
-    // them go (when it closes); the application's messages are processed meanwhile.
+    // them go (when it closes); the application's messages are processed meanwhile. The
+    // previewer prints those pages: the report does not run again for a print, so what the
+    // opener's window does meanwhile cannot change the paper.
     void preview();
-    // Runs the report again and draws pages `first` to `last`, `copies` times, on the device.
-    void print(QPagedPaintDevice& device, int first, int last, int copies);
 
 private:
     class Run;

@@ -5,7 +5,6 @@
 #include "report/PageView.h"
 #include "report/PreparedReport.h"
 #include "report/PrintoutFile.h"
-#include "report/Report.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <exception>
 
 namespace {
 
@@ -84,7 +82,10 @@ QSpinBox* spinBox(QWidget* parent, const QString& caption, const QString& hint, 
 
 } // namespace
 
-TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
+// A dialog, so that the window system keeps it above the window it belongs to and brings it
+// back with that window; maximised as a document window is, and able to be minimised.
+TfrmPreview::TfrmPreview(QWidget* opener)
+    : QWidget(opener, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     Q_INIT_RESOURCE(UPreview);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -166,6 +167,8 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
     stPanel2->setText(QStringLiteral("Impression en cours ..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waiting_ = true;
+    if (opener)
+        opener->installEventFilter(this);
 }
 
 TfrmPreview::~TfrmPreview()
@@ -176,10 +179,9 @@ TfrmPreview::~TfrmPreview()
 // A report printed from a modal window would find a window of its own blocked behind that one
 // until it closes: the previewer belongs to the modal window in front, which keeps it above
 // itself and lets it be used at once.
-void TfrmPreview::PreviewHook(report::Report& report, report::PreparedReport& pages)
+void TfrmPreview::PreviewHook(report::PreparedReport& pages)
 {
     auto* preview = new TfrmPreview(QApplication::activeModalWidget());
-    preview->Report = &report;
     preview->Attach(pages);
     preview->show();
     preview->raise();
@@ -309,9 +311,9 @@ void TfrmPreview::cmbZoomChange(int index)
         QRPreview->fitPageWidth();
 }
 
-// The print dialog, the questions it asks (replacing an existing file) and a print error run
-// event loops of their own, in which the operator or a screen reader can still close this
-// window: it then closes once they have ended, never under them.
+// The print dialog and the questions it asks (replacing an existing file) run event loops of
+// their own, in which the operator or a screen reader can still close this window, or the window
+// it belongs to: it then closes once they have ended, never under them.
 void TfrmPreview::PrintClick()
 {
     if (printing_)
@@ -337,7 +339,7 @@ void TfrmPreview::RunPrintDialog()
     printer.setPrintRange(QPrinter::PageRange);
     const PrintDialogRunner& runner = printDialogRunner();
     const bool confirmed = runner ? runner(dialog, printer) : dialog.exec() == QDialog::Accepted;
-    if (!confirmed || !Report)
+    if (!confirmed || !pages_)
         return;
     int first = 1;
     int last = count;
@@ -345,13 +347,10 @@ void TfrmPreview::RunPrintDialog()
         first = dialog.fromPage();
         last = dialog.toPage();
     }
-    // The report runs again: whatever its hooks throw (a database error, an amount out of
-    // range) is shown here, and the previewer stays.
-    try {
-        Report->print(printer, first, last, printer.copyCount());
-    } catch (const std::exception& e) {
-        controls::ShowError(QString::fromUtf8(e.what()));
-    }
+    // The pages shown, not a new run of the report: the data behind it may have changed since,
+    // in the window that opened the previewer as elsewhere, and the paper must say what the
+    // operator checked on the screen.
+    pages_->print(printer, first, last, printer.copyCount());
 }
 
 void TfrmPreview::closeEvent(QCloseEvent* event)
@@ -369,6 +368,17 @@ void TfrmPreview::closeEvent(QCloseEvent* event)
     platform::IniFile(settingsFile_).WriteInteger(ZoomSection, ZoomKey, cmbZoom->currentIndex());
     EndWaiting();
     event->accept();
+}
+
+// The window the previewer belongs to going away (its "Fermer", a rejection, the closing of the
+// windows over a lost connection) takes the previewer with it: left open behind a hidden window,
+// it could be neither found nor closed, and the report would keep waiting on it. A window the
+// window system merely minimises keeps its previewer.
+bool TfrmPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
+        close();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmPreview::EndWaiting()

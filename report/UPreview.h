@@ -1,10 +1,12 @@
 #pragma once
 // The report previewer: every printed document is first shown here, where the operator leafs
 // through the pages, zooms, chooses the copies and prints. It knows nothing of the report it
-// shows: it watches the prepared pages as they come and, to print, runs the report again.
+// shows: it watches the prepared pages as they come and prints those same pages, whatever the
+// window that opened it does meanwhile.
 //
-// Report::preview() opens it through PreviewHook, above the modal window in front if there is
-// one (deleted when it closes), and waits until it closes.
+// Report::preview() opens it through PreviewHook and waits until it closes (it is deleted then).
+// It belongs to the modal window in front, if there is one, which the window system keeps it
+// above, and closes when that window closes.
 
 #include <QWidget>
 
@@ -21,7 +23,6 @@ class QToolButton;
 namespace report {
 class PageView;
 class PreparedReport;
-class Report;
 } // namespace report
 
 class TfrmPreview : public QWidget
@@ -29,17 +30,15 @@ class TfrmPreview : public QWidget
     Q_OBJECT
 
 public:
-    explicit TfrmPreview(QWidget* parent = nullptr);
+    // A previewer of a window (`opener`) stays above it and closes when it closes.
+    explicit TfrmPreview(QWidget* opener = nullptr);
     ~TfrmPreview() override;
-
-    // The report shown (not owned): it runs again for each print.
-    report::Report* Report = nullptr;
 
     // Attaches the pages being prepared (not owned) to the page view.
     void Attach(report::PreparedReport& pages);
 
     // The preview hook every report uses: a new previewer on the report's pages, shown modeless.
-    static void PreviewHook(report::Report& report, report::PreparedReport& pages);
+    static void PreviewHook(report::PreparedReport& pages);
 
     // Test seam: runs the print dialog; true when confirmed. By default the dialog's exec().
     using PrintDialogRunner = std::function<bool(QPrintDialog& dialog, QPrinter& printer)>;
@@ -70,6 +69,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void QRPreviewPageAvailable(int count);

@@ -78,7 +78,6 @@ protected:
     {
         pages = std::make_unique<PreparedReport>(paged.rpt.title());
         frm = new TfrmPreview();
-        frm->Report = &paged.rpt;
         frm->Attach(*pages);
         frm->show();
         paged.rpt.run(*pages);
@@ -249,10 +248,15 @@ TEST_F(Preview, AStoredZoomOutsideTheListSelectsNoEntryAndKeepsTheViewAt100)
     }
 }
 
-TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheWindowOpen)
+// What is printed is what is shown: the pages laid out for the preview, whatever has changed
+// since in the data behind the report.
+TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesPrintsThePagesShownAndKeepsTheWindowOpen)
 {
     PagedReport paged(5);
     open(paged);
+    paged.rows.clear();
+    for (int n = 1; n <= 5; ++n)
+        paged.rows.addRow({QStringLiteral("CHANGE %1").arg(n)});
     frm->SpinEditCopies->selectAll();
     QTest::keyClicks(frm->SpinEditCopies, "2");
     const QString pdf = dir.filePath("copies.pdf");
@@ -271,7 +275,7 @@ TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheW
     });
     QTest::keyClick(frm, Qt::Key_F10);
     ASSERT_TRUE(asked);
-    EXPECT_EQ(paged.runs, 2);
+    EXPECT_EQ(paged.runs, 1);
     ASSERT_EQ(PdfPageCount(pdf), 4);
     const QStringList printed = PdfPages(pdf);
     for (int i = 0; i < 4; ++i)
@@ -285,7 +289,6 @@ TEST_F(Preview, PrintingPagesTwoToThreeInTwoCopiesRunsTheReportAgainAndKeepsTheW
         return false;
     });
     click(frm->Print);
-    EXPECT_EQ(paged.runs, 2);
     EXPECT_FALSE(QFile::exists(cancelled));
 }
 
@@ -503,8 +506,8 @@ TEST_F(Preview, APreviewReturnsOnlyOnceItsPreviewerHasClosed)
 TEST_F(Preview, ClosingWhileThePagesArriveLetsThePreviewReturn)
 {
     PagedReport paged(3);
-    paged.rpt.previewHook = [](Report& report, PreparedReport& pages) {
-        TfrmPreview::PreviewHook(report, pages);
+    paged.rpt.previewHook = [](PreparedReport& pages) {
+        TfrmPreview::PreviewHook(pages);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->isVisible())
                 QObject::connect(preview->sePage, &QSpinBox::valueChanged, preview, &QWidget::close);
@@ -528,31 +531,30 @@ TEST_F(Preview, AFailingRunClosesItsPreviewerAndTheErrorReachesTheOwner)
     EXPECT_EQ(storedZoom(), 3);
 }
 
-// A print runs the report again: an error of that run is shown and the previewer stays.
-TEST_F(Preview, AnErrorWhilePrintingIsShownAndThePreviewerStays)
+// A print does not run the report again: a report that could not run any more (the connection
+// lost since the preview) still prints the pages shown, and nothing is reported.
+TEST_F(Preview, APrintDoesNotRunTheReportAgainSoItCannotFailAsARunWould)
 {
     PagedReport paged(3);
     open(paged);
-    paged.onSecondPage = [&paged] {
-        if (paged.runs == 2)
-            throw std::range_error("amount out of range");
-    };
+    paged.onSecondPage = [] { throw db::Error("lost connection"); };
     std::vector<ShownMessage> shown;
     SetMessageResponder([&shown](const ShownMessage& m) {
         shown.push_back(m);
         return mrOk;
     });
+    const QString pdf = dir.filePath("printed.pdf");
     TfrmPreview::SetPrintDialogRunner([&](QPrintDialog&, QPrinter& printer) {
-        printer.setOutputFileName(dir.filePath("failed.pdf"));
+        printer.setOutputFileName(pdf);
         return true;
     });
     click(frm->Print);
     SetMessageResponder({});
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "amount out of range");
-    EXPECT_EQ(shown[0].kind, MsgKind::Error);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(paged.runs, 1);
+    ASSERT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(PdfPages(pdf)[1].trimmed().toStdString(), "CONTENU 2");
     EXPECT_TRUE(frm->isVisible());
-    EXPECT_EQ(frm->QRPreview->pages()->pageCount(), 3);
 }
 
 // Qt's print dialog asks before it replaces an existing file. A screen reader can still press
@@ -598,7 +600,7 @@ TEST_F(Preview, ClosingWhileThePrintDialogAsksToReplaceAFileClosesThePreviewerAf
         EXPECT_TRUE(openWhileAsked);
         QApplication::processEvents();
         EXPECT_TRUE(frm.isNull()) << "the previewer stays open";
-        EXPECT_EQ(paged.runs, replace ? 2 : 1);
+        EXPECT_EQ(paged.runs, 1);
         EXPECT_EQ(PdfPageCount(pdf), replace ? 2 : 0);
     }
 }

@@ -45,14 +45,11 @@ TEST(ReportRender, PrintingAPageRangeInCopiesGivesThosePagesOnceEachPerCopy)
     MemoryDataSource rows({"NAME"});
     Report rpt;
     buildThreePages(rpt, rows);
-    int runs = 0;
-    rpt.beforePrint = [&](Report&) { ++runs; };
     const QString path = dir.filePath("out.pdf");
     {
         QPdfWriter writer(path);
-        rpt.print(writer, 2, 3, 2);
+        rpt.prepare()->print(writer, 2, 3, 2);
     }
-    EXPECT_EQ(runs, 1);
     ASSERT_EQ(PdfPageCount(path), 4);
     const QStringList pages = PdfPages(path);
     for (int i = 0; i < 4; ++i) {
@@ -67,7 +64,7 @@ TEST(ReportRender, PrintingAPageRangeInCopiesGivesThosePagesOnceEachPerCopy)
     const QString landscape = dir.filePath("landscape.pdf");
     {
         QPdfWriter writer(landscape);
-        rpt.print(writer, 1, 99, 1);
+        rpt.prepare()->print(writer, 1, 99, 1);
     }
     EXPECT_EQ(PdfPageCount(landscape), 3);
     EXPECT_EQ(PdfPageSize(landscape).toStdString(), "842 x 595");
@@ -87,7 +84,7 @@ TEST(ReportRender, NothingIsDrawnOnADeviceThatCannotBePaintedOn)
         [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text.trimmed(); });
     {
         QPdfWriter writer(dir.filePath("no such folder/out.pdf"));
-        rpt.print(writer, 1, 3, 2);
+        rpt.prepare()->print(writer, 1, 3, 2);
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings.join(QLatin1Char('\n')).toStdString(), "QPainter::begin(): Returned false");

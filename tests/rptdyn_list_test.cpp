@@ -165,7 +165,7 @@ TEST_F(GridList, PrintingAfterThePreviewDoesNotAddTheColumnsAgain)
     const QString pdf = dir.filePath("list.pdf");
     {
         QPdfWriter writer(pdf);
-        frm->RptDyn_List.print(writer, 1, 1, 1);
+        frm->RptDyn_List.prepare()->print(writer, 1, 1, 1);
     }
     const auto again = frm->RptDyn_List.prepare();
     EXPECT_EQ(again->page(1).texts(), preview->page(1).texts());

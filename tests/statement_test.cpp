@@ -1,7 +1,8 @@
 // The detainee statement on a real year database: the build into the session's own lines of the
 // work table (running balance, inclusive bounds, what never enters, two sessions at once), the
 // window (settings, checks, grid, totals, the detainee given by the workspace, a failed build)
-// and the printed statement with and without each order's articles.
+// and the printed statement with and without each order's articles, printed from its previewer
+// as it shows it.
 
 #include "canteen/OrderLine.h"
 #include "canteen/OrderLogic.h"
@@ -14,19 +15,26 @@
 #include "platform/IniFile.h"
 #include "refdata/UListDet.h"
 #include "report/PreparedReport.h"
+#include "report/UPreview.h"
 #include "support/ModalSteps.h"
 #include "support/OrderData.h"
+#include "support/PdfText.h"
 #include "support/PreviewCapture.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -524,6 +532,27 @@ protected:
         return w.grdSit->model()->index(row, column).data().toString();
     }
 
+    // What the detainee picker was given when it opened.
+    struct Picker
+    {
+        bool pickMode = false;
+        int idDet = 0;
+    };
+    // The operator picks the detainee of that prisoner number through the window's picker.
+    static Picker pick(TfrmSitDetenu& w, const QString& noEcrou)
+    {
+        Picker given;
+        WhenModalShows<TfrmListDet>([&given, noEcrou](TfrmListDet& picker) {
+            given = {picker.PickMode, picker.IdDet};
+            QTableView* grid = picker.grid();
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                if (grid->model()->index(row, 0).data().toString() == noEcrou)
+                    grid->setCurrentIndex(grid->model()->index(row, 0));
+            picker.button(QStringLiteral("btnOk"))->click();
+        });
+        QTest::mouseClick(w.btnFindClient, Qt::LeftButton);
+        return given;
+    }
 };
 
 TEST_F(StatementWindowTest, OpensWithoutSettingsOnTheYearToTodayWithNoDetainee)
@@ -655,16 +684,9 @@ TEST_F(StatementWindowTest, PickingADetaineeReplacesTheOneShownAndClosesHisState
     TfrmSitDetenu w;
     showBuilt(w);
     ASSERT_TRUE(w.statement().isOpen());
-    WhenModalShows<TfrmListDet>([&](TfrmListDet& picker) {
-        EXPECT_TRUE(picker.PickMode);
-        EXPECT_EQ(picker.IdDet, ali);
-        QTableView* grid = picker.grid();
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            if (grid->model()->index(row, 0).data().toString() == QStringLiteral("1002"))
-                grid->setCurrentIndex(grid->model()->index(row, 0));
-        picker.button(QStringLiteral("btnOk"))->click();
-    });
-    QTest::mouseClick(w.btnFindClient, Qt::LeftButton);
+    const Picker given = pick(w, QStringLiteral("1002"));
+    EXPECT_TRUE(given.pickMode);
+    EXPECT_EQ(given.idDet, ali);
     EXPECT_EQ(w.IdDet, omar);
     EXPECT_EQ(w.edCd_Det->text(), QString::number(omar));
     EXPECT_EQ(w.lDetenu->text(), QStringLiteral("عمر"));
@@ -713,6 +735,77 @@ TEST_F(StatementWindowTest, PrintsTheLinesAndWithTheDetailEachOrdersArticles)
     EXPECT_LT(articles.indexOf(QStringLiteral("SUCRE")), articles.indexOf(QStringLiteral("CAFE")));
     // Nothing under the payment.
     EXPECT_FALSE(detailed.mid(payment).contains(QStringLiteral("Ident.")));
+}
+
+// With the previewer of one detainee's statement open, the operator builds another's in the
+// window and prints from the previewer: the paper is the statement the previewer shows, of the
+// first detainee alone, as it was shown.
+TEST_F(StatementWindowTest, ThePreviewerPrintsTheStatementItShowsWhateverTheWindowBuildsMeanwhile)
+{
+    const int omar = addDetainee(QStringLiteral("1002"), QStringLiteral("عمر"), QStringLiteral("100"));
+    payment(omar, "2026-03-14", "09:00:00", "1000", "MANDAT OMAR");
+    order(omar, "2026-03-15", "11:00:00", "419.99", "77");
+    TfrmSitDetenu w;
+    showBuilt(w);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("situation.pdf"));
+    TfrmPreview::SetPrintDialogRunner([&pdf](QPrintDialog&, QPrinter& printer) {
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    WhenPreviewReady([&](TfrmPreview& preview) {
+        pick(w, QStringLiteral("1002"));
+        QTest::mouseClick(w.btnOk, Qt::LeftButton);
+        EXPECT_EQ(w.IdDet, omar);
+        EXPECT_EQ(cell(w, 1, 1), QStringLiteral("B.C N° 77"));
+        EXPECT_EQ(w.lSolde->text(), QStringLiteral("-580.01"));
+        QTest::mouseClick(preview.Print, Qt::LeftButton);
+        preview.close();
+    });
+    w.menuEntry("mnPrintDetail")->trigger();
+    TfrmPreview::SetPrintDialogRunner({});
+
+    const QString printed = PdfText(pdf);
+    for (const char* text : {"1001", "B.C N° 12", "SUCRE", "CAFE", "MANDAT", "-700.00", "Solde :"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
+    for (const char* text : {"1002", "B.C N° 77", "OMAR", "419.99", "-580.01"})
+        EXPECT_FALSE(printed.contains(QString::fromUtf8(text))) << text;
+}
+
+// The previewer belongs to the window it was opened from, which the window system keeps it above;
+// "Fermer" on that window closes it too, instead of leaving it hidden, and the window's modal
+// loop ends as the operator asked.
+TEST_F(StatementWindowTest, ThePreviewerStaysAboveItsWindowAndClosesWithIt)
+{
+    TfrmSitDetenu w;
+    w.IdDet = ali;
+    w.DateDeb->setText(QStringLiteral("01/03/2026"));
+    w.DateFin->setText(QStringLiteral("31/03/2026"));
+    QPointer<TfrmPreview> shown;
+    // Should the previewer outlive the window, the test says so and closes it rather than wait.
+    QTimer outlived;
+    outlived.setSingleShot(true);
+    QObject::connect(&outlived, &QTimer::timeout, [&shown] {
+        if (!shown)
+            return;
+        ADD_FAILURE() << "the previewer outlives its window, " << (shown->isVisible() ? "shown" : "hidden");
+        shown->close();
+    });
+    WhenPreviewReady([&](TfrmPreview& preview) {
+        shown = &preview;
+        EXPECT_EQ(preview.windowType(), Qt::Dialog);
+        EXPECT_EQ(preview.windowHandle()->transientParent(), w.windowHandle());
+        QTest::mouseClick(w.btnClose, Qt::LeftButton);
+        outlived.start(2000);
+    });
+    QTimer::singleShot(0, &w, [&w] {
+        QTest::mouseClick(w.btnOk, Qt::LeftButton);
+        w.menuEntry("mnPrint")->trigger();
+    });
+    EXPECT_EQ(w.exec(), QDialog::Rejected);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(StatementWindowTest, ANoteAsLongAsItsColumnHoldsIsPrintedWholeOnTheLinesItNeeds)

@@ -7,6 +7,19 @@
 #include <QApplication>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
+namespace {
+
+// Only from the loop in which the report waits for its previewer: while the pages are laid out
+// the previewer lets pending events run in the middle of its own handlers.
+bool InPreviewLoop()
+{
+    return QThread::currentThread()->loopLevel() > 0;
+}
+
+} // namespace
+
 PreviewCapture::PreviewCapture()
 {
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
@@ -17,9 +30,7 @@ PreviewCapture::~PreviewCapture() = default;
 
 void PreviewCapture::poll()
 {
-    // Only from the loop in which the report waits for its previewer: while the pages are laid
-    // out the previewer lets pending events run in the middle of its own handlers.
-    if (QThread::currentThread()->loopLevel() == 0)
+    if (!InPreviewLoop())
         return;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* preview = qobject_cast<TfrmPreview*>(widget);
@@ -35,4 +46,25 @@ void PreviewCapture::poll()
         previews.push_back(seen);
         preview->close();
     }
+}
+
+void WhenPreviewReady(std::function<void(TfrmPreview&)> steps, int tries)
+{
+    QTimer::singleShot(10, [steps = std::move(steps), tries]() mutable {
+        if (InPreviewLoop())
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* preview = qobject_cast<TfrmPreview*>(widget);
+                    preview && preview->isVisible() && preview->ToolBar->isEnabled()) {
+                    steps(*preview);
+                    return;
+                }
+        if (tries > 0) {
+            WhenPreviewReady(std::move(steps), tries - 1);
+            return;
+        }
+        ADD_FAILURE() << "no previewer showed";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TfrmPreview*>(widget))
+                preview->close();
+    });
 }

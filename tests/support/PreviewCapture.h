@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
+
+class TfrmPreview;
 
 class PreviewCapture
 {
@@ -28,3 +31,8 @@ private:
     void poll();
     QTimer timer_;
 };
+
+// The operator's steps in the next previewer, once its pages are all laid out, run from the loop
+// in which its report waits. A previewer that does not come within `tries` passes of 10 ms fails
+// the test, and every previewer open is closed, so that no test waits for a person.
+void WhenPreviewReady(std::function<void(TfrmPreview&)> steps, int tries = 500);
