@@ -2,16 +2,18 @@
 //   build/bench/supplier_bench [orders]
 // An operation of N detainee orders with five lines each over 200 articles in 10 families (some
 // articles at two prices), in a new embedded year database. Then, round after round:
-// 1. the bare work: for each family, the summing statement of the operation read whole, the
-//    family's groups inserted as lines with one prepared statement and a header, one commit;
+// 1. the bare work, as a careful client would write it: the operation summed by one grouped
+//    statement read once, then for each family its groups inserted as lines with one prepared
+//    statement and a header, one commit;
 // 2. the ten supplier orders generated through the global supplier order window (progress
 //    window and all, pauses off).
-// Each measure is the best of three rounds.
+// Each measure is the best of five rounds: other developers load the machine too.
 
 #include "bench/BenchFolder.h"
 #include "core/UDM.h"
 #include "core/global.h"
 #include "db/Query.h"
+#include "purchasing/SupplierOrders.h"
 #include "purchasing/UBC_G.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -100,32 +103,27 @@ std::set<int> familyArticles(int family)
 void bareWork(TDM& dm)
 {
     db::Connection& c = dm.MAIN_DB;
-    db::Query sums(c), ins(c), header(c);
+    db::Query sums(c), header(c);
     sums.setSql(QStringLiteral("SELECT ID_ART, P_UNIT,        SUM(QTE) AS TOT_QTE,        SUM(QTE_R) AS TOT_QTE_R FROM "
                                "FDET_C WHERE ID_FACT IN       (SELECT ID_FACT FROM FENT_C        WHERE (MM=:MM)AND      "
-                               "        (NO_OPER=:NO_OPER)) GROUP BY ID_ART, P_UNIT"));
-    ins.setSql(QStringLiteral("INSERT INTO FDET_CG (ID_FACT, NUM, ID_ART, QTE, QTE_R, P_UNIT) "
-                              "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :QTE_R, :P_UNIT)"));
+                               "        (NO_OPER=:NO_OPER)) GROUP BY ID_ART, P_UNIT ORDER BY ID_ART, P_UNIT"));
+    sums.setParam(QStringLiteral("MM"), 3);
+    sums.setParam(QStringLiteral("NO_OPER"), 2);
+    sums.open();
+    std::vector<purchasing::SummedGroup> groups;
+    for (; !sums.eof(); sums.next())
+        groups.push_back({static_cast<std::int32_t>(sums.field(0).asInteger()), sums.field(1).asMoney(),
+                          sums.field(2).asMoney(), sums.field(3).asMoney()});
+
     header.setSql(QStringLiteral("INSERT INTO FENT_CG (ID_FACT, NO_FACT, MM, NO_OPER, ID_FOUR, ID_FAM) "
                                  "VALUES (:ID_FACT, '9999', 3, 2, :ID_FAM, :ID_FAM)"));
     for (int f = 1; f <= Families; ++f) {
         const std::set<int> articles = familyArticles(f);
+        std::vector<purchasing::SummedGroup> family;
+        std::copy_if(groups.begin(), groups.end(), std::back_inserter(family),
+                     [&articles](const purchasing::SummedGroup& group) { return articles.contains(group.idArt); });
         const int key = dm.NextGeneratorValue(QStringLiteral("GEN_ID_CG"));
-        sums.setParam(QStringLiteral("MM"), 3);
-        sums.setParam(QStringLiteral("NO_OPER"), 2);
-        sums.open();
-        int num = 1;
-        for (; !sums.eof(); sums.next()) {
-            if (!articles.contains(static_cast<int>(sums.field(0).asInteger())))
-                continue;
-            ins.setParam(QStringLiteral("ID_FACT"), key);
-            ins.setParam(QStringLiteral("NUM"), num++);
-            ins.setParam(QStringLiteral("ID_ART"), sums.field(0).value());
-            ins.setParam(QStringLiteral("QTE"), sums.field(2).asMoney());
-            ins.setParam(QStringLiteral("QTE_R"), sums.field(3).asMoney());
-            ins.setParam(QStringLiteral("P_UNIT"), sums.field(1).asMoney());
-            ins.execSql();
-        }
+        purchasing::WriteLines(c, QStringLiteral("FDET_CG"), key, family, {});
         header.setParam(QStringLiteral("ID_FACT"), key);
         header.setParam(QStringLiteral("ID_FAM"), f);
         header.execSql();
@@ -153,7 +151,7 @@ int main(int argc, char** argv)
                 millis([&] { fill(*dm, orders); }));
 
     double bare = 1e300, generated = 1e300, summing = 1e300;
-    for (int round = 1; round <= 3; ++round) {
+    for (int round = 1; round <= 5; ++round) {
         summing = std::min(summing, millis([&] {
                                db::Query sums(dm->MAIN_DB);
                                sums.setSql(QStringLiteral("SELECT ID_ART, P_UNIT, SUM(QTE), SUM(QTE_R) FROM FDET_C WHERE "
@@ -178,7 +176,7 @@ int main(int argc, char** argv)
     std::printf("%d detainee orders, %d lines, %d articles in %d families; %lld supplier lines written\n", orders,
                 orders * LinesPerOrder, Articles, Families, lines.field(0).asInteger());
     std::printf("one summing statement                %9.1f ms\n", summing);
-    std::printf("bare: 10 x (summing + inserts)       %9.1f ms\n", bare);
+    std::printf("bare: summing once + 10 x inserts    %9.1f ms\n", bare);
     std::printf("10 orders through the window         %9.1f ms  (%.2fx the bare work)\n", generated, generated / bare);
     DM = nullptr;
     return 0;

@@ -5,6 +5,8 @@
 #include "core/global.h"
 #include "db/Query.h"
 
+#include <set>
+
 namespace purchasing {
 
 namespace {
@@ -107,16 +109,22 @@ const OrderTables& ComplementaryOrderTables()
     return tables;
 }
 
-std::vector<SummedGroup> SumOperation(db::Connection& connection, const OrderTables& tables, int mm, int noOper)
+std::vector<SummedGroup> SumFamily(db::Connection& connection, const OrderTables& tables, int mm, int noOper,
+                                   int idFam)
 {
+    // The family's articles are matched first and a header is looked up only for their lines:
+    // the engine keeps the order of an outer join, and looking up a header costs far more than
+    // matching an article. Each line counts at most once (the articles are distinct, ID_FACT is
+    // the headers' key); the WHERE drops a line of another operation, or one without a header.
     db::ReadOnlyQuery q(connection);
-    q.setSql(QStringLiteral("SELECT ID_ART, P_UNIT,        SUM(QTE) AS TOT_QTE,        SUM(QTE_R) AS TOT_QTE_R FROM ")
-             + SqlName(tables.sourceLines) + QStringLiteral(" WHERE ID_FACT IN       (SELECT ID_FACT FROM ")
+    q.setSql(QStringLiteral("SELECT D.ID_ART, D.P_UNIT,        SUM(D.QTE) AS TOT_QTE,        SUM(D.QTE_R) AS TOT_QTE_R "
+                            "FROM (SELECT DISTINCT ID_ART FROM FART WHERE ID_FAM=:ID_FAM) A JOIN ")
+             + SqlName(tables.sourceLines) + QStringLiteral(" D ON D.ID_ART=A.ID_ART LEFT JOIN ")
              + SqlName(tables.sourceHeader)
-             + QStringLiteral("        WHERE (MM=:MM)AND              (NO_OPER=:NO_OPER)) GROUP BY ID_ART, P_UNIT "
-                              "ORDER BY ID_ART, P_UNIT"));
-    q.setParam(QStringLiteral("MM"), mm);
-    q.setParam(QStringLiteral("NO_OPER"), noOper);
+             + QStringLiteral(" E ON E.ID_FACT=D.ID_FACT WHERE (E.MM=:MM) AND (E.NO_OPER=:NO_OPER) "
+                              "GROUP BY D.ID_ART, D.P_UNIT ORDER BY D.ID_ART, D.P_UNIT"));
+    q.setParam(QStringLiteral("ID_FAM"), idFam);
+    BindOperation(q, mm, noOper);
     q.open();
     std::vector<SummedGroup> groups;
     groups.reserve(static_cast<std::size_t>(q.recordCount()));
@@ -126,18 +134,6 @@ std::vector<SummedGroup> SumOperation(db::Connection& connection, const OrderTab
                           q.field(3).asMoney()});
     }
     return groups;
-}
-
-std::set<std::int32_t> FamilyArticles(db::Connection& connection, int idFam)
-{
-    db::ReadOnlyQuery q(connection);
-    q.setSql(QStringLiteral("SELECT ID_ART FROM FART WHERE ID_FAM=:ID_FAM"));
-    q.setParam(QStringLiteral("ID_FAM"), idFam);
-    q.open();
-    std::set<std::int32_t> articles;
-    for (int row = 0; row < q.recordCount(); ++row)
-        articles.insert(static_cast<std::int32_t>(q.value(row, 0).toLongLong()));
-    return articles;
 }
 
 OrderTotals LineAmounts(Money quantity, Money returned, Money price)
@@ -158,8 +154,7 @@ OrderTotals LineTotals(const db::Query& lines)
 }
 
 OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std::int32_t idFact,
-                       const std::set<std::int32_t>& articles, const std::vector<SummedGroup>& groups,
-                       const Progress& progress)
+                       const std::vector<SummedGroup>& groups, const Progress& progress)
 {
     db::Query ins(connection);
     ins.setSql(QStringLiteral("INSERT INTO ") + SqlName(lineTable)
@@ -170,19 +165,17 @@ OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std
     if (progress.start)
         progress.start(static_cast<int>(groups.size()));
     for (const SummedGroup& group : groups) {
-        if (articles.contains(group.idArt)) {
-            totals += LineAmounts(group.quantity, group.returned, group.price);
-            // The running total decides: a group of amount 0.00 gets a line once an earlier
-            // group had an amount.
-            if (totals.ordered != Money()) {
-                ins.setParam(QStringLiteral("ID_FACT"), idFact);
-                ins.setParam(QStringLiteral("NUM"), num++);
-                ins.setParam(QStringLiteral("ID_ART"), group.idArt);
-                ins.setParam(QStringLiteral("QTE"), group.quantity);
-                ins.setParam(QStringLiteral("QTE_R"), group.returned);
-                ins.setParam(QStringLiteral("P_UNIT"), group.price);
-                ins.execSql();
-            }
+        totals += LineAmounts(group.quantity, group.returned, group.price);
+        // The running total decides: a group of amount 0.00 gets a line once an earlier group
+        // had an amount.
+        if (totals.ordered != Money()) {
+            ins.setParam(QStringLiteral("ID_FACT"), idFact);
+            ins.setParam(QStringLiteral("NUM"), num++);
+            ins.setParam(QStringLiteral("ID_ART"), group.idArt);
+            ins.setParam(QStringLiteral("QTE"), group.quantity);
+            ins.setParam(QStringLiteral("QTE_R"), group.returned);
+            ins.setParam(QStringLiteral("P_UNIT"), group.price);
+            ins.execSql();
         }
         if (progress.step)
             progress.step();
@@ -197,11 +190,11 @@ std::optional<std::int32_t> WriteOrder(TDM& dm, const OrderTables& tables, const
     return AsOneUnit(connection, [&]() -> std::optional<std::int32_t> {
         LockOperation(connection, request.mm, request.noOper);
         const QVariant idFour = FamilySupplier(connection, request.idFam);
-        const std::set<std::int32_t> articles = FamilyArticles(connection, request.idFam);
         // The key is drawn before anything is summed and spent even when nothing is written.
         const std::int32_t idFact = dm.NextGeneratorValue(Generator);
-        const std::vector<SummedGroup> groups = SumOperation(connection, tables, request.mm, request.noOper);
-        const OrderTotals totals = WriteLines(connection, tables.lines, idFact, articles, groups, progress);
+        const OrderTotals totals =
+            WriteLines(connection, tables.lines, idFact,
+                       SumFamily(connection, tables, request.mm, request.noOper, request.idFam), progress);
         if (totals.ordered == Money())
             return std::nullopt;
 
@@ -247,13 +240,12 @@ bool RebuildOrder(TDM& dm, const OrderTables& tables, const OrderHeader& order, 
 {
     db::Connection& connection = dm.MAIN_DB;
     AsOneUnit(connection, [&] {
-        const std::set<std::int32_t> articles = FamilyArticles(connection, order.idFam);
         db::Query del(connection);
         del.setSql(QStringLiteral("DELETE FROM ") + SqlName(tables.lines) + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
         del.setParam(QStringLiteral("ID_FACT"), order.idFact);
         del.execSql();
-        WriteLines(connection, tables.lines, order.idFact, articles,
-                   SumOperation(connection, tables, order.mm, order.noOper), progress);
+        WriteLines(connection, tables.lines, order.idFact,
+                   SumFamily(connection, tables, order.mm, order.noOper, order.idFam), progress);
 
         // The header's totals are those of the lines now written.
         db::Query lines(connection);

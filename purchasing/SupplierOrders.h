@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 
 class TDM;
@@ -53,12 +52,10 @@ struct SummedGroup
     Money returned; // given back
 };
 
-// The groups of the operation's orders, by article then price, so that the same orders always
-// give the same lines in the same order.
-std::vector<SummedGroup> SumOperation(db::Connection& connection, const OrderTables& tables, int mm, int noOper);
-
-// The articles of a family as the catalogue holds them now.
-std::set<std::int32_t> FamilyArticles(db::Connection& connection, int idFam);
+// The groups of the operation's orders of the family's articles, as the catalogue holds them now,
+// by article then price, so that the same orders always give the same lines in the same order.
+std::vector<SummedGroup> SumFamily(db::Connection& connection, const OrderTables& tables, int mm, int noOper,
+                                   int idFam);
 
 struct OrderTotals
 {
@@ -90,11 +87,10 @@ struct Progress
     std::function<void()> step;
 };
 
-// Writes, under the key, a line for each group of one of the family's articles once the running
-// ordered total is no longer 0, numbered from 1; gives the running totals.
+// Writes, under the key, a line for each group once the running ordered total is no longer 0,
+// numbered from 1; gives the running totals.
 OrderTotals WriteLines(db::Connection& connection, const QString& lineTable, std::int32_t idFact,
-                       const std::set<std::int32_t>& articles, const std::vector<SummedGroup>& groups,
-                       const Progress& progress);
+                       const std::vector<SummedGroup>& groups, const Progress& progress);
 
 struct GenerationRequest
 {

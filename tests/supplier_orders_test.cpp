@@ -111,6 +111,34 @@ TEST_F(SupplierOrders, AFamilysOrderSumsItsArticlesAtEachPriceOverTheOperation)
     EXPECT_TRUE(folder->messages.empty());
 }
 
+// The catalogue accepts an article twice: it belongs to each family that lists it, and its
+// detainee lines count once in each.
+TEST_F(SupplierOrders, AnArticleListedTwiceCountsOnceForEachFamilyListingIt)
+{
+    exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, UM, DESIG) VALUES (%1, %2, 19.99, 'U', 'CAFE')")
+             .arg(artA)
+             .arg(f1));
+    exec(QStringLiteral("INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, UM, DESIG) VALUES (%1, %2, 0.25, 'U', 'SUCRE')")
+             .arg(artB)
+             .arg(f2));
+    ASSERT_TRUE(DM->CommitWork());
+
+    const auto first = GenerateOrder(*DM, GlobalOrderTables(), request(f1));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(CommittedLines(DM->MAIN_DB, QStringLiteral("FDET_CG"), *first),
+              (QStringList{line(1, artA, "7.00", "1.00", "19.99"), line(2, artA, "1.00", "0.00", "21.50"),
+                           line(3, artB, "1.50", "0.00", "0.25")}));
+    EXPECT_EQ(headerField(QStringLiteral("FENT_CG"), *first, QStringLiteral("MT_G")).value<Money>(),
+              *Money::parse(QStringLiteral("161.80")));
+
+    const auto second = GenerateOrder(*DM, GlobalOrderTables(), request(f2, QStringLiteral("0002")));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(CommittedLines(DM->MAIN_DB, QStringLiteral("FDET_CG"), *second),
+              (QStringList{line(1, artB, "1.50", "0.00", "0.25"), line(2, artC, "2.00", "0.00", "5.00")}));
+    EXPECT_EQ(headerField(QStringLiteral("FENT_CG"), *second, QStringLiteral("MT_G")).value<Money>(),
+              *Money::parse(QStringLiteral("10.37")));
+}
+
 TEST_F(SupplierOrders, TheComplementaryKindSumsOnlyComplementaryOrdersAndSharesTheSnapshot)
 {
     ASSERT_TRUE(GenerateOrder(*DM, GlobalOrderTables(), request(f1)).has_value());
