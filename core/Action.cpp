@@ -56,7 +56,15 @@ void closeWindowsOverLostConnection()
     if (mainConnectionUsable()) // connected again meanwhile
         return;
     global::DbConnected = false;
-    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    while (QWidget* front = QApplication::activeModalWidget()) {
+        auto* dialog = qobject_cast<QDialog*>(front);
+        if (!dialog) {
+            // A previewer, modal over the window it belongs to, holds nothing typed.
+            front->close();
+            if (front->isVisible())
+                return;
+            continue;
+        }
         if (qobject_cast<QMessageBox*>(dialog) || holdsTypedValues(dialog)) {
             resumeAfter(dialog);
             return;

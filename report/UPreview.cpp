@@ -177,11 +177,15 @@ TfrmPreview::~TfrmPreview()
 }
 
 // A report printed from a modal window would find a window of its own blocked behind that one
-// until it closes: the previewer belongs to the modal window in front, which keeps it above
-// itself and lets it be used at once.
+// until it closes: the previewer belongs to the modal window in front and is modal over it, so
+// that the window system keeps it above that window, where the operator finds it, and that
+// window, whose print is still waiting on the previewer, takes no other action meanwhile.
 void TfrmPreview::PreviewHook(report::PreparedReport& pages)
 {
-    auto* preview = new TfrmPreview(QApplication::activeModalWidget());
+    QWidget* opener = QApplication::activeModalWidget();
+    auto* preview = new TfrmPreview(opener);
+    if (opener)
+        preview->setWindowModality(Qt::WindowModal);
     preview->Attach(pages);
     preview->show();
     preview->raise();

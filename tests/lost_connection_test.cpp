@@ -7,6 +7,8 @@
 #include "core/Action.h"
 #include "refdata/QuartData.h"
 #include "refdata/UQuart.h"
+#include "report/PreparedReport.h"
+#include "report/UPreview.h"
 #include "support/BalanceFileBuilder.h"
 #include "support/DatabaseFaults.h"
 #include "support/Installation.h"
@@ -19,6 +21,7 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -125,6 +128,25 @@ TEST_P(LostConnection, WindowsTellTheLossAndCloseInsteadOfShowingNothingAsTheDat
     settle();
     EXPECT_TRUE(again.isVisible());
     EXPECT_EQ(folder->messages.size(), 2u);
+}
+
+// A previewer is modal over the window it was printed from: the loss closes it with that window.
+TEST_P(LostConnection, APreviewerOverAWindowClosesWithIt)
+{
+    TfrmListQuart list;
+    showModal(list);
+    report::PreparedReport pages(QStringLiteral("Quartiers"));
+    TfrmPreview::PreviewHook(pages);
+    QPointer<QWidget> preview = QApplication::activeModalWidget();
+    ASSERT_TRUE(qobject_cast<TfrmPreview*>(preview.data()));
+
+    shutDown();
+    Q_EMIT list.grid()->horizontalHeader()->sectionClicked(1);
+    ASSERT_EQ(folder->messages.size(), 1u) << folder->texts().join('\n').toStdString();
+    settle();
+    EXPECT_TRUE(!preview || !preview->isVisible());
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(handled, 1);
 }
 
 // The connection goes while the operator changes a quarter: he is told once, what he typed stays

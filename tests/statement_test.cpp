@@ -22,6 +22,7 @@
 #include "support/PreviewCapture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
@@ -795,6 +796,9 @@ TEST_F(StatementWindowTest, ThePreviewerStaysAboveItsWindowAndClosesWithIt)
         shown = &preview;
         EXPECT_EQ(preview.windowType(), Qt::Dialog);
         EXPECT_EQ(preview.windowHandle()->transientParent(), w.windowHandle());
+        // Modal over the window, which the window system then keeps under it.
+        EXPECT_EQ(preview.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), &preview);
         QTest::mouseClick(w.btnClose, Qt::LeftButton);
         outlived.start(2000);
     });
