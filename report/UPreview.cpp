@@ -7,6 +7,7 @@
 #include "report/PrintoutFile.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -161,6 +162,8 @@ TfrmPreview::TfrmPreview(QWidget* opener)
     pageMin_ = 1;
     pageMax_ = 0;
 
+    // Restored from maximised, it keeps most of the screen, room for a page.
+    resize(screen()->availableGeometry().size() * 4 / 5);
     setWindowState(Qt::WindowMaximized);
     ToolBar->setEnabled(false);
     PumpMessages();
