@@ -201,8 +201,12 @@ QString StatementArticlesSql(const QString& lineType)
             + QStringLiteral(" AS QTE, P_UNIT, ") + amount + QStringLiteral(" AS AMOUNT FROM ") + table
             + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT") + condition;
     };
-    return rows(QStringLiteral("0"), QStringLiteral("QTE"), LineAmountSql(QStringLiteral("QTE")), {})
-        + QStringLiteral(" UNION ALL ")
+    const QString ordered = rows(QStringLiteral("0"), QStringLiteral("QTE"), LineAmountSql(QStringLiteral("QTE")), {});
+    // A complementary order's restituted total is never taken from its lines, so nothing given
+    // back comes off its debit: printing its lines' returns would make them add up to less.
+    if (lineType == ComplementaryLine)
+        return ordered + QStringLiteral(" ORDER BY 3, 1");
+    return ordered + QStringLiteral(" UNION ALL ")
         + rows(QStringLiteral("1"), QStringLiteral("-QTE_R"), QStringLiteral("-") + LineAmountSql(QStringLiteral("QTE_R")),
                QStringLiteral(" AND QTE_R > 0"))
         // Line order, the article breaking a tie, each line before what was given back of it.

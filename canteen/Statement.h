@@ -73,9 +73,9 @@ QString StatementLinesSql();
 // (RETURNED 1) whose quantity and amount are negative. Each amount is cut as the order's totals
 // were summed, so the rows add up to the order's debit to the cent, which the amount of the
 // quantity kept, cut once, may miss (0.80 at 0.09 less 0.30: 0.07 - 0.02, where 0.50 gives 0.04).
-// (A complementary order's header keeps the restituted total of its creation: what its lines
-// were given back is printed, but only that total is taken off its debit.) Among its columns:
-// ID_ART, DESIG, RETURNED, QTE, P_UNIT, AMOUNT.
+// A complementary order's header keeps the restituted total of its creation and its window
+// records no return: its lines are printed without returns. Among its columns: ID_ART, DESIG,
+// RETURNED, QTE, P_UNIT, AMOUNT.
 QString StatementArticlesSql(const QString& lineType);
 
 } // namespace cantine

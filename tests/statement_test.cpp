@@ -355,7 +355,8 @@ protected:
         const int soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("4"));
         const int coffee = addArticle(QStringLiteral("CAFE"), QStringLiteral("5"));
         orderWithLines(ali, "2026-03-10", "12", {{soap, "3", "0.5", "4"}});
-        orderWithLines(ali, "2026-03-10", "3", {{coffee, "2", "0", "5"}}, QLatin1Char('M'));
+        // A quantity given back typed into a complementary line: its window takes nothing off.
+        orderWithLines(ali, "2026-03-10", "3", {{coffee, "2", "1", "5"}}, QLatin1Char('M'));
         payment(ali, "2026-03-10", "10:00:00", "50", "MANDAT");
     }
 };
@@ -412,6 +413,7 @@ TEST_F(StatementComplementaryTest, TheStatementDebitsWhatTheAccountantsFileCharg
         EXPECT_TRUE(coffees.contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(coffees.count(QStringLiteral("10.00")), 2) << "the debit and the coffees' amount";
     EXPECT_FALSE(coffees.contains(QStringLiteral("SAVON")));
+    EXPECT_FALSE(coffees.contains(QStringLiteral("Restitution : CAFE"))) << "nothing comes off the debit";
 }
 
 // An order whose restitution total is empty gave nothing back: the statement debits it whole and
