@@ -78,8 +78,9 @@ using DetaineeVisitor = std::function<void(const Detainee&)>;
 // bytes than one record, a length byte larger than its field, a header month outside 1..12, a
 // balance beyond what the amount columns hold (LargestTwoDecimalAmount); InconsistentFile at
 // the second record of a detainee id already met, and at a header that names another month or
-// operation than the first header. Records are numbered from 1, the header included. Bytes after the last whole record are only counted. A file without header is not
-// refused here: it simply belongs to no operation.
+// operation than the first header. Records are numbered from 1, the header included. Bytes
+// after the last whole record are only counted. A file without header is not refused here: it
+// simply belongs to no operation.
 File Parse(QByteArrayView bytes, const DetaineeVisitor& visit = {});
 File Read(const QString& path, const DetaineeVisitor& visit = {});
 

@@ -145,6 +145,10 @@ void RemoveStaleWorkFile(const QString& databasePath)
     QFile::remove(WorkFile(databasePath));
 }
 
+namespace {
+
+// What the database open on connection holds that no year of the program does, or that it is
+// read-only: why it is not one of the program's years, in French; empty when it may be one.
 QString NotAYearOfTheProgram(db::Connection& connection)
 {
     const QString notAYear = QStringLiteral("Le fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora : ");
@@ -186,6 +190,8 @@ QString NotAYearOfTheProgram(db::Connection& connection)
     return notAYear + QStringLiteral("il contient du code stocké (") + found.join(QStringLiteral(", "))
            + QStringLiteral(").");
 }
+
+} // namespace
 
 QString VetRestoredYear(const QString& protocol, const QString& restored,
                         const std::optional<QVariant>& supervisorPassword)

@@ -20,10 +20,6 @@
 #include <functional>
 #include <optional>
 
-namespace db {
-class Connection;
-}
-
 // gbak is found on the PATH, or in the application folder that the script adds to it.
 bool GbakFound();
 
@@ -68,13 +64,10 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
 // A backup is any file an administrator brings, made on any Firebird: a year's schema has no
 // stored code (triggers, procedures, functions, packages, views, exceptions, filters, tables on
 // an outside file), and code brought by a backup would run as the program's account, at every
-// connection or change of a row, the supervisor's account included. What the database open on
-// connection holds that no year of the program does, or that it is read-only: why it is not one
-// of the program's years, in French; empty when it may be one.
-QString NotAYearOfTheProgram(db::Connection& connection);
-// Looks at the restored file before it takes the year's place, attached with the program's
-// account and without its own triggers running: nothing that NotAYearOfTheProgram refuses, and
-// the supervisor's password, when there is one to keep, carried into it and read back as written
+// connection or change of a row, the supervisor's account included. So the restored file is
+// looked at before it takes the year's place, attached with the program's
+// account and without its own triggers running: no stored code, not read-only, and the
+// supervisor's password, when there is one to keep, carried into it and read back as written
 // (users::CarrySupervisorPassword). Why the file may not become the year, in French; empty when
 // it may.
 QString VetRestoredYear(const QString& protocol, const QString& restored,

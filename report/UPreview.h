@@ -5,8 +5,8 @@
 // window that opened it does meanwhile.
 //
 // Report::preview() opens it through PreviewHook and waits until it closes (it is deleted then).
-// It belongs to the modal window in front, if there is one, which the window system keeps it
-// above, and closes when that window closes.
+// It belongs to the modal window in front, if there is one, and is modal over it: the window
+// system keeps it above that window, and it closes when that window closes.
 
 #include <QWidget>
 
@@ -37,7 +37,8 @@ public:
     // Attaches the pages being prepared (not owned) to the page view.
     void Attach(report::PreparedReport& pages);
 
-    // The preview hook every report uses: a new previewer on the report's pages, shown modeless.
+    // The preview hook every report uses: a new previewer on the report's pages, modal over the
+    // modal window in front when there is one.
     static void PreviewHook(report::PreparedReport& pages);
 
     // Test seam: runs the print dialog; true when confirmed. By default the dialog's exec().
