@@ -500,6 +500,7 @@ bool TfrmMain::StartSession()
     pnlPath->setText(DbPath);
     ShowSupervisorItems();
     LoadEstablishment();
+    AddArticleIndices(DM->MAIN_DB);
     return true;
 }
 

@@ -50,6 +50,11 @@ int OtherAttachments(const QString& database, qint64 except = 0);
 
 // Advances the generator of the connection's database by one and gives its new value.
 std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator);
+// Gives a year made before the detainees' order lines were indexed by article those indices, so
+// that a supplier order reads only its family's lines. Best effort: a year where they cannot be
+// made (another account owns it, the disk is full) works as before, only slower, and is tried
+// again at the next session.
+void AddArticleIndices(db::Connection& connection);
 
 // One column of a grid as the layout table keeps it.
 struct GridColumnLayout

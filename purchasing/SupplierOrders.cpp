@@ -112,10 +112,11 @@ const OrderTables& ComplementaryOrderTables()
 std::vector<SummedGroup> SumFamily(db::Connection& connection, const OrderTables& tables, int mm, int noOper,
                                    int idFam)
 {
-    // The family's articles are matched first and a header is looked up only for their lines:
-    // the engine keeps the order of an outer join, and looking up a header costs far more than
-    // matching an article. Each line counts at most once (the articles are distinct, ID_FACT is
-    // the headers' key); the WHERE drops a line of another operation, or one without a header.
+    // The family's lines are found through their index on the article, and a header is looked
+    // up only for them: the engine keeps the order of an outer join, and looking up a header
+    // costs far more than finding a line. Each line counts at most once (the articles are
+    // distinct, ID_FACT is the headers' key); the WHERE drops a line of another operation, or one
+    // without a header.
     db::ReadOnlyQuery q(connection);
     q.setSql(QStringLiteral("SELECT D.ID_ART, D.P_UNIT,        SUM(D.QTE) AS TOT_QTE,        SUM(D.QTE_R) AS TOT_QTE_R "
                             "FROM (SELECT DISTINCT ID_ART FROM FART WHERE ID_FAM=:ID_FAM) A JOIN ")

@@ -224,4 +224,39 @@ TEST_F(DataModule, ReactivateIndexesRebuildsAnInactiveIndex)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1").toInt(), 0);
 }
 
+TEST_F(DataModule, AnOlderYearGetsItsOrderLinesIndexedByArticleWhereverTheIndexCanBeMade)
+{
+    const auto byArticle = [this](const char* table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                                     "S.RDB$INDEX_NAME=I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME='%1' AND "
+                                     "S.RDB$FIELD_NAME='ID_ART' AND S.RDB$FIELD_POSITION=0")
+                          .arg(QString::fromLatin1(table)))
+            .toInt();
+    };
+    EXPECT_EQ(byArticle("FDET_C"), 1);
+    EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
+
+    // A year made before: no such index, and the name of one taken by an index of another table.
+    exec("DROP INDEX IDX_FDET_C2");
+    exec("DROP INDEX IDX_FDET_C_COMP1");
+    ASSERT_TRUE(dm->CommitWork());
+    exec("CREATE INDEX IDX_FDET_C2 ON FART (ID_ART)");
+    ASSERT_TRUE(dm->CommitWork());
+    AddArticleIndices(dm->MAIN_DB);
+    EXPECT_EQ(byArticle("FDET_C"), 0);
+    EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
+    exec("INSERT INTO T_FAM (ID_FAM, LIBELLE) VALUES (5, 'A')");
+    EXPECT_TRUE(dm->CommitWork());
+
+    // Made at the next session; a year that has them is left as it is.
+    exec("DROP INDEX IDX_FDET_C2");
+    ASSERT_TRUE(dm->CommitWork());
+    AddArticleIndices(dm->MAIN_DB);
+    AddArticleIndices(dm->MAIN_DB);
+    EXPECT_EQ(byArticle("FDET_C"), 1);
+    EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_FAM").toInt(), 1);
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+}
+
 } // namespace
