@@ -19,6 +19,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,6 +46,8 @@ constexpr int PanelCount = 4;
 constexpr int NoFactLength = 6;
 const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
+// How often a generation brings its progress bar up to date.
+constexpr qint64 ProgressRefreshMs = 40;
 
 // A grid column: its title, the field it shows, its width and how it shows it.
 struct LineColumn
@@ -805,29 +808,38 @@ void TSupplierOrderWindow::GenerateBC_G(std::uint8_t mm, std::uint8_t noOper, st
 
 purchasing::Progress TSupplierOrderWindow::progress(std::unique_ptr<TfrmInfos>& window)
 {
-    purchasing::Progress shown;
-    if (look_.progressInStatusBar) {
-        shown.start = [this](int groups) {
-            pBar->setGeometry(stBar->rect());
-            pBar->setRange(0, std::max(groups, 1));
-            pBar->setValue(0);
-            pBar->show();
-            pBar->raise();
-        };
-        shown.step = [this] {
-            pBar->setValue(pBar->value() + 1);
-            Pause(look_.stepPauseMs);
-            PumpMessages();
-        };
-    } else {
+    if (!look_.progressInStatusBar)
         window = TfrmInfos::ShowProgress(QStringLiteral("Traitement en cours ... Patientez."), 0);
-        shown.start = [&window](int groups) { window->pBar->setRange(0, std::max(groups, 1)); };
-        shown.step = [this, &window] {
-            window->StepIt();
-            Pause(look_.stepPauseMs);
+    QProgressBar* bar = look_.progressInStatusBar ? pBar : window->pBar;
+    // Drawing the bar and letting the interface run cost more than writing a line: the count of
+    // lines done reaches the bar, and the interface runs, every few hundredths of a second.
+    struct Steps
+    {
+        QElapsedTimer sinceShown;
+        int done = 0;
+    };
+    const auto steps = std::make_shared<Steps>();
+    purchasing::Progress shown;
+    shown.start = [this, bar, steps](int groups) {
+        if (look_.progressInStatusBar) {
+            bar->setGeometry(stBar->rect());
+            bar->show();
+            bar->raise();
+        }
+        bar->setRange(0, std::max(groups, 1));
+        bar->setValue(0);
+        PumpMessages();
+        steps->sinceShown.start();
+    };
+    shown.step = [this, bar, steps] {
+        ++steps->done;
+        Pause(look_.stepPauseMs);
+        if (steps->sinceShown.elapsed() >= ProgressRefreshMs) {
+            bar->setValue(steps->done);
             PumpMessages();
-        };
-    }
+            steps->sinceShown.restart();
+        }
+    };
     return shown;
 }
 
