@@ -7,6 +7,8 @@
 //    statement and a header, one commit;
 // 2. the ten supplier orders generated through the global supplier order window (progress
 //    window and all, pauses off).
+// Also timed: the operation's one summing statement alone, and the generation's own summing
+// statement run once for each family, the least that ten separate generations read.
 // Each measure is the best of five rounds: other developers load the machine too.
 
 #include "bench/BenchFolder.h"
@@ -150,7 +152,7 @@ int main(int argc, char** argv)
     std::printf("filling %d orders of %d lines... %.0f ms\n", orders, LinesPerOrder,
                 millis([&] { fill(*dm, orders); }));
 
-    double bare = 1e300, generated = 1e300, summing = 1e300;
+    double bare = 1e300, generated = 1e300, summing = 1e300, families = 1e300;
     for (int round = 1; round <= 5; ++round) {
         summing = std::min(summing, millis([&] {
                                db::Query sums(dm->MAIN_DB);
@@ -159,6 +161,11 @@ int main(int argc, char** argv)
                                                           "(NO_OPER=2)) GROUP BY ID_ART, P_UNIT"));
                                sums.open();
                            }));
+        families = std::min(families, millis([&] {
+                                for (int f = 1; f <= Families; ++f)
+                                    purchasing::SumFamily(dm->MAIN_DB, purchasing::GlobalOrderTables(), 3, 2, f);
+                                dm->MAIN_DB.commit();
+                            }));
         bare = std::min(bare, millis([&] { bareWork(*dm); }));
         TfrmBC_G window;
         window.show();
@@ -176,6 +183,7 @@ int main(int argc, char** argv)
     std::printf("%d detainee orders, %d lines, %d articles in %d families; %lld supplier lines written\n", orders,
                 orders * LinesPerOrder, Articles, Families, lines.field(0).asInteger());
     std::printf("one summing statement                %9.1f ms\n", summing);
+    std::printf("each family summed on its own        %9.1f ms\n", families);
     std::printf("bare: summing once + 10 x inserts    %9.1f ms\n", bare);
     std::printf("10 orders through the window         %9.1f ms  (%.2fx the bare work)\n", generated, generated / bare);
     DM = nullptr;
