@@ -500,7 +500,7 @@ bool TfrmMain::StartSession()
     pnlPath->setText(DbPath);
     ShowSupervisorItems();
     LoadEstablishment();
-    AddArticleIndices(DM->MAIN_DB);
+    DM->AddArticleIndices();
     return true;
 }
 

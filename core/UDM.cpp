@@ -518,34 +518,6 @@ std::int32_t NextGeneratorValue(db::Connection& connection, const QString& gener
     return static_cast<std::int32_t>(query.field(QStringLiteral("NUM")).asInteger());
 }
 
-void AddArticleIndices(db::Connection& connection)
-{
-    static const std::pair<const char*, const char*> indices[] = {{"FDET_C", "IDX_FDET_C2"},
-                                                                  {"FDET_C_COMP", "IDX_FDET_C_COMP1"}};
-    for (const auto& [table, index] : indices) {
-        try {
-            db::Query present(connection);
-            present.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
-                                          "S.RDB$INDEX_NAME=I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME=:TABLE_NAME AND "
-                                          "S.RDB$FIELD_NAME='ID_ART' AND S.RDB$FIELD_POSITION=0"));
-            present.setParam(QStringLiteral("TABLE_NAME"), QString::fromLatin1(table));
-            present.open();
-            if (present.field(0).asInteger() == 0) {
-                db::Query create(connection);
-                create.setSql(QStringLiteral("CREATE INDEX %1 ON %2 (ID_ART)").arg(QString::fromLatin1(index),
-                                                                                    QString::fromLatin1(table)));
-                create.execSql();
-            }
-            connection.commit();
-        } catch (const db::Error&) {
-            try {
-                connection.rollback();
-            } catch (const db::Error&) {
-            }
-        }
-    }
-}
-
 std::int32_t TDM::NextGeneratorValue(const QString& generator)
 {
     return ::NextGeneratorValue(MAIN_DB, generator);
@@ -770,4 +742,38 @@ bool TDM::IsUserConnected(std::int32_t userId)
 int TDM::OtherAttachmentCount()
 {
     return OtherAttachments(MAIN_DB.database(), mainAttachment());
+}
+
+void TDM::AddArticleIndices()
+{
+    static const std::pair<const char*, const char*> indices[] = {{"FDET_C", "IDX_FDET_C2"},
+                                                                  {"FDET_C_COMP", "IDX_FDET_C_COMP1"}};
+    try {
+        std::vector<std::pair<QString, QString>> missing;
+        for (const auto& [table, index] : indices) {
+            db::Query present(MAIN_DB);
+            present.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                                          "S.RDB$INDEX_NAME=I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME=:TABLE_NAME AND "
+                                          "S.RDB$FIELD_NAME='ID_ART' AND S.RDB$FIELD_POSITION=0"));
+            present.setParam(QStringLiteral("TABLE_NAME"), QString::fromLatin1(table));
+            present.open();
+            if (present.field(0).asInteger() == 0)
+                missing.emplace_back(QString::fromLatin1(table), QString::fromLatin1(index));
+        }
+        MAIN_DB.commit();
+        if (missing.empty() || OtherAttachmentCount() > 0)
+            return;
+        for (const auto& [table, index] : missing) {
+            try {
+                db::Query create(MAIN_DB);
+                create.setSql(QStringLiteral("CREATE INDEX %1 ON %2 (ID_ART)").arg(index, table));
+                create.execSql();
+                MAIN_DB.commit();
+            } catch (const db::Error&) {
+                RollBack();
+            }
+        }
+    } catch (const db::Error&) {
+        RollBack();
+    }
 }

@@ -50,11 +50,6 @@ int OtherAttachments(const QString& database, qint64 except = 0);
 
 // Advances the generator of the connection's database by one and gives its new value.
 std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator);
-// Gives a year made before the detainees' order lines were indexed by article those indices, so
-// that a supplier order reads only its family's lines. Best effort: a year where they cannot be
-// made (another account owns it, the disk is full) works as before, only slower, and is tried
-// again at the next session.
-void AddArticleIndices(db::Connection& connection);
 
 // One column of a grid as the layout table keeps it.
 struct GridColumnLayout
@@ -162,6 +157,13 @@ public:
     bool IsUserConnected(std::int32_t userId);
     // The attachments to the open database other than MAIN_DB (OtherAttachments).
     int OtherAttachmentCount();
+    // Gives a year made before the detainees' order lines were indexed by article those indices,
+    // so that a supplier order reads only its family's lines. Only while no other workstation is
+    // attached: making an index waits until every transaction writing to its table has ended,
+    // and a workstation in the middle of an order would hold this one up as long. Best effort:
+    // a year where they cannot be made (another workstation, another account owning it, a full
+    // disk) works as before, only slower, and they are tried again at the next session.
+    void AddArticleIndices();
 
 private:
     bool FailOpening(const QString& message, bool removeFile, QString* failure);

@@ -236,13 +236,21 @@ TEST_F(DataModule, AnOlderYearGetsItsOrderLinesIndexedByArticleWhereverTheIndexC
     EXPECT_EQ(byArticle("FDET_C"), 1);
     EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
 
-    // A year made before: no such index, and the name of one taken by an index of another table.
+    // A year made before, opened while another workstation is on it: left for a later session.
     exec("DROP INDEX IDX_FDET_C2");
     exec("DROP INDEX IDX_FDET_C_COMP1");
     ASSERT_TRUE(dm->CommitWork());
+    {
+        const auto other = ConnectWithProgramAccount(dm->MAIN_DB.protocol(), dm->MAIN_DB.database());
+        dm->AddArticleIndices();
+        EXPECT_EQ(byArticle("FDET_C"), 0);
+        EXPECT_EQ(byArticle("FDET_C_COMP"), 0);
+    }
+
+    // Alone on it, with the name of one index taken by an index of another table.
     exec("CREATE INDEX IDX_FDET_C2 ON FART (ID_ART)");
     ASSERT_TRUE(dm->CommitWork());
-    AddArticleIndices(dm->MAIN_DB);
+    dm->AddArticleIndices();
     EXPECT_EQ(byArticle("FDET_C"), 0);
     EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
     exec("INSERT INTO T_FAM (ID_FAM, LIBELLE) VALUES (5, 'A')");
@@ -251,8 +259,8 @@ TEST_F(DataModule, AnOlderYearGetsItsOrderLinesIndexedByArticleWhereverTheIndexC
     // Made at the next session; a year that has them is left as it is.
     exec("DROP INDEX IDX_FDET_C2");
     ASSERT_TRUE(dm->CommitWork());
-    AddArticleIndices(dm->MAIN_DB);
-    AddArticleIndices(dm->MAIN_DB);
+    dm->AddArticleIndices();
+    dm->AddArticleIndices();
     EXPECT_EQ(byArticle("FDET_C"), 1);
     EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_FAM").toInt(), 1);
