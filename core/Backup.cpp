@@ -2,6 +2,7 @@
 
 #include "core/UDM.h"
 #include "core/Users.h"
+#include "core/YearSchema.h"
 #include "core/global.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -111,7 +113,7 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
     QString folder;
     if (const QString refused = platform::MakeFreshPrivateFolder(global::TempDir, QStringLiteral("Pelmora-"), folder);
         !refused.isEmpty())
-        return {false, refused};
+        return {false, refused, {}};
     const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
     const QString scriptPath = folder + QStringLiteral("IBGBAK.SH");
     const QString logPath = folder + QStringLiteral("IBGBAK.TXT");
@@ -120,14 +122,14 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
                            + QStringLiteral("gbak ") + switches + QLatin1Char(' ') + shellQuoted(source)
                            + QLatin1Char(' ') + shellQuoted(target) + QLatin1Char('\n') + QStringLiteral("exit\n");
     if (const QString failed = platform::WriteNewFile(scriptPath, script.toUtf8()); !failed.isEmpty())
-        return {false, failed};
+        return {false, failed, {}};
 
     const auto exitCode = platform::RunShellScript(
         scriptPath, logPath,
         {{QStringLiteral("ISC_USER"), global::DbUser}, {QStringLiteral("ISC_PASSWORD"), global::DbPassword}},
         whileRunning);
     const QByteArray output = fileBytes(logPath);
-    return {exitCode == 0 && !output.contains("ERROR:"), tailOf(output)};
+    return {exitCode == 0 && !output.contains("ERROR:"), tailOf(output), output};
 }
 
 QString WorkFile(const QString& target)
@@ -140,23 +142,37 @@ QString PreviousFile(const QString& target)
     return target + QStringLiteral(".ANCIEN");
 }
 
+namespace {
+
+// The year the program makes, for the comparison, beside the restored file: where the engine
+// that opens the year may write.
+QString ModelFile(const QString& restored)
+{
+    return restored + QStringLiteral(".MODELE");
+}
+
+} // namespace
+
 void RemoveStaleWorkFile(const QString& databasePath)
 {
     QFile::remove(WorkFile(databasePath));
+    QFile::remove(ModelFile(WorkFile(databasePath)));
 }
 
 namespace {
+
+const QString Kept = QStringLiteral("L'exercice en place est conservé, inchangé.");
+const QString NotAYear = QStringLiteral("Le fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora : ");
 
 // What the database open on connection holds that no year of the program does, or that it is
 // read-only: why it is not one of the program's years, in French; empty when it may be one.
 QString NotAYearOfTheProgram(db::Connection& connection)
 {
-    const QString notAYear = QStringLiteral("Le fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora : ");
     db::Query readOnly(connection);
     readOnly.setSql(QStringLiteral("SELECT MON$READ_ONLY AS READ_ONLY FROM MON$DATABASE"));
     readOnly.open();
     if (readOnly.field(QStringLiteral("READ_ONLY")).asInteger() != 0)
-        return notAYear + QStringLiteral("la base qu'il contient est en lecture seule.");
+        return NotAYear + QStringLiteral("la base qu'il contient est en lecture seule.");
     readOnly.close();
 
     // The kinds of stored code, in the order of Kinds below.
@@ -187,7 +203,7 @@ QString NotAYearOfTheProgram(db::Connection& connection)
         return {};
     if (count > Named)
         found << QStringLiteral("...");
-    return notAYear + QStringLiteral("il contient du code stocké (") + found.join(QStringLiteral(", "))
+    return NotAYear + QStringLiteral("il contient du code stocké (") + found.join(QStringLiteral(", "))
            + QStringLiteral(").");
 }
 
@@ -196,22 +212,36 @@ QString NotAYearOfTheProgram(db::Connection& connection)
 QString VetRestoredYear(const QString& protocol, const QString& restored,
                         const std::optional<QVariant>& supervisorPassword)
 {
-    const QString kept = QStringLiteral("\rL'exercice en place est conservé, inchangé.");
+    std::unique_ptr<db::Connection> connection;
     try {
-        const auto connection = ConnectWithProgramAccount(protocol, restored, false);
-        QString refusal = NotAYearOfTheProgram(*connection);
-        if (refusal.isEmpty() && supervisorPassword) {
-            if (const QString failed = users::CarrySupervisorPassword(*connection, *supervisorPassword);
-                !failed.isEmpty())
-                refusal = QStringLiteral("Le mot de passe du superviseur n'a pas pu être conservé dans l'exercice "
-                                         "restauré : ")
-                          + failed;
-        }
-        connection->disconnect();
-        return refusal.isEmpty() ? refusal : refusal + kept;
+        connection = ConnectWithProgramAccount(protocol, restored, false);
     } catch (const db::Error& e) {
-        return QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de données.\r") + e.text() + kept;
+        return QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de données.\r") + e.text();
     }
+    QString refusal;
+    try {
+        refusal = NotAYearOfTheProgram(*connection);
+        if (refusal.isEmpty()) {
+            if (const QString difference = DifferenceFromProgramYear(*connection, ModelFile(restored));
+                !difference.isEmpty())
+                refusal = NotAYear + difference + QLatin1Char('.');
+        }
+    } catch (const db::Error& e) {
+        refusal = QStringLiteral("Le fichier restauré n'a pas pu être comparé à un exercice de Pelmora.\r") + e.text();
+    }
+    if (refusal.isEmpty() && supervisorPassword) {
+        if (const QString failed = users::CarrySupervisorPassword(*connection, *supervisorPassword); !failed.isEmpty())
+            refusal = QStringLiteral("Le mot de passe du superviseur n'a pas pu être conservé dans l'exercice "
+                                     "restauré : ")
+                      + failed;
+    }
+    try {
+        connection->disconnect();
+    } catch (const db::Error& e) {
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("Le fichier restauré ne se referme pas.\r") + e.text();
+    }
+    return refusal;
 }
 
 QString DatabaseInUseMessage(int otherConnections)
@@ -289,6 +319,25 @@ void setAsideLeftover(const QString& previous, const QString& databasePath)
     std::filesystem::rename(fsPath(previous), fsPath(aside), error);
 }
 
+// gbak asks for the next volume of a backup that ends too soon; nobody is there to answer.
+QString withoutPrompts(const QString& logTail)
+{
+    QStringList lines = logTail.split(QLatin1Char('\r'));
+    lines.removeIf([](const QString& line) { return line.contains(QLatin1String("Press return")); });
+    return lines.join(QLatin1Char('\r'));
+}
+
+// The shadow files that gbak, told what it restores, reports the backup to name.
+QStringList shadowsNamed(const QByteArray& output)
+{
+    static const QRegularExpression restoringFile(QStringLiteral("^gbak:\\s*restoring file (.+)$"),
+                                                  QRegularExpression::MultilineOption);
+    QStringList files;
+    for (auto match = restoringFile.globalMatch(QString::fromLocal8Bit(output)); match.hasNext();)
+        files << match.next().captured(1).trimmed();
+    return files;
+}
+
 } // namespace
 
 // Only a complete file takes the target's place, in one step on the same file system, so a
@@ -299,7 +348,7 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
     // gbak writes over a file made here for this account alone: the backup is open to nobody else
     // while it is written, whatever the umask, and a link planted at its name is not followed.
     if (const QString failed = platform::WriteNewFile(WorkFile(file), {}); !failed.isEmpty())
-        return {false, failed};
+        return {false, failed, {}};
     GbakOutcome outcome = runIntoWorkFile(databasePath, file, QStringLiteral(" -b"), whileRunning);
     if (outcome.succeeded)
         failWith(outcome, platform::KeepToGroupOf(WorkFile(file), databasePath));
@@ -327,11 +376,20 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
         if (!keepPrevious)
             QFile::remove(previous);
     });
-    GbakOutcome outcome = runIntoWorkFile(file, databasePath, QStringLiteral("-r o -v "), whileRunning);
-    if (!outcome.succeeded)
+    // "-k": the shadows that the backup names are not made.
+    GbakOutcome outcome = runIntoWorkFile(file, databasePath, QStringLiteral("-r o -v -k "), whileRunning);
+    if (!outcome.succeeded) {
+        failWith(outcome, QStringLiteral("gbak n'a pas pu restaurer le fichier choisi : il n'est pas une sauvegarde "
+                                         "complète d'une base Firebird, ou il ne peut être lu.\r")
+                              + withoutPrompts(outcome.logTail) + QLatin1Char('\r') + Kept);
         return outcome;
+    }
+    if (const QStringList shadows = shadowsNamed(outcome.output); !shadows.isEmpty())
+        failWith(outcome, NotAYear + QStringLiteral("il nomme un fichier d'ombre hors de l'exercice (")
+                              + shadows.join(QStringLiteral(", ")) + QStringLiteral(")."));
     // gbak made the file as the restoring account; a server opens it as its own.
-    failWith(outcome, platform::TakeOwnerAndMode(work, databasePath));
+    if (outcome.succeeded)
+        failWith(outcome, platform::TakeOwnerAndMode(work, databasePath));
     if (outcome.succeeded)
         failWith(outcome, check(work));
     if (outcome.succeeded)
@@ -342,8 +400,10 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     if (outcome.succeeded && !error)
         std::filesystem::rename(fsPath(work), fsPath(databasePath), error);
     failWith(outcome, errorText(error));
-    if (!outcome.succeeded)
+    if (!outcome.succeeded) {
+        outcome.logTail += QLatin1Char('\r') + Kept;
         return outcome;
+    }
     if (QString failure; !opens(failure)) {
         failWith(outcome, QStringLiteral("Le fichier restauré ne s'ouvre pas comme base de l'exercice.\r") + failure);
         std::filesystem::rename(fsPath(previous), fsPath(databasePath), error);
@@ -351,6 +411,8 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
         if (keepPrevious)
             outcome.logTail += QStringLiteral("\rL'ancienne base n'a pas pu être remise en place : ") + errorText(error)
                                + QStringLiteral("\rElle est conservée dans ") + previous;
+        else
+            outcome.logTail += QLatin1Char('\r') + Kept;
     }
     return outcome;
 }

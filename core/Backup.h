@@ -42,6 +42,8 @@ struct GbakOutcome
     bool succeeded = false;
     // The last lines this run appended to the log, joined by "\r".
     QString logTail;
+    // Everything gbak wrote.
+    QByteArray output;
 };
 
 // Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
@@ -61,15 +63,15 @@ void RemoveStaleWorkFile(const QString& databasePath);
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 
-// A backup is any file an administrator brings, made on any Firebird: a year's schema has no
-// stored code (triggers, procedures, functions, packages, views, exceptions, filters, tables on
-// an outside file), and code brought by a backup would run as the program's account, at every
-// connection or change of a row, the supervisor's account included. So the restored file is
-// looked at before it takes the year's place, attached with the program's
-// account and without its own triggers running: no stored code, not read-only, and the
-// supervisor's password, when there is one to keep, carried into it and read back as written
-// (users::CarrySupervisorPassword). Why the file may not become the year, in French; empty when
-// it may.
+// A backup is any file an administrator brings, made on any Firebird: code brought by a backup
+// would run as the program's account, at every connection or change of a row, the supervisor's
+// account included, and a column computed, a check or a privilege of its own could hand his
+// account or the passwords over. So the restored file is looked at before it takes the year's
+// place, attached with the program's account and without its own triggers running: not
+// read-only, no stored code, then nothing that differs from the year the program makes
+// (DifferenceFromProgramYear), and the supervisor's password, when there is one to keep, carried
+// into it and read back as written (users::CarrySupervisorPassword). Why the file may not
+// become the year, in French; empty when it may.
 QString VetRestoredYear(const QString& protocol, const QString& restored,
                         const std::optional<QVariant>& supervisorPassword);
 
@@ -90,7 +92,10 @@ using RestoredFileCheck = std::function<QString(const QString& restored)>;
 // looks at it: a file it refuses never takes the year's place. The database
 // replaced is kept as PreviousFile(databasePath) until opens accepts the new one; when it does
 // not, the old database is put back and the restore has failed. When it cannot be put back, it
-// stays there and the outcome says so. Either way the caller opens what is there.
+// stays there and the outcome says so. Either way the caller opens what is there. gbak makes no
+// shadow that the backup names: it would write a copy of the year wherever the backup says, so
+// such a backup is refused. Every failure says in French what went wrong, gbak's or the server's
+// text below, and ends by saying that the year in place is kept, when it is.
 QString PreviousFile(const QString& target);
 GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
                                 const RestoredFileCheck& check, const TrialOpening& opens,

@@ -113,6 +113,17 @@ std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protoco
     return connection;
 }
 
+void CreateYearFile(const QString& protocol, const QString& path)
+{
+    const QString statement = "CREATE DATABASE " + Quoted(path) + "  USER  " + Quoted(global::DbUser) + "  PASSWORD  "
+                              + Quoted(global::DbPassword) + "   PAGE_SIZE 4096";
+    db::Connection::createDatabase(protocol, statement);
+    const std::unique_ptr<db::Connection> connection = ConnectWithProgramAccount(protocol, path);
+    db::ScriptRunner(*connection).run(SchemaScript());
+    connection->commit();
+    connection->disconnect();
+}
+
 int OtherAttachments(const QString& database, qint64 except)
 {
     const auto probe = ConnectWithProgramAccount(Protocol(), database);
@@ -384,16 +395,8 @@ void TDM::CreateDatabase(const QString& path)
         PumpMessages();
     });
 
-    const QString statement = "CREATE DATABASE " + Quoted(path) + "  USER  " + Quoted(global::DbUser) + "  PASSWORD  "
-                              + Quoted(global::DbPassword) + "   PAGE_SIZE 4096";
-    db::Connection::createDatabase(Protocol(), statement);
+    CreateYearFile(Protocol(), path);
     PumpMessages();
-
-    const std::unique_ptr<db::Connection> connection = ConnectWithProgramAccount(Protocol(), path);
-    db::ScriptRunner(*connection).run(SchemaScript());
-    connection->commit();
-    PumpMessages();
-    connection->disconnect();
 }
 
 QString TDM::BuildInsertSql(const db::Query& query, const QString& tableName, const QString& mode)

@@ -43,6 +43,10 @@ QString DatabaseErrorMessage(const db::Error& error);
 std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database,
                                                           bool databaseTriggers = true);
 
+// Creates an empty year database at path with the engine that protocol names, with the program's
+// account, and gives it the program's schema. Throws db::Error.
+void CreateYearFile(const QString& protocol, const QString& path);
+
 // The attachments to the database besides the one that counts them and the attachment except
 // (0: none): the other workstations, programs and tools at work on it. The engine's own
 // attachments (garbage collector, cache writer) do not count. Throws db::Error.

@@ -173,6 +173,17 @@ protected:
 
     bool connected() const { return global::DbConnected && dm->MAIN_DB.connected(); }
 
+    // The restore went through: the year is the backup's, without the family added after it, and
+    // the supervisor keeps his own password.
+    void expectRestoredWithTheSupervisorsPassword()
+    {
+        EXPECT_EQ(folder->texts(),
+                  (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion, "Restauration terminée avec succès."}));
+        ASSERT_TRUE(connected());
+        EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+        EXPECT_EQ(scalar("SELECT PW FROM T_USERS WHERE USER_ID='MANAGER'").toString().trimmed(), "MGRPW");
+    }
+
     QTemporaryDir elsewhere;
     QString chosen;
     std::vector<FileDialogRequest> asked;
@@ -277,13 +288,16 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
     {
         const char* name;
         QByteArray content;
-        const char* why;
+        QString why;
     };
+    const QString unreadable = "La restauration a échoué !\r\rgbak n'a pas pu restaurer le fichier choisi : il n'est "
+                               "pas une sauvegarde complète d'une base Firebird, ou il ne peut être lu.\r";
     const Refused refused[] = {
-        {"cut in half", bytes.left(bytes.size() / 2), "gbak"},
-        {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200), "gbak"},
+        {"cut in half", bytes.left(bytes.size() / 2), unreadable},
+        {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200), unreadable},
         {"another database", ReadFileBytes(foreign),
-         "Le fichier restauré ne s'ouvre pas comme base de l'exercice.\r"},
+         "La restauration a échoué !\r\rLe fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora : la "
+         "table FART manque.\r"},
     };
     for (const auto& [name, content, why] : refused) {
         SCOPED_TRACE(name);
@@ -295,16 +309,16 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
 
         ASSERT_EQ(folder->messages.size(), 4u) << folder->texts().join('\n').toStdString();
         const ShownMessage& last = folder->messages.back();
-        EXPECT_TRUE(last.text.startsWith("La restauration a échoué !\r\r")) << last.text.toStdString();
-        EXPECT_TRUE(last.text.contains(why)) << last.text.toStdString();
+        EXPECT_TRUE(last.text.startsWith(why)) << last.text.toStdString();
+        EXPECT_TRUE(last.text.endsWith("\rL'exercice en place est conservé, inchangé.")) << last.text.toStdString();
+        // Nobody is there to answer gbak's questions.
+        EXPECT_FALSE(last.text.contains("Press return")) << last.text.toStdString();
         EXPECT_EQ(last.kind, MsgKind::Error);
         EXPECT_TRUE(connected());
         EXPECT_EQ(families(), (QStringList{"1:BOISSONS", "2:HYGIENE"}));
         EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
         EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
     }
-    // The server's own text names what the foreign database lacks.
-    EXPECT_TRUE(folder->messages.back().text.contains("F_SOLDE")) << folder->messages.back().text.toStdString();
 }
 
 TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
@@ -312,6 +326,14 @@ TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
     dm->CloseDatabase();
     const QString file = elsewhere.path() + "/year.fbk";
     ASSERT_TRUE(BackupYearDatabase(global::DbPath, file).succeeded);
+    // A restored file that does not open gives the old year back, and says so.
+    const GbakOutcome refused = RestoreYearDatabase(file, global::DbPath, [] { return 0; }, Accepted, [](QString& failure) {
+        failure = "refusé";
+        return false;
+    });
+    EXPECT_EQ(refused.logTail, "Le fichier restauré ne s'ouvre pas comme base de l'exercice.\rrefusé\r"
+                               "L'exercice en place est conservé, inchangé.");
+    EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
     struct stat oldYear {};
     ASSERT_EQ(::stat(QFile::encodeName(global::DbPath).constData(), &oldYear), 0);
 
@@ -521,10 +543,29 @@ TEST_F(BackupRestore, ARestoredYearWithoutTheSupervisorsAccountGetsItWithHisPass
               "SECRET9");
 }
 
+// Runs one of Firebird's tools with the administrator's account.
+void RunTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(tool),
+                  QStringList{"-user", global::DbUser, "-password", global::DbPassword} + arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString()
+                                     << process.readAllStandardOutput().toStdString();
+}
+
+// How a backup is made elsewhere from a copy of the year: what is run in the copy, the switches
+// given to gfix on it (none: gfix is not run) and the page size it is given (0: the year's).
+struct Preparation
+{
+    QStringList sql;
+    QStringList gfix = {};
+    int pageSize = 0;
+};
+
 // A backup made elsewhere from a copy of the year in which the supervisor's password is one that
-// its maker knows, and into which he put what sql holds; with readOnly, the copy set read-only
-// before its backup, as gfix does.
-QString preparedBackup(const QString& folder, const QStringList& sql, bool readOnly)
+// its maker knows, prepared as told.
+QString preparedBackup(const QString& folder, const Preparation& preparation)
 {
     const QString copy = folder + "/prepared.DAT";
     const QString file = folder + "/prepared.fbk";
@@ -534,29 +575,30 @@ QString preparedBackup(const QString& folder, const QStringList& sql, bool readO
         const auto connection = ConnectWithProgramAccount(QString::fromLatin1(db::EmbeddedProtocol), copy);
         Exec(*connection, "UPDATE T_USERS SET PW='KNOWN' WHERE USER_ID='MANAGER'");
         connection->commit();
-        for (const QString& statement : sql) {
+        for (const QString& statement : preparation.sql) {
             Exec(*connection, statement);
             connection->commit();
         }
         connection->disconnect();
     }
-    if (readOnly) {
-        QProcess gfix;
-        gfix.start(QStandardPaths::findExecutable("gfix"),
-                   {"-user", global::DbUser, "-password", global::DbPassword, "-mode", "read_only", copy});
-        EXPECT_TRUE(gfix.waitForFinished(60000));
-        EXPECT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+    if (!preparation.gfix.isEmpty())
+        RunTool("gfix", preparation.gfix + QStringList{copy});
+    if (preparation.pageSize > 0) {
+        RunTool("gbak", {"-b", copy, file});
+        QFile::remove(copy);
+        RunTool("gbak", {"-c", "-p", QString::number(preparation.pageSize), file, copy});
     }
     EXPECT_TRUE(BackupYearDatabase(copy, file).succeeded);
     QFile::remove(copy);
     return file;
 }
 
-// A backup is any file an administrator brings. One that would bring stored code into the year
-// (run by the program's account at every connection or change of a row, the supervisor's account
-// included), or a read-only database, or one into which the supervisor's password cannot be
-// carried, never takes the year's place: the year in place stays as it was, his password with it.
-TEST_F(BackupRestore, ABackupWithStoredCodeOrReadOnlyOrThatCannotKeepTheSupervisorsPasswordIsRefused)
+// A backup is any file an administrator brings. One whose year is not as the program makes it
+// (stored code run by the program's account at every connection or change of a row, a column
+// computed, another type or collation, a check, a privilege, a shadow that writes a copy of the
+// year elsewhere), or a read-only database, never takes the year's place: the year in place
+// stays as it was, the supervisor's password with it, and nothing is left where the backup says.
+TEST_F(BackupRestore, ABackupWhoseYearIsNotAsTheProgramMakesItIsRefusedAndTheYearStaysAsItWas)
 {
     exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
          "VALUES (1, 'MANAGER', 'MGRPW', 9, 0, 'ADMIN', 'ADMIN', 0)");
@@ -567,45 +609,70 @@ TEST_F(BackupRestore, ABackupWithStoredCodeOrReadOnlyOrThatCannotKeepTheSupervis
                              "exercice de Pelmora : ";
     const QString notKept = "La restauration a échoué !\r\rLe mot de passe du superviseur n'a pas pu être "
                             "conservé dans l'exercice restauré : ";
+    // A copy of the year that the backup names, made wherever the backup says.
+    const QString shadow = elsewhere.path() + "/ombre.shd";
     struct Prepared
     {
         const char* name;
-        QStringList sql;
-        bool readOnly;
+        Preparation preparation;
         QString shown;
     };
     const Prepared prepared[] = {
         {"a trigger that gives the supervisor a known password",
-         {"CREATE TRIGGER T_USERS_BU FOR T_USERS BEFORE UPDATE AS BEGIN "
-          "IF (NEW.USER_ID = 'MANAGER') THEN NEW.PW = 'KNOWN'; END"},
-         false,
+         {{"CREATE TRIGGER T_USERS_BU FOR T_USERS BEFORE UPDATE AS BEGIN "
+           "IF (NEW.USER_ID = 'MANAGER') THEN NEW.PW = 'KNOWN'; END"}},
          notAYear + "il contient du code stocké (déclencheur T_USERS_BU)."},
         {"a trigger that copies the password into another account and one that fails",
-         {"CREATE EXCEPTION E_NON 'non'",
-          "CREATE TRIGGER T_USERS_AU FOR T_USERS AFTER UPDATE AS BEGIN "
-          "UPDATE T_USERS SET NOM = NEW.PW WHERE USER_ID = 'ADM1'; END",
-          "CREATE TRIGGER T_USERS_AU2 FOR T_USERS AFTER UPDATE POSITION 1 AS BEGIN EXCEPTION E_NON; END"},
-         false,
+         {{"CREATE EXCEPTION E_NON 'non'",
+           "CREATE TRIGGER T_USERS_AU FOR T_USERS AFTER UPDATE AS BEGIN "
+           "UPDATE T_USERS SET NOM = NEW.PW WHERE USER_ID = 'ADM1'; END",
+           "CREATE TRIGGER T_USERS_AU2 FOR T_USERS AFTER UPDATE POSITION 1 AS BEGIN EXCEPTION E_NON; END"}},
          notAYear + "il contient du code stocké (déclencheur T_USERS_AU, déclencheur T_USERS_AU2, exception E_NON)."},
         {"a database trigger that fails every connection",
-         {"CREATE EXCEPTION E_NON 'non'",
-          "CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN "
-          "UPDATE T_USERS SET PW = 'KNOWN' WHERE USER_ID = 'MANAGER'; "
-          "IF (RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PROCESS') NOT CONTAINING 'gbak') THEN EXCEPTION E_NON; END"},
-         false,
+         {{"CREATE EXCEPTION E_NON 'non'",
+           "CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN "
+           "UPDATE T_USERS SET PW = 'KNOWN' WHERE USER_ID = 'MANAGER'; "
+           "IF (RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PROCESS') NOT CONTAINING 'gbak') THEN EXCEPTION E_NON; END"}},
          notAYear + "il contient du code stocké (déclencheur T_CONNECT, exception E_NON)."},
         {"a procedure and a view",
-         {"CREATE PROCEDURE P_PW AS BEGIN UPDATE T_USERS SET PW = 'KNOWN'; END",
-          "CREATE VIEW V_PW AS SELECT USER_ID, PW FROM T_USERS"},
-         false,
+         {{"CREATE PROCEDURE P_PW AS BEGIN UPDATE T_USERS SET PW = 'KNOWN'; END",
+           "CREATE VIEW V_PW AS SELECT USER_ID, PW FROM T_USERS"}},
          notAYear + "il contient du code stocké (procédure P_PW, vue V_PW)."},
-        {"a read-only database", {}, true, notAYear + "la base qu'il contient est en lecture seule."},
-        {"an accounts table without a password", {"ALTER TABLE T_USERS DROP PW"}, false, notKept},
+        {"a read-only database", {{}, {"-mode", "read_only"}}, notAYear + "la base qu'il contient est en lecture seule."},
+        {"an accounts table without a password", {{"ALTER TABLE T_USERS DROP PW"}},
+         notAYear + "la colonne T_USERS.PW manque."},
+        // While the file is checked under its work name, the real accounts read as they are, and
+        // the supervisor's password is carried; under the year's name, the planted account
+        // becomes the supervisor.
+        {"an account name computed from the file's name",
+         {{"ALTER TABLE T_USERS ADD LOGIN CHAR_20", "UPDATE T_USERS SET LOGIN = USER_ID",
+           "INSERT INTO T_USERS (ID_USER, USER_ID, LOGIN, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+           "VALUES (99, 'PLANTED', 'PLANTED', 'KNOWN', 9, 0, 'X', 'X', 0)",
+           "ALTER TABLE T_USERS DROP USER_ID",
+           "ALTER TABLE T_USERS ADD USER_ID COMPUTED BY (CASE WHEN RDB$GET_CONTEXT('SYSTEM', 'DB_NAME') <> '"
+               + global::DbPath + "' THEN LOGIN WHEN LOGIN = 'PLANTED' THEN 'MANAGER' ELSE 'ANCIEN' END)"}},
+         notAYear + "la colonne T_USERS.USER_ID est calculée."},
+        {"the users' names computed from their passwords",
+         {{"ALTER TABLE T_USERS DROP NOM", "ALTER TABLE T_USERS ADD NOM COMPUTED BY (PW)"}},
+         notAYear + "la colonne T_USERS.NOM est calculée."},
+        {"a shadow", {{"CREATE SHADOW 1 '" + shadow + "'"}},
+         notAYear + "il nomme un fichier d'ombre hors de l'exercice (" + shadow + ")."},
+        {"another type in another table", {{"ALTER TABLE FENT_C ALTER NB TYPE CHAR_200"}},
+         notAYear + "la colonne FENT_C.NB est de type VARCHAR(200) au lieu de VARCHAR(60)."},
+        {"another collation in another table",
+         {{"ALTER TABLE T_DETENU DROP NOM_AR",
+           "ALTER TABLE T_DETENU ADD NOM_AR VARCHAR(60) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI"}},
+         notAYear + "la colonne T_DETENU.NOM_AR a la collation UNICODE_CI_AI au lieu de UTF8."},
+        {"a check", {{"ALTER TABLE T_QUART ADD CONSTRAINT C_DEP CHECK (DEP_MAX >= 0)"}},
+         notAYear + "la contrainte CHECK de T_QUART (C_DEP) n'existe pas dans un exercice de Pelmora."},
+        {"the accounts readable by every account of the server", {{"GRANT SELECT ON T_USERS TO PUBLIC"}},
+         notAYear + "le droit S sur T_USERS donné à PUBLIC n'existe pas dans un exercice de Pelmora."},
     };
-    for (const auto& [name, sql, readOnly, shown] : prepared) {
+    for (const auto& [name, preparation, shown] : prepared) {
         SCOPED_TRACE(name);
         dm->CloseDatabase();
-        const QString file = preparedBackup(elsewhere.path(), sql, readOnly);
+        const QString file = preparedBackup(elsewhere.path(), preparation);
+        QFile::remove(shadow);
         ASSERT_TRUE(dm->OpenDatabase());
         addFamily(3, "TABAC");
         dm->MAIN_DB.commit();
@@ -626,9 +693,49 @@ TEST_F(BackupRestore, ABackupWithStoredCodeOrReadOnlyOrThatCannotKeepTheSupervis
         EXPECT_EQ(scalar("SELECT MON$READ_ONLY FROM MON$DATABASE").toInt(), 0);
         EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
         EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
+        EXPECT_FALSE(QFile::exists(shadow));
         exec("DELETE FROM T_FAM WHERE ID_FAM=3");
         dm->MAIN_DB.commit();
     }
+}
+
+// What a year of the program may hold besides what the program makes today: it restores, with
+// the supervisor's password kept.
+TEST_F(BackupRestore, YearsOfTheProgramMadeEarlierOrElsewhereRestoreWithTheSupervisorsPasswordKept)
+{
+    exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+         "VALUES (1, 'MANAGER', 'MGRPW', 9, 0, 'ADMIN', 'ADMIN', 0)");
+    dm->MAIN_DB.commit();
+    struct Year
+    {
+        const char* name;
+        Preparation preparation;
+    };
+    // The last ones change the live year, from which the next backups are made.
+    const Year years[] = {
+        {"made before the order lines' indices by article",
+         {{"DROP INDEX IDX_FDET_C2", "DROP INDEX IDX_FDET_C_COMP1"}}},
+        {"with an index of its own", {{"CREATE INDEX IDX_OWN ON T_DETENU (NOM_AR)"}}},
+        {"with the supervisor's password empty", {{"UPDATE T_USERS SET PW = '' WHERE USER_ID = 'MANAGER'"}}},
+        {"with keys further on", {{"SET GENERATOR GEN_ID_DET TO 5000"}}},
+        {"of another page size", {{}, {}, 8192}},
+        {"of dialect 1", {{}, {"-sql_dialect", "1"}}},
+        {"made before the establishment's name", {{"ALTER TABLE FDOS DROP NOM"}}},
+    };
+    for (const auto& [name, preparation] : years) {
+        SCOPED_TRACE(name);
+        dm->CloseDatabase();
+        const QString file = preparedBackup(elsewhere.path(), preparation);
+        ASSERT_TRUE(dm->OpenDatabase());
+        addFamily(3, "TABAC");
+        dm->MAIN_DB.commit();
+        folder->messages.clear();
+
+        restoreFrom(file);
+
+        expectRestoredWithTheSupervisorsPassword();
+    }
+    EXPECT_EQ(scalar("SELECT MON$SQL_DIALECT FROM MON$DATABASE").toInt(), 1);
 }
 
 TEST_F(BackupRestore, ASimpleUserMaySaveButTheRestoreIsTheSupervisorsAndTheAdministrators)
@@ -837,11 +944,7 @@ TEST_F(RestoreOnServer, AGenuineBackupIsRestoredWithTheSupervisorsPasswordKept)
 
     restoreFrom(file);
 
-    EXPECT_EQ(folder->texts(),
-              (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion, "Restauration terminée avec succès."}));
-    ASSERT_TRUE(connected());
-    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
-    EXPECT_EQ(scalar("SELECT PW FROM T_USERS WHERE USER_ID='MANAGER'").toString().trimmed(), "MGRPW");
+    expectRestoredWithTheSupervisorsPassword();
     EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
     EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
 }
@@ -875,7 +978,7 @@ TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBef
 
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_EQ(outcome.logTail, DatabaseInUseMessage(1));
+    EXPECT_EQ(outcome.logTail, DatabaseInUseMessage(1) + "\rL'exercice en place est conservé, inchangé.");
     EXPECT_EQ(familiesOn(*other), (QStringList{"1", "2", "3"}));
     EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
     EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
