@@ -23,9 +23,11 @@ const QString OverLimitSelect = QStringLiteral(
     "WHERE (MM=:MM) AND       (NO_OPER=:NO_OPER) AND       (ID_QUART=:ID_QUART) AND       "
     "( ((TOTAL-TOT_R) > MT_SOLDE) OR         ((TOTAL-TOT_R) > :CREDIT_MAX) ) ");
 
+// What is left of a complementary order's balance is, as for a detainee order, what he was not
+// charged: its returns are deducted.
 const QString ComplementaryOrdersSelect = QStringLiteral(
     "SELECT ID_FACT, A.ID_DET, TOTAL, NO_ECROU, NOM,        NOM_AR, MT_SOLDE, TOTAL, TOT_R, ID_QUART,       "
-    "(MT_SOLDE - TOTAL) AS NEW_SOLDE,       (TOTAL -  TOT_R) AS TOT_NET "
+    "(MT_SOLDE - TOTAL + TOT_R) AS NEW_SOLDE,       (TOTAL -  TOT_R) AS TOT_NET "
     "FROM FENT_C_COMP A LEFT JOIN T_DETENU B ON A.ID_DET=B.ID_DET WHERE ");
 
 const QString GlobalOrdersSelect = QStringLiteral(

@@ -53,18 +53,22 @@ OrderTotals ReadOrderTotals(db::Connection& connection, QChar kind, std::int32_t
     return {q.field(QStringLiteral("TOTAL")).asMoney(), q.field(QStringLiteral("TOT_R")).asMoney()};
 }
 
+QString LinesAmountSql(QChar kind, const QString& quantityColumn, const QString& idFact)
+{
+    return QStringLiteral("(SELECT SUM(") + LineAmountSql(quantityColumn) + QStringLiteral(") FROM ") + LineTable(kind)
+        + QStringLiteral(" L WHERE L.ID_FACT=") + idFact + QLatin1Char(')');
+}
+
 QString WriteOrderTotalsSql(QChar kind, const QString& condition)
 {
     const QString header = HeaderTable(kind);
     const auto sum = [&](const QString& column, const QString& quantity) {
-        return column + QStringLiteral("=COALESCE((SELECT SUM(") + LineAmountSql(quantity) + QStringLiteral(") FROM ")
-               + LineTable(kind) + QStringLiteral(" L WHERE L.ID_FACT=") + header + QStringLiteral(".ID_FACT), 0)");
+        return column + QStringLiteral("=COALESCE(") + LinesAmountSql(kind, quantity, header + QStringLiteral(".ID_FACT"))
+            + QStringLiteral(", 0)");
     };
-    QString sql
-        = QStringLiteral("UPDATE ") + header + QStringLiteral(" SET ") + sum(QStringLiteral("TOTAL"), QStringLiteral("QTE"));
-    if (kind == QLatin1Char('C'))
-        sql += QStringLiteral(", ") + sum(QStringLiteral("TOT_R"), QStringLiteral("QTE_R"));
-    return sql + QStringLiteral(" WHERE ") + condition;
+    return QStringLiteral("UPDATE ") + header + QStringLiteral(" SET ") + sum(QStringLiteral("TOTAL"), QStringLiteral("QTE"))
+        + QStringLiteral(", ") + sum(QStringLiteral("TOT_R"), QStringLiteral("QTE_R")) + QStringLiteral(" WHERE ")
+        + condition;
 }
 
 void WriteOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact)
@@ -96,7 +100,10 @@ LineRefusal CheckLine(const LineCheckInput& in)
 {
     if (const LineRefusal refusal = CheckQuantities(in.quantity, in.returned); refusal != LineRefusal::None)
         return refusal;
-    if (IsOrderKind(in.kind)) {
+    // A line confirmed as it was read changes nothing the detainee is charged: even on an order
+    // already above his balance or ceiling, there is nothing to refuse.
+    const bool unchanged = in.quantity == in.oldQuantity && in.returned == in.oldReturned;
+    if (IsOrderKind(in.kind) && !unchanged) {
         Money newTotal;
         try {
             newTotal = in.orderTotal + LineDelta(in);

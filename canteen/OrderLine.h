@@ -45,9 +45,13 @@ QString OrderChargeSql();
 // The totals of an order as its lines stand; 0 without lines. Kind "C" reads FDET_C, any other
 // FDET_C_COMP.
 OrderTotals ReadOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact);
+// The sum of the amounts of a quantity column over the lines of the order whose key the
+// expression idFact gives, cut line by line as the header's totals are; empty without lines.
+// Kind "C" reads FDET_C, any other FDET_C_COMP.
+QString LinesAmountSql(QChar kind, const QString& quantityColumn, const QString& idFact);
 // The statement that sets the totals of the headers that the condition picks (on the header
-// table's own columns) from their lines: TOTAL, and TOT_R for a detainee order (a complementary
-// header keeps the TOT_R of its creation); 0 for a header without lines.
+// table's own columns) from their lines: TOTAL and TOT_R, of a detainee order as of a
+// complementary one; 0 for a header without lines.
 QString WriteOrderTotalsSql(QChar kind, const QString& condition);
 // The order's header totals from its lines as this transaction sees them. Not committed.
 void WriteOrderTotals(db::Connection& connection, QChar kind, std::int32_t idFact);
@@ -81,8 +85,9 @@ LineRefusal CheckQuantities(Money quantity, Money returned);
 // on the restitution voucher are both tested here, under the order's lock.
 LineRefusal CheckNetTotal(Money newTotal, Money balance, Money ceiling);
 // The quantities, then balance and ceiling (kinds "C" and "M" only) with the order's net total
-// as it will be stored once the line is written: a new total equal to either is accepted. A
-// quantity whose amount cannot be held is refused as an incorrect quantity.
+// as it will be stored once the line is written: a new total equal to either is accepted; a line
+// whose quantity and quantity given back are those read is not tested against them. A quantity
+// whose amount cannot be held is refused as an incorrect quantity.
 LineRefusal CheckLine(const LineCheckInput& in);
 QString LineRefusalMessage(LineRefusal refusal);
 

@@ -23,9 +23,7 @@ struct OrderTables
     QString lines;         // "FDET_C" / "FDET_C_COMP"
     QString linesOrder;    // the lines' own order in the grid
     QString quartersOrder; // the order of the quarter list
-    // A changed line's quantity given back goes over to the line dialog, and the printout shows the
-    // net total. (Whether the header's TOT_R is written follows the kind: WriteOrderTotalsSql.)
-    bool keepsReturned;
+    bool printsNetTotal;   // the printout shows "Total Net"
     bool checksCeiling;    // a header save tests the order's total against the quarter's ceiling
 };
 

@@ -194,21 +194,24 @@ QString StatementLinesSql()
 
 QString StatementArticlesSql(const QString& lineType)
 {
-    const QString table = LineTable(lineType == ComplementaryLine ? QLatin1Char('M') : QLatin1Char('C'));
+    const QChar kind = lineType == ComplementaryLine ? QLatin1Char('M') : QLatin1Char('C');
+    const QString table = LineTable(kind);
     const auto rows = [&table](const QString& returned, const QString& quantity, const QString& amount,
                                const QString& condition) {
         return QStringLiteral("SELECT A.ID_ART, B.DESIG, NUM, ") + returned + QStringLiteral(" AS RETURNED, ") + quantity
             + QStringLiteral(" AS QTE, P_UNIT, ") + amount + QStringLiteral(" AS AMOUNT FROM ") + table
             + QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART WHERE ID_FACT=:ID_FACT") + condition;
     };
-    const QString ordered = rows(QStringLiteral("0"), QStringLiteral("QTE"), LineAmountSql(QStringLiteral("QTE")), {});
-    // A complementary order's restituted total is never taken from its lines, so nothing given
-    // back comes off its debit: printing its lines' returns would make them add up to less.
-    if (lineType == ComplementaryLine)
-        return ordered + QStringLiteral(" ORDER BY 3, 1");
-    return ordered + QStringLiteral(" UNION ALL ")
+    // The lines' returns come off the debit only when the header's restituted total is their sum:
+    // an empty one is charged whole, and a complementary order stored before its returns were
+    // summed keeps the 0 it was charged with.
+    const QString deducted = QStringLiteral(" AND QTE_R > 0 AND (SELECT H.TOT_R FROM ") + HeaderTable(kind)
+        + QStringLiteral(" H WHERE H.ID_FACT=A.ID_FACT) = ")
+        + LinesAmountSql(kind, QStringLiteral("QTE_R"), QStringLiteral("A.ID_FACT"));
+    return rows(QStringLiteral("0"), QStringLiteral("QTE"), LineAmountSql(QStringLiteral("QTE")), {})
+        + QStringLiteral(" UNION ALL ")
         + rows(QStringLiteral("1"), QStringLiteral("-QTE_R"), QStringLiteral("-") + LineAmountSql(QStringLiteral("QTE_R")),
-               QStringLiteral(" AND QTE_R > 0"))
+               deducted)
         // Line order, the article breaking a tie, each line before what was given back of it.
         + QStringLiteral(" ORDER BY 3, 1, 4");
 }

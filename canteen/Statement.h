@@ -73,9 +73,10 @@ QString StatementLinesSql();
 // (RETURNED 1) whose quantity and amount are negative. Each amount is cut as the order's totals
 // were summed, so the rows add up to the order's debit to the cent, which the amount of the
 // quantity kept, cut once, may miss (0.80 at 0.09 less 0.30: 0.07 - 0.02, where 0.50 gives 0.04).
-// A complementary order's header keeps the restituted total of its creation and its window
-// records no return: its lines are printed without returns. Among its columns: ID_ART, DESIG,
-// RETURNED, QTE, P_UNIT, AMOUNT.
+// The returns are printed only when the order's restituted total is their sum, so that the rows
+// add up to the debit in every case: an order whose restituted total is empty, or is not what its
+// lines gave back (a complementary order stored before its returns were summed), is printed
+// without them. Among its columns: ID_ART, DESIG, RETURNED, QTE, P_UNIT, AMOUNT.
 QString StatementArticlesSql(const QString& lineType);
 
 } // namespace cantine

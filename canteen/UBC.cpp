@@ -730,10 +730,7 @@ void TfrmBC::changeLine()
         dialog.TableDet = tables_.lines;
         dialog.Lines = lines_.get();
         dialog.OldQte = dialog.Qte = field("QTE").asMoney();
-        dialog.OldQteR = field("QTE_R").asMoney();
-        // The complementary window does not hand the quantity given back over.
-        if (tables_.keepsReturned)
-            dialog.QteR = dialog.OldQteR;
+        dialog.QteR = field("QTE_R").asMoney();
         dialog.PUnit = field("P_UNIT").asMoney();
         dialog.IdFact = static_cast<std::int32_t>(field("ID_FACT").asInteger());
         dialog.IdArt = static_cast<std::int32_t>(field("ID_ART").asInteger());

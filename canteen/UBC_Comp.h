@@ -2,8 +2,7 @@
 // "B.C complémentaire - Détenu": the order window (UBC.h) on the complementary orders of an
 // operation, a detainee's second order independent of his detainee order. It is tested against
 // his whole balance without the quarter's ceiling (its lines still are, by the line dialog),
-// keeps no restituted total in its header, orders its lines by number and prints the order
-// from its lines' bar.
+// orders its lines by number and prints the order from its lines' bar.
 //
 // Caller: as for TfrmBC.
 

@@ -203,7 +203,7 @@ void TfrmQte::ok()
     request.line.returned = amountOf(edQte_R);
     request.line.unitPrice = amountOf(edPU);
     request.oldQuantity = OldQte;
-    request.oldReturned = OldQteR;
+    request.oldReturned = QteR;
     request.balance = Balance;
     request.ceiling = global::CurrentSpendingLimit;
 

@@ -31,9 +31,8 @@ public:
     QChar Mode = QLatin1Char('I'); // "I" a new line, "E" a change of an existing line
     QChar Kind = QLatin1Char('C'); // "C" detainee order, "M" complementary order
     Money Qte;
-    Money QteR;
+    Money QteR; // also a changed line's quantity given back as read
     Money OldQte;
-    Money OldQteR; // a changed line's quantity given back as read (QteR may start at 0 instead)
     Money PUnit;
     Money Balance;
     Money OrderTotal; // replaced on show by the order's net total read from its lines

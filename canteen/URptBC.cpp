@@ -67,7 +67,7 @@ TfrmRptBC::TfrmRptBC(const cantine::OrderTables& tables, const QString& title) :
     Band& summary = RptBC.addBand(BandKind::Summary, QStringLiteral("bdSummary"), 130);
     double top = 10;
     for (const auto& total : Totals) {
-        if (QLatin1String(total.name) == QLatin1String("lTot_N") && !tables_.keepsReturned)
+        if (QLatin1String(total.name) == QLatin1String("lTot_N") && !tables_.printsNetTotal)
             continue;
         AddText(summary, QString::fromLatin1(total.name) + QStringLiteral("Caption"), QString::fromUtf8(total.caption),
             {430, top, 150, 18}, ReportFont(10));

@@ -49,6 +49,8 @@ const CheckCase checkCases[] = {
     {"return alone on an order above", 'C', "5", "3", "5", "0", "10", "9000", "2600", "2500", LineRefusal::Ceiling},
     // What is stored counts: a return taken back raises the order's net total.
     {"return taken back beyond the balance", 'C', "5", "0", "5", "3", "10", "100", "80", "2500", LineRefusal::Balance},
+    // A line confirmed as read changes nothing: not refused, even on an order above both.
+    {"unchanged line on an order above", 'M', "5", "3", "5", "3", "10", "50", "90", "80", LineRefusal::None},
     // Each amount cut as stored: 24.98 (19.99 x 1.25) + 0.01 (0.02 x 0.99) is 24.99.
     {"a line cut to the cent", 'C', "0.02", "0", "0", "0", "0.99", "25", "24.98", "2500", LineRefusal::None},
     {"a cent above the balance", 'C', "0.02", "0", "0", "0", "1", "25", "24.99", "2500", LineRefusal::Balance},
@@ -125,7 +127,7 @@ protected:
         dlg.Mode = QLatin1Char('E');
         dlg.Kind = kind;
         dlg.Qte = dlg.OldQte = qte;
-        dlg.QteR = dlg.OldQteR = qteR;
+        dlg.QteR = qteR;
         dlg.PUnit = price;
         dlg.Balance = m(balance);
         dlg.TableDet = LineTable(kind);
@@ -252,7 +254,7 @@ TEST_F(LineDialogTest, AChangedLineIsRewrittenInItsOwnTable)
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
     EXPECT_EQ(committedLines(QStringLiteral("FDET_C_COMP")), QStringList{QStringLiteral("3:%1:3.00:1.00:5.00").arg(soap)});
     EXPECT_EQ(dlg.OrderTotal, Money::fromUnits(10)); // 15.00 ordered, 5.00 given back
-    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C_COMP"), OrderId), QStringLiteral("15.00:0.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C_COMP"), OrderId), QStringLiteral("15.00:5.00"));
     EXPECT_TRUE(committedLines(QStringLiteral("FDET_C")).isEmpty());
 }
 

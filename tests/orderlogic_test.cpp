@@ -267,12 +267,17 @@ TEST_F(OrderLinesLogicTest, TotalsAreTheSumsOfTheCutLineAmounts)
     ASSERT_TRUE(DM->CommitWork());
     EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C"), order), QStringLiteral("17.11:1.24"));
 
-    // A complementary header keeps the TOT_R written at its creation; without lines its TOTAL is 0.
+    // A complementary header takes both totals from its lines the same way; without lines, 0.
     const int comp = addOrder(ComplementaryOrders(), 1, quarter, QStringLiteral("500"));
     exec(QStringLiteral("UPDATE FENT_C_COMP SET TOTAL=9, TOT_R=7 WHERE ID_FACT=%1").arg(comp));
     WriteOrderTotals(DM->MAIN_DB, QLatin1Char('M'), comp);
     ASSERT_TRUE(DM->CommitWork());
-    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C_COMP"), comp), QStringLiteral("0.00:7.00"));
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C_COMP"), comp), QStringLiteral("0.00:0.00"));
+    addLineTo(QStringLiteral("FDET_C_COMP"), comp, 1, soap, QStringLiteral("1.5"), QStringLiteral("1.25"),
+        QStringLiteral("0.99"));
+    WriteOrderTotals(DM->MAIN_DB, QLatin1Char('M'), comp);
+    ASSERT_TRUE(DM->CommitWork());
+    EXPECT_EQ(committedTotalsOf(QStringLiteral("FENT_C_COMP"), comp), QStringLiteral("1.48:1.23"));
 }
 
 // The statements cut a line's amount exactly as LineAmount does in the program.

@@ -1,3 +1,5 @@
+#include "canteen/CantineLogic.h"
+#include "canteen/Statement.h"
 #include "canteen/UAddArt.h"
 #include "canteen/UBC.h"
 #include "canteen/UBC_Comp.h"
@@ -100,15 +102,30 @@ protected:
         QTest::keyClick(&window, Qt::Key_F8);
     }
 
-    // Insert, then each article with its quantity through the line dialog, then the picker closed.
-    void addLines(TfrmBC& window, QChar expectedKind, const std::vector<std::pair<QString, QString>>& lines)
+    struct NewLine {
+        NewLine(const char* desig, const char* quantity, const char* returned = "")
+            : desig(QString::fromUtf8(desig)), quantity(QString::fromUtf8(quantity)),
+              returned(QString::fromUtf8(returned))
+        {
+        }
+        QString desig;
+        QString quantity;
+        QString returned; // none typed when empty
+    };
+    // Insert, then each article with its quantity (and what was given back of it) through the
+    // line dialog, then the picker closed.
+    void addLines(TfrmBC& window, QChar expectedKind, const std::vector<NewLine>& lines)
     {
         WhenModalShows<TfrmAddArt>([&](TfrmAddArt& picker) {
             EXPECT_EQ(picker.Kind, expectedKind);
-            for (const auto& [desig, quantity] : lines) {
-                WhenModalShows<TfrmQte>([quantity](TfrmQte& dialog) {
+            for (const auto& [desig, quantity, returned] : lines) {
+                WhenModalShows<TfrmQte>([quantity, returned](TfrmQte& dialog) {
                     dialog.edQte->selectAll();
                     QTest::keyClicks(dialog.edQte, quantity);
+                    if (!returned.isEmpty()) {
+                        dialog.edQte_R->selectAll();
+                        QTest::keyClicks(dialog.edQte_R, returned);
+                    }
                     dialog.btnOk->click();
                     if (dialog.isVisible()) // refused: the operator gives up
                         dialog.reject();
@@ -489,6 +506,49 @@ TEST_F(OrderWindowTest, TheComplementaryWindowKeepsItsOwnOrders)
     newOrder(*window, QStringLiteral("1001"), QStringLiteral("QUARTIER A"));
     EXPECT_EQ(folder->texts(), QStringList {QStringLiteral("Ce détenu a déjà un B.C !")});
     EXPECT_EQ(orders(QStringLiteral("FENT_C_COMP")), 1);
+}
+
+// A complementary order is charged the net that its line dialog checked against the balance:
+// on 100.00, 10 at 10.00 with 2 given back (80.00), then 2 at 10.00 (100.00).
+TEST_F(OrderWindowTest, AComplementaryOrderIsChargedWhatItsLinesLeft)
+{
+    const int rachid = addDetainee(QStringLiteral("1005"), QStringLiteral("رشيد"), QStringLiteral("100"));
+    const int sugar = addArticle(QStringLiteral("SUCRE"), QStringLiteral("10"));
+    addArticle(QStringLiteral("THE"), QStringLiteral("10"));
+    auto window = open<TfrmBC_Comp>();
+    newOrder(*window, QStringLiteral("1005"), QStringLiteral("QUARTIER A"));
+    addLines(*window, QLatin1Char('M'), {{"SUCRE", "10", "2"}, {"THE", "2"}});
+    ASSERT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    const QString stored = QStringLiteral("%1:%2:100.00:120.00:20.00").arg(rachid).arg(quarterA);
+    EXPECT_EQ(header(QStringLiteral("FENT_C_COMP"), window->IdFact), stored);
+    EXPECT_EQ(window->lTot_R->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(window->lSolde->text(), QStringLiteral("0.00"));
+    // The export, the statement and the workspace charge him that net, nothing beyond his balance.
+    EXPECT_EQ(charged(rachid), Money::fromUnits(100));
+    Period today;
+    today.start = today.end = scalar("SELECT CURRENT_DATE FROM RDB$DATABASE").toDate();
+    if (PrepareStatementTable(DM->MAIN_DB))
+        DM->MAIN_DB.commit();
+    EXPECT_EQ(FillStatement(DM->MAIN_DB, rachid, today).debit, Money::fromUnits(100));
+    DM->MAIN_DB.rollback();
+    OrderLists lists(*DM);
+    lists.refresh({MM, NoOper, -1});
+    ASSERT_EQ(lists.complementary.recordCount(), 1);
+    EXPECT_EQ(lists.complementary.field(QStringLiteral("NEW_SOLDE")).asMoney(), Money());
+
+    // The first line changed with nothing typed: the dialog starts with what it gave back, and
+    // OK, on an order at its balance, writes the line as it was.
+    ASSERT_TRUE(standOn(window->grdBC, 0, QStringLiteral("1")));
+    WhenModalShows<TfrmQte>([](TfrmQte& dialog) {
+        EXPECT_EQ(dialog.edQte_R->text(), QStringLiteral("2.00"));
+        dialog.btnOk->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    window->btnModifLine->click();
+    EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(committedLinesOf(QStringLiteral("FDET_C_COMP"), window->IdFact).first(),
+        QStringLiteral("1:%1:10.00:2.00:10.00").arg(sugar));
+    EXPECT_EQ(header(QStringLiteral("FENT_C_COMP"), window->IdFact), stored);
 }
 
 TEST_F(OrderWindowTest, FindShowsTheOrderOfAPrisonerNumber)

@@ -6,7 +6,6 @@
 
 #include "canteen/OrderLine.h"
 #include "canteen/OrderLogic.h"
-#include "canteen/SpendingExport.h"
 #include "canteen/Statement.h"
 #include "canteen/UCantine.h"
 #include "canteen/URptSitClient.h"
@@ -25,7 +24,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFile>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,7 +34,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -161,21 +158,39 @@ protected:
         QTest::mouseClick(w.btnOk, Qt::LeftButton);
     }
 
-    // What the accountant's file of the operation of that month charges the detainee; nothing
-    // without a record of his.
-    Money charged(int idDet, int mm)
+    // The detailed statement of the session's lines as printed: under each order's debit its
+    // articles as "designation|quantity|unit price|amount", what was given back on a row of its own.
+    struct PrintedOrder
     {
-        QTemporaryDir dir;
-        EXPECT_TRUE(dir.isValid());
-        const QString path = dir.filePath(spending::FileName(static_cast<std::uint8_t>(mm), NoOper));
-        spending::Write(DM->MAIN_DB, path, static_cast<std::uint8_t>(mm), NoOper);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray records = file.readAll();
-        for (qsizetype at = 0; at + spending::RecordSize <= records.size(); at += spending::RecordSize)
-            if (qFromLittleEndian<std::int32_t>(records.constData() + at + 4) == idDet)
-                return Money::fromRaw(qFromLittleEndian<std::int64_t>(records.constData() + at + 24));
-        return {};
+        QString debit;
+        QStringList articles;
+    };
+    static std::vector<PrintedOrder> printedOrders()
+    {
+        TfrmRptSitClient frm;
+        frm.WithDetail = true;
+        const auto pages = frm.RptSitClient.prepare();
+        std::vector<PrintedOrder> orders;
+        for (const report::DrawItem& item : pages->page(1).items) {
+            if (item.band == QLatin1String("bdDetail") && item.name == QLatin1String("dbLibelle"))
+                orders.emplace_back();
+            else if (item.band == QLatin1String("bdDetail") && item.name == QLatin1String("dbDebit"))
+                orders.back().debit = item.text;
+            else if (item.band == QLatin1String("bdSubDetail") && item.name == QLatin1String("dbDesig"))
+                orders.back().articles << item.text;
+            else if (item.band == QLatin1String("bdSubDetail")
+                     && (item.name == QLatin1String("dbQte") || item.name == QLatin1String("dbPUnit")
+                         || item.name == QLatin1String("lMontant")))
+                orders.back().articles.back() += QLatin1Char('|') + item.text;
+        }
+        // Whatever the rows, they add up to the order's debit.
+        for (const PrintedOrder& order : orders) {
+            Money sum;
+            for (const QString& article : order.articles)
+                sum += *Money::parse(article.section(QLatin1Char('|'), 3));
+            EXPECT_EQ(sum, *Money::parse(order.debit)) << order.articles.join(QLatin1Char(' ')).toStdString();
+        }
+        return orders;
     }
 
     int ali = 0;
@@ -302,29 +317,7 @@ TEST_F(StatementReturnsTest, TheWindowAndThePrintedArticlesAddUpToWhatWasCharged
     EXPECT_EQ(w.lDB->text(), QStringLiteral("420.04"));
     EXPECT_EQ(w.lSolde->text(), QStringLiteral("420.04"));
 
-    TfrmRptSitClient frm;
-    frm.WithDetail = true;
-    const auto pages = frm.RptSitClient.prepare();
-    // Under each order its articles as "designation|quantity|unit price|amount", what was given
-    // back on a line of its own, with the order's debit.
-    struct Order
-    {
-        QString debit;
-        QStringList articles;
-    };
-    std::vector<Order> orders;
-    for (const report::DrawItem& item : pages->page(1).items) {
-        if (item.band == QLatin1String("bdDetail") && item.name == QLatin1String("dbLibelle"))
-            orders.emplace_back();
-        else if (item.band == QLatin1String("bdDetail") && item.name == QLatin1String("dbDebit"))
-            orders.back().debit = item.text;
-        else if (item.band == QLatin1String("bdSubDetail") && item.name == QLatin1String("dbDesig"))
-            orders.back().articles << item.text;
-        else if (item.band == QLatin1String("bdSubDetail")
-                 && (item.name == QLatin1String("dbQte") || item.name == QLatin1String("dbPUnit")
-                     || item.name == QLatin1String("lMontant")))
-            orders.back().articles.back() += QLatin1Char('|') + item.text;
-    }
+    const std::vector<PrintedOrder> orders = printedOrders();
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(orders[0].debit, QStringLiteral("419.99"));
     EXPECT_EQ(orders[0].articles,
@@ -334,16 +327,10 @@ TEST_F(StatementReturnsTest, TheWindowAndThePrintedArticlesAddUpToWhatWasCharged
     EXPECT_EQ(orders[1].articles,
               QStringList({"THE|0.80|0.09|0.07", "Restitution : THE|-0.30|0.09|-0.02", "SAVON|3.00|1.00|3.00",
                            "Restitution : SAVON|-3.00|1.00|-3.00"}));
-    for (const Order& order : orders) {
-        Money sum;
-        for (const QString& article : order.articles)
-            sum += *Money::parse(article.section(QLatin1Char('|'), 3));
-        EXPECT_EQ(sum, *Money::parse(order.debit)) << order.articles.join(QLatin1Char(' ')).toStdString();
-    }
 }
 
 // A detainee charged in one operation for an order and a complementary order of 10.00 each: the
-// order's 12.00 of soap less 2.00 given back, the complementary order's two coffees at 5.00, both
+// order's 12.00 of soap less 2.00 given back, the complementary order's 15.00 of coffee less 5.00, both
 // taken on 10/03 at 10:00, when 50.00 was paid in for him. The header totals are written from
 // the lines, as the order windows write them.
 class StatementComplementaryTest : public StatementTest
@@ -355,8 +342,7 @@ protected:
         const int soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("4"));
         const int coffee = addArticle(QStringLiteral("CAFE"), QStringLiteral("5"));
         orderWithLines(ali, "2026-03-10", "12", {{soap, "3", "0.5", "4"}});
-        // A quantity given back typed into a complementary line: its window takes nothing off.
-        orderWithLines(ali, "2026-03-10", "3", {{coffee, "2", "1", "5"}}, QLatin1Char('M'));
+        orderWithLines(ali, "2026-03-10", "3", {{coffee, "3", "1", "5"}}, QLatin1Char('M'));
         payment(ali, "2026-03-10", "10:00:00", "50", "MANDAT");
     }
 };
@@ -409,11 +395,9 @@ TEST_F(StatementComplementaryTest, TheStatementDebitsWhatTheAccountantsFileCharg
         EXPECT_TRUE(soaps.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(soaps.contains(QStringLiteral("CAFE")));
     const QStringList coffees = detailed.mid(second, payment - second);
-    for (const char* text : {"Ident.", "CAFE", "2.00", "5.00"})
+    for (const char* text : {"Ident.", "CAFE", "3.00", "5.00", "15.00", "Restitution : CAFE", "-1.00", "-5.00"})
         EXPECT_TRUE(coffees.contains(QString::fromUtf8(text))) << text;
-    EXPECT_EQ(coffees.count(QStringLiteral("10.00")), 2) << "the debit and the coffees' amount";
     EXPECT_FALSE(coffees.contains(QStringLiteral("SAVON")));
-    EXPECT_FALSE(coffees.contains(QStringLiteral("Restitution : CAFE"))) << "nothing comes off the debit";
 }
 
 // An order whose restitution total is empty gave nothing back: the statement debits it whole and
@@ -433,6 +417,28 @@ TEST_F(StatementTest, AnEmptyRestitutionTotalIsChargedWholeOnBothSides)
     EXPECT_EQ(charged(ali, MM), Money::fromUnits(48));
     EXPECT_EQ(build(omar, "01/03/2026", "31/03/2026").debit, Money());
     EXPECT_EQ(charged(omar, MM), Money());
+}
+
+// Orders whose lines hold returns but are charged whole: one whose restitution total is empty,
+// and a complementary order stored with the 0 it was created with before its returns were
+// summed. Their detail leaves the returns out, so that it adds up to what they are debited.
+TEST_F(StatementTest, AnOrderChargedWholeIsDetailedWithoutItsReturns)
+{
+    const int soap = addArticle(QStringLiteral("SAVON"), QStringLiteral("4"));
+    const int detaineeOrder = orderWithLines(ali, "2026-03-10", "12", {{soap, "3", "1", "4"}});
+    const int complementary = orderWithLines(ali, "2026-03-11", "3", {{soap, "2", "1", "4"}}, QLatin1Char('M'));
+    exec(QStringLiteral("UPDATE FENT_C SET TOT_R=NULL WHERE ID_FACT=%1").arg(detaineeOrder));
+    exec(QStringLiteral("UPDATE FENT_C_COMP SET TOT_R=0 WHERE ID_FACT=%1").arg(complementary));
+    ASSERT_TRUE(DM->CommitWork());
+
+    EXPECT_EQ(build(ali, "01/03/2026", "31/03/2026").debit, Money::fromUnits(20));
+    EXPECT_EQ(charged(ali), Money::fromUnits(20));
+    const std::vector<PrintedOrder> orders = printedOrders();
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].debit, QStringLiteral("12.00"));
+    EXPECT_EQ(orders[0].articles, QStringList({"SAVON|3.00|4.00|12.00"}));
+    EXPECT_EQ(orders[1].debit, QStringLiteral("8.00"));
+    EXPECT_EQ(orders[1].articles, QStringList({"SAVON|2.00|4.00|8.00"}));
 }
 
 // Two sessions on one server database, of one login or two (the supervisor and the

@@ -1,7 +1,12 @@
 #include "support/OrderData.h"
 
 #include "canteen/OrderLogic.h"
+#include "canteen/SpendingExport.h"
 #include "db/Query.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 QString CommittedTotals(db::Connection& connection, const QString& header, int idFact)
 {
@@ -86,6 +91,21 @@ QStringList OperationDataTest::committedLinesOf(const QString& table, int idFact
 QString OperationDataTest::committedTotalsOf(const QString& header, int idFact)
 {
     return CommittedTotals(DM->MAIN_DB, header, idFact);
+}
+
+Money OperationDataTest::charged(int idDet, int mm)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString path = dir.filePath(spending::FileName(static_cast<std::uint8_t>(mm), NoOper));
+    spending::Write(DM->MAIN_DB, path, static_cast<std::uint8_t>(mm), NoOper);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray records = file.readAll();
+    for (qsizetype at = 0; at + spending::RecordSize <= records.size(); at += spending::RecordSize)
+        if (qFromLittleEndian<std::int32_t>(records.constData() + at + 4) == idDet)
+            return Money::fromRaw(qFromLittleEndian<std::int64_t>(records.constData() + at + 24));
+    return {};
 }
 
 void OrderDataTest::SetUp()

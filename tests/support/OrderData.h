@@ -8,6 +8,7 @@
 // lines are read by `lines`, the query an order window keeps, seen through `orderLines`.
 
 #include "canteen/OrderLines.h"
+#include "db/Money.h"
 #include "support/YearFolder.h"
 
 #include <memory>
@@ -47,6 +48,9 @@ protected:
     QStringList committedLinesOf(const QString& table, int idFact);
     // The order's committed "TOTAL:TOT_R" in that header table.
     QString committedTotalsOf(const QString& header, int idFact);
+    // What the accountant's file of the operation of that month charges the detainee; nothing
+    // without a record of his.
+    Money charged(int idDet, int mm = MM);
 
     int nextDetainee_ = 1;
 };
