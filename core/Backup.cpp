@@ -162,7 +162,8 @@ void RemoveStaleWorkFile(const QString& databasePath)
 namespace {
 
 const QString Kept = QStringLiteral("L'exercice en place est conservé, inchangé.");
-const QString NotAYear = QStringLiteral("Le fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora : ");
+// The space before the colon never breaks: the line does not wrap between "Pelmora" and ":".
+const QString NotAYear = QStringLiteral("Le fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora\u00A0: ");
 
 // What the database open on connection holds that no year of the program does, or that it is
 // read-only: why it is not one of the program's years, in French; empty when it may be one.

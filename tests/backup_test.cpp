@@ -296,7 +296,7 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
         {"cut in half", bytes.left(bytes.size() / 2), unreadable},
         {"not a backup", QByteArray("PELMORA BACKUP\n").repeated(200), unreadable},
         {"another database", ReadFileBytes(foreign),
-         "La restauration a échoué !\r\rLe fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora : la "
+         "La restauration a échoué !\r\rLe fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora\u00A0: la "
          "table FART manque.\r"},
     };
     for (const auto& [name, content, why] : refused) {
@@ -606,7 +606,7 @@ TEST_F(BackupRestore, ABackupWhoseYearIsNotAsTheProgramMakesItIsRefusedAndTheYea
          "VALUES (2, 'ADM1', 'A1', 0, 0, 'DUPONT', 'ALI', 0)");
     dm->MAIN_DB.commit();
     const QString notAYear = "La restauration a échoué !\r\rLe fichier choisi n'est pas une sauvegarde d'un "
-                             "exercice de Pelmora : ";
+                             "exercice de Pelmora\u00A0: ";
     const QString notKept = "La restauration a échoué !\r\rLe mot de passe du superviseur n'a pas pu être "
                             "conservé dans l'exercice restauré : ";
     // A copy of the year that the backup names, made wherever the backup says.
