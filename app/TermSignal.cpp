@@ -2,7 +2,8 @@
 
 #include "core/global.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -31,6 +32,12 @@ void endApplication()
     }
     received = true;
     TerminateApplication();
+    // A question of Qt's own dialogs (the print dialog's "replace the file?") whose loop just ends
+    // answers no button at all, which such a dialog may take for a yes: each gives the answer of
+    // its Esc key instead, No or Cancel. The program's own questions answer Cancel by themselves.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* question = qobject_cast<QMessageBox*>(window); question && question->isVisible())
+            question->close();
     // Every running loop, the modal windows' ones included; a loop started after this returns at once.
     QCoreApplication::exit(0);
 }

@@ -3,6 +3,9 @@
 // of a modal window included, as the main window's close does not ask anything then. Left alone,
 // the Firebird client library takes the signal for itself and the program runs on.
 //
+// Whatever question or dialog is open then is answered as cancelled (No, Cancel, rejected): the
+// program ends without writing what the operator had not confirmed.
+//
 // The signal only wakes the event loop: an action under way (a statement, a pass of its own
 // message pumping) runs to its own end, commit or rollback, before the loops are left.
 

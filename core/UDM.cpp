@@ -766,6 +766,9 @@ void TDM::AddArticleIndices()
         MAIN_DB.commit();
         if (missing.empty() || OtherAttachmentCount() > 0)
             return;
+        // Seconds on a large year, between the login and the main window: the operator sees why.
+        const auto progress = TfrmInfos::ShowProgress(QStringLiteral("Préparation de l'exercice en cours ... Patientez"),
+                                                      static_cast<int>(missing.size()));
         for (const auto& [table, index] : missing) {
             try {
                 db::Query create(MAIN_DB);
@@ -775,6 +778,7 @@ void TDM::AddArticleIndices()
             } catch (const db::Error&) {
                 RollBack();
             }
+            progress->StepIt();
         }
     } catch (const db::Error&) {
         RollBack();

@@ -166,7 +166,8 @@ public:
     // attached: making an index waits until every transaction writing to its table has ended,
     // and a workstation in the middle of an order would hold this one up as long. Best effort:
     // a year where they cannot be made (another workstation, another account owning it, a full
-    // disk) works as before, only slower, and they are tried again at the next session.
+    // disk) works as before, only slower, and they are tried again at the next session. While
+    // it makes them, the progress window tells the operator that the year is being prepared.
     void AddArticleIndices();
 
 private:

@@ -101,7 +101,9 @@ int ShowMessageBox(const QString& msg, MsgKind kind, unsigned buttons, MsgButton
     box->LayOut(msg, kind, buttons, defaultButton);
     const int result = box->exec();
     delete box;
-    return result;
+    // A loop ended without a button (the program ending under the box) answers as the box's
+    // closing does.
+    return result == mrNone ? mrCancel : result;
 }
 
 MsgButton UsualDefaultButton(unsigned buttons)

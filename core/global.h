@@ -101,6 +101,8 @@ enum MsgButton : unsigned {
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
               mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
+// The result of the button pressed; closing the box, or the program ending while it is open,
+// gives mrCancel.
 int ShowMessageBox(const QString& msg, MsgKind kind, unsigned buttons, int helpContext = 0);
 // The same box where Enter presses defaultButton, one of buttons, instead of the usual one: for
 // a question whose hasty answer should be the one that does nothing.

@@ -1,6 +1,7 @@
 #include "core/MainMenu.h"
 #include "core/UDM.h"
 #include "core/global.h"
+#include "support/ProgressWatch.h"
 #include "support/YearFolder.h"
 
 #include <QHeaderView>
@@ -224,8 +225,11 @@ TEST_F(DataModule, ReactivateIndexesRebuildsAnInactiveIndex)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1").toInt(), 0);
 }
 
+// The indices are made under the progress window, which says the year is being prepared; a
+// session that makes none shows none.
 TEST_F(DataModule, AnOlderYearGetsItsOrderLinesIndexedByArticleWhereverTheIndexCanBeMade)
 {
+    const QString preparing = QStringLiteral("Préparation de l'exercice en cours ... Patientez");
     const auto byArticle = [this](const char* table) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
                                      "S.RDB$INDEX_NAME=I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME='%1' AND "
@@ -242,15 +246,22 @@ TEST_F(DataModule, AnOlderYearGetsItsOrderLinesIndexedByArticleWhereverTheIndexC
     ASSERT_TRUE(dm->CommitWork());
     {
         const auto other = ConnectWithProgramAccount(dm->MAIN_DB.protocol(), dm->MAIN_DB.database());
+        const ProgressWatch progress;
         dm->AddArticleIndices();
         EXPECT_EQ(byArticle("FDET_C"), 0);
         EXPECT_EQ(byArticle("FDET_C_COMP"), 0);
+        EXPECT_EQ(progress.shown, QStringList());
     }
 
     // Alone on it, with the name of one index taken by an index of another table.
     exec("CREATE INDEX IDX_FDET_C2 ON FART (ID_ART)");
     ASSERT_TRUE(dm->CommitWork());
-    dm->AddArticleIndices();
+    {
+        const ProgressWatch progress;
+        dm->AddArticleIndices();
+        EXPECT_EQ(progress.shown, QStringList{preparing});
+    }
+    EXPECT_TRUE(frmInfos.isNull()) << "the progress window stays after the work";
     EXPECT_EQ(byArticle("FDET_C"), 0);
     EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
     exec("INSERT INTO T_FAM (ID_FAM, LIBELLE) VALUES (5, 'A')");
@@ -259,8 +270,10 @@ TEST_F(DataModule, AnOlderYearGetsItsOrderLinesIndexedByArticleWhereverTheIndexC
     // Made at the next session; a year that has them is left as it is.
     exec("DROP INDEX IDX_FDET_C2");
     ASSERT_TRUE(dm->CommitWork());
+    const ProgressWatch progress;
     dm->AddArticleIndices();
     dm->AddArticleIndices();
+    EXPECT_EQ(progress.shown, QStringList{preparing});
     EXPECT_EQ(byArticle("FDET_C"), 1);
     EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_FAM").toInt(), 1);

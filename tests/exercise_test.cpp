@@ -6,9 +6,9 @@
 #include "controls/Label3D.h"
 #include "core/UChangeYear.h"
 #include "core/UDM.h"
-#include "core/UInfos.h"
 #include "core/global.h"
 #include "support/Installation.h"
+#include "support/ProgressWatch.h"
 #include "support/TextFiles.h"
 #include "support/YearFolder.h"
 
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,25 +35,6 @@ const QString NewYearWarning =
 
 const QDate March(2026, 3, 10);
 const QDate January(2027, 1, 4);
-
-// The messages of the progress windows shown while it lives.
-class ProgressWatch : public QObject
-{
-public:
-    ProgressWatch() { qApp->installEventFilter(this); }
-    ~ProgressWatch() override { qApp->removeEventFilter(this); }
-
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto* window = qobject_cast<TfrmInfos*>(watched))
-                shown << window->lInfos->text();
-        return false;
-    }
-};
 
 // The year 2026 open, as at start, with one family of its own.
 struct OpenYear

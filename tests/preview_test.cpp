@@ -8,6 +8,7 @@
 #include "report/Report.h"
 #include "support/ModalSteps.h"
 #include "support/PdfText.h"
+#include "support/PreviewCapture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -576,11 +577,7 @@ TEST_F(Preview, ClosingWhileThePrintDialogAsksToReplaceAFileClosesThePreviewerAf
         bool asked = false;
         bool openWhileAsked = false;
         WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
-            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_TRUE(printers && fileName);
-            printers->setCurrentIndex(printers->count() - 1);
-            fileName->setText(pdf);
+            ASSERT_TRUE(ChoosePrintToFile(dialog, pdf));
             WhenModalShows<QMessageBox>([&](QMessageBox& question) {
                 asked = true;
                 QAccessibleInterface* close = QAccessible::queryAccessibleInterface(frm->btnClose);

@@ -1,12 +1,26 @@
-// The program ends on SIGTERM whatever window is open, and its end commits nothing that no action
-// committed.
+// The program ends on SIGTERM whatever window is open, its end commits nothing that no action
+// committed, and a question open at that moment is answered as cancelled.
 
 #include "app/TermSignal.h"
 #include "core/global.h"
+#include "report/DataSource.h"
+#include "report/PreparedReport.h"
+#include "report/Report.h"
+#include "report/UPreview.h"
+#include "support/ModalSteps.h"
+#include "support/PreviewCapture.h"
 #include "support/YearFolder.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +30,21 @@ namespace {
 
 class TermSignal : public DataModuleTest
 {
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        EndOnTermSignal();
+        // A termination leaves every later event loop ending at once, as the program's end
+        // wants; the application's own loop clears that when it returns, so that each test
+        // begins with loops that run.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
 };
 
 TEST_F(TermSignal, LeavesAModalWindowAndTheEndRollsBackWhatNoActionCommitted)
 {
-    EndOnTermSignal();
     exec("INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (1, 'EPICERIE', 0)");
     ASSERT_TRUE(dm->CommitWork());
     // Written by an action that has not committed it yet.
@@ -33,7 +57,7 @@ TEST_F(TermSignal, LeavesAModalWindowAndTheEndRollsBackWhatNoActionCommitted)
         stuck = true;
         window.reject();
     });
-    window.exec();
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
     EXPECT_FALSE(stuck) << "the modal window's loop went on after the signal";
     EXPECT_TRUE(TermSignalReceived());
     EXPECT_TRUE(ApplicationTerminated());
@@ -43,6 +67,69 @@ TEST_F(TermSignal, LeavesAModalWindowAndTheEndRollsBackWhatNoActionCommitted)
     dm->CloseDatabase();
     ASSERT_TRUE(dm->OpenDatabase());
     EXPECT_EQ(scalar("SELECT LIST(ID_FAM) FROM T_FAM").toString(), "1");
+}
+
+// Qt's print dialog asks before it replaces an existing file: ended by the signal, the question
+// answers No, so the file stays as it was and nothing prints.
+TEST_F(TermSignal, ThePrintDialogsQuestionOpenAtTheSignalLeavesTheExistingFileAsItWas)
+{
+    report::MemoryDataSource rows{{"NAME"}};
+    rows.addRow({QStringLiteral("CONTENU")});
+    report::Report rpt;
+    rpt.setTitle("Etat");
+    rpt.setDataSource(&rows);
+    rpt.addBand(report::BandKind::Detail, "detail", 40).addDataText("dbName", &rows, "NAME", {0, 0, 300, 30});
+    report::PreparedReport pages(rpt.title());
+    TfrmPreview preview;
+    preview.Attach(pages);
+    preview.show();
+    rpt.run(pages);
+
+    const QTemporaryDir printouts;
+    const QString pdf = printouts.filePath("etat.pdf");
+    {
+        QFile existing(pdf);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("older printout");
+    }
+    const StandardDialogsAnswered answeredHere;
+    bool asked = false;
+    WhenModalShows<QPrintDialog>([&](QPrintDialog& dialog) {
+        ASSERT_TRUE(ChoosePrintToFile(dialog, pdf));
+        WhenModalShows<QMessageBox>([&asked](QMessageBox&) {
+            asked = true;
+            std::raise(SIGTERM);
+            QApplication::processEvents();
+        });
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        // Its loop has ended with the program's; the window itself would go with the program.
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    QTest::mouseClick(preview.Print, Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(TermSignalReceived());
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), "older printout");
+}
+
+// The program's own question, ended by the signal, answers as the box's closing does: Cancel,
+// which no caller takes for a Yes.
+TEST_F(TermSignal, TheProgramsOwnQuestionOpenAtTheSignalAnswersCancel)
+{
+    SetMessageResponder({});
+    bool stuck = false;
+    QObject timers;
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(5000, &timers, [&stuck] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            stuck = true;
+            box->done(mrYes);
+        }
+    });
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("Voulez-vous continuer ?"), MsgKind::Confirmation, mbYes | mbNo), mrCancel);
+    EXPECT_FALSE(stuck) << "the box's loop went on after the signal";
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "report/UPreview.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -67,4 +70,16 @@ void WhenPreviewReady(std::function<void(TfrmPreview&)> steps, int tries)
             if (auto* preview = qobject_cast<TfrmPreview*>(widget))
                 preview->close();
     });
+}
+
+bool ChoosePrintToFile(QPrintDialog& dialog, const QString& path)
+{
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    EXPECT_TRUE(printers && fileName) << "the print dialog offers no file";
+    if (!printers || !fileName)
+        return false;
+    printers->setCurrentIndex(printers->count() - 1);
+    fileName->setText(path);
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QPrintDialog;
 class TfrmPreview;
 
 class PreviewCapture
@@ -36,3 +37,7 @@ private:
 // in which its report waits. A previewer that does not come within `tries` passes of 10 ms fails
 // the test, and every previewer open is closed, so that no test waits for a person.
 void WhenPreviewReady(std::function<void(TfrmPreview&)> steps, int tries = 500);
+
+// In Qt's print dialog: the last entry, printing to a PDF file, chosen with that file's name.
+// False, and the test failed, when the dialog has no such entry.
+bool ChoosePrintToFile(QPrintDialog& dialog, const QString& path);
