@@ -161,7 +161,6 @@ void RemoveStaleWorkFile(const QString& databasePath)
 
 namespace {
 
-const QString Kept = QStringLiteral("L'exercice en place est conservé, inchangé.");
 // The space before the colon never breaks: the line does not wrap between "Pelmora" and ":".
 const QString NotAYear = QStringLiteral("Le fichier choisi n'est pas une sauvegarde d'un exercice de Pelmora\u00A0: ");
 
@@ -243,6 +242,11 @@ QString VetRestoredYear(const QString& protocol, const QString& restored,
             refusal = QStringLiteral("Le fichier restauré ne se referme pas.\r") + e.text();
     }
     return refusal;
+}
+
+QString WithYearKept(const QString& refusal)
+{
+    return refusal + QStringLiteral("\rL'exercice en place est conservé, inchangé.");
 }
 
 QString DatabaseInUseMessage(int otherConnections)
@@ -380,9 +384,10 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     // "-k": the shadows that the backup names are not made.
     GbakOutcome outcome = runIntoWorkFile(file, databasePath, QStringLiteral("-r o -v -k "), whileRunning);
     if (!outcome.succeeded) {
-        failWith(outcome, QStringLiteral("gbak n'a pas pu restaurer le fichier choisi : il n'est pas une sauvegarde "
-                                         "complète d'une base Firebird, ou il ne peut être lu.\r")
-                              + withoutPrompts(outcome.logTail) + QLatin1Char('\r') + Kept);
+        failWith(outcome, WithYearKept(QStringLiteral("gbak n'a pas pu restaurer le fichier choisi\u00A0: il n'est pas "
+                                                      "une sauvegarde complète d'une base Firebird, ou il ne peut "
+                                                      "être lu.\r")
+                                       + withoutPrompts(outcome.logTail)));
         return outcome;
     }
     if (const QStringList shadows = shadowsNamed(outcome.output); !shadows.isEmpty())
@@ -402,7 +407,7 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
         std::filesystem::rename(fsPath(work), fsPath(databasePath), error);
     failWith(outcome, errorText(error));
     if (!outcome.succeeded) {
-        outcome.logTail += QLatin1Char('\r') + Kept;
+        outcome.logTail = WithYearKept(outcome.logTail);
         return outcome;
     }
     if (QString failure; !opens(failure)) {
@@ -413,7 +418,7 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
             outcome.logTail += QStringLiteral("\rL'ancienne base n'a pas pu être remise en place : ") + errorText(error)
                                + QStringLiteral("\rElle est conservée dans ") + previous;
         else
-            outcome.logTail += QLatin1Char('\r') + Kept;
+            outcome.logTail = WithYearKept(outcome.logTail);
     }
     return outcome;
 }

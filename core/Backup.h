@@ -77,6 +77,8 @@ QString VetRestoredYear(const QString& protocol, const QString& restored,
 
 // Why a restore is refused while others work on the database: the number of their connections.
 QString DatabaseInUseMessage(int otherConnections);
+// A refusal of a restore that left the year in place as it was, saying so on its last line.
+QString WithYearKept(const QString& refusal);
 // The number of connections to the database (none of them the caller's); throws db::Error.
 using AttachmentCount = std::function<int()>;
 // Opens the restored database; false with the reason (the server's text) when it does not.

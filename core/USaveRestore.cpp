@@ -196,7 +196,7 @@ bool TfrmSaveRestore::RestoreDatabase(const QString& file)
         return false;
     // Another workstation would go on working on the database replaced, and lose its work.
     if (const int others = dm_.OtherAttachmentCount(); others > 0) {
-        ShowMessageBox(DatabaseInUseMessage(others), MsgKind::Warning, mbOK);
+        ShowMessageBox(WithYearKept(DatabaseInUseMessage(others)), MsgKind::Warning, mbOK);
         return false;
     }
     // The supervisor's password stays his own: a restore does not give it back as a backup

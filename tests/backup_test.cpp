@@ -290,7 +290,7 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
         QByteArray content;
         QString why;
     };
-    const QString unreadable = "La restauration a échoué !\r\rgbak n'a pas pu restaurer le fichier choisi : il n'est "
+    const QString unreadable = "La restauration a échoué !\r\rgbak n'a pas pu restaurer le fichier choisi\u00A0: il n'est "
                                "pas une sauvegarde complète d'une base Firebird, ou il ne peut être lu.\r";
     const Refused refused[] = {
         {"cut in half", bytes.left(bytes.size() / 2), unreadable},
@@ -908,7 +908,7 @@ TEST_F(RestoreOnServer, IsRefusedWhileAnotherWorkstationIsAttachedAndTheRestored
     EXPECT_EQ(folder->texts(), (QStringList{FirstQuestion, SecondQuestion, ThirdQuestion,
                                             "Restauration impossible : 1 autre connexion est ouverte sur la base "
                                             "de données !\rFermez Pelmora sur les autres postes, puis recommencez "
-                                            "la restauration."}));
+                                            "la restauration.\rL'exercice en place est conservé, inchangé."}));
     EXPECT_TRUE(connected());
     // The other workstation goes on saving into the year, and this one sees it.
     Exec(*other, "INSERT INTO T_FAM (ID_FAM, LIBELLE, ID_FOUR) VALUES (4, 'PAIN', 0)");
