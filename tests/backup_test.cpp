@@ -1,10 +1,13 @@
 // Backup and restore of the year's database with the real gbak on an embedded file: a backup,
-// a change and a restore give the year back as it was; a damaged backup, or one that brings
-// stored code or a read-only database, is refused and the year stays open as before; the ring of ten automatic backups per weekday; the refusals with a
-// server address, to a simple user, and while another workstation works on the year (on the
-// local server); the script never holds the password and lies in a folder made afresh that no
-// other account can turn or block; the backups are no more readable than the year, whatever the
-// umask; the backup offered at the close and the main menu's two entries.
+// a change and a restore give the year back as it was; a damaged backup, or one whose year is
+// not as the program makes it (stored code, a computed column, another type or collation, a
+// check, a privilege, a shadow) or is read-only, is refused and the year stays open as before,
+// while years of the program made earlier or elsewhere restore; the ring of ten automatic
+// backups per weekday; the refusals with a server address, to a simple user, and while another
+// workstation works on the year (on the local server); the script never holds the password and
+// lies in a folder made afresh that no other account can turn or block; the backups are no more
+// readable than the year, whatever the umask; the backup offered at the close and the main
+// menu's two entries.
 
 #include "app/UMain.h"
 #include "core/Backup.h"
