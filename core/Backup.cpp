@@ -235,12 +235,7 @@ QString VetRestoredYear(const QString& protocol, const QString& restored,
                                      "restauré : ")
                       + failed;
     }
-    try {
-        connection->disconnect();
-    } catch (const db::Error& e) {
-        if (refusal.isEmpty())
-            refusal = QStringLiteral("Le fichier restauré ne se referme pas.\r") + e.text();
-    }
+    // The connection goes with its owner, before the file may take the year's place.
     return refusal;
 }
 

@@ -47,40 +47,9 @@ Things readRows(db::Connection& connection, const QString& sql)
     return things;
 }
 
-std::function<Things(db::Connection&)> byName(const char* sql)
+std::function<Things(db::Connection&)> fromRows(const char* sql)
 {
     return [sql](db::Connection& connection) { return readRows(connection, QString::fromLatin1(sql)); };
-}
-
-QString relationKind(int type)
-{
-    switch (type) {
-    case 0:
-        return QStringLiteral("une table ordinaire");
-    case 1:
-        return QStringLiteral("une vue");
-    case 2:
-        return QStringLiteral("une table externe");
-    case 3:
-        return QStringLiteral("une table virtuelle");
-    case 4:
-    case 5:
-        return QStringLiteral("une table temporaire");
-    default:
-        return QStringLiteral("une table de sorte ") + QString::number(type);
-    }
-}
-
-Things readTables(db::Connection& connection)
-{
-    db::Query query(connection);
-    query.setSql(QStringLiteral("SELECT RDB$RELATION_NAME AS NAME, COALESCE(RDB$RELATION_TYPE, 0) AS KIND "
-                                "FROM RDB$RELATIONS"));
-    Things tables;
-    for (query.open(); !query.eof(); query.next())
-        tables.emplace(query.field(QStringLiteral("NAME")).asString().trimmed(),
-                       QStringList{relationKind(static_cast<int>(query.field(QStringLiteral("KIND")).asInteger()))});
-    return tables;
 }
 
 // The type as a column definition writes it: two columns stored alike read alike.
@@ -198,8 +167,15 @@ const std::vector<Kind>& kinds()
 {
     static const std::vector<Kind> all{
         {QStringLiteral("le fichier secondaire ou d'ombre"), {}, false, {},
-         byName("SELECT RDB$FILE_NAME FROM RDB$FILES")},
-        {QStringLiteral("la table"), {QStringLiteral("est %1 au lieu d'être %2")}, false, {}, readTables},
+         fromRows("SELECT RDB$FILE_NAME FROM RDB$FILES")},
+        {QStringLiteral("la table"),
+         {QStringLiteral("est %1 au lieu d'être %2")},
+         false,
+         {},
+         fromRows("SELECT RDB$RELATION_NAME, CASE COALESCE(RDB$RELATION_TYPE, 0) WHEN 0 THEN 'une table ordinaire' "
+                  "WHEN 1 THEN 'une vue' WHEN 2 THEN 'une table externe' WHEN 3 THEN 'une table virtuelle' "
+                  "WHEN 4 THEN 'une table temporaire' WHEN 5 THEN 'une table temporaire' "
+                  "ELSE 'une table de sorte ' || RDB$RELATION_TYPE END FROM RDB$RELATIONS")},
         {QStringLiteral("la colonne"),
          {QStringLiteral("est calculée"), QStringLiteral("est de type %1 au lieu de %2"),
           QStringLiteral("a le jeu de caractères %1 au lieu de %2"), QStringLiteral("a la collation %1 au lieu de %2"),
@@ -209,18 +185,18 @@ const std::vector<Kind>& kinds()
          {QStringLiteral("FDOS.NOM")},
          readColumns},
         {QStringLiteral("la contrainte"), {}, false, {}, readConstraints},
-        {QStringLiteral("le déclencheur"), {}, false, {}, byName("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS")},
-        {QStringLiteral("la procédure"), {}, false, {}, byName("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES")},
-        {QStringLiteral("la fonction"), {}, false, {}, byName("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS")},
-        {QStringLiteral("le paquetage"), {}, false, {}, byName("SELECT RDB$PACKAGE_NAME FROM RDB$PACKAGES")},
-        {QStringLiteral("l'exception"), {}, false, {}, byName("SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS")},
-        {QStringLiteral("le filtre"), {}, false, {}, byName("SELECT RDB$FUNCTION_NAME FROM RDB$FILTERS")},
+        {QStringLiteral("le déclencheur"), {}, false, {}, fromRows("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS")},
+        {QStringLiteral("la procédure"), {}, false, {}, fromRows("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES")},
+        {QStringLiteral("la fonction"), {}, false, {}, fromRows("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS")},
+        {QStringLiteral("le paquetage"), {}, false, {}, fromRows("SELECT RDB$PACKAGE_NAME FROM RDB$PACKAGES")},
+        {QStringLiteral("l'exception"), {}, false, {}, fromRows("SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS")},
+        {QStringLiteral("le filtre"), {}, false, {}, fromRows("SELECT RDB$FUNCTION_NAME FROM RDB$FILTERS")},
         {QStringLiteral("l'index calculé"), {}, false, {},
-         byName("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$EXPRESSION_BLR IS NOT NULL")},
-        {QStringLiteral("la collation"), {}, false, {}, byName("SELECT RDB$COLLATION_NAME FROM RDB$COLLATIONS")},
-        {QStringLiteral("le rôle"), {}, false, {}, byName("SELECT RDB$ROLE_NAME FROM RDB$ROLES")},
+         fromRows("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$EXPRESSION_BLR IS NOT NULL")},
+        {QStringLiteral("la collation"), {}, false, {}, fromRows("SELECT RDB$COLLATION_NAME FROM RDB$COLLATIONS")},
+        {QStringLiteral("le rôle"), {}, false, {}, fromRows("SELECT RDB$ROLE_NAME FROM RDB$ROLES")},
         {QStringLiteral("le générateur"), {}, false, {},
-         byName("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS")},
+         fromRows("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS")},
         {QStringLiteral("le droit"), {}, true, {}, readPrivileges},
     };
     return all;
