@@ -33,6 +33,7 @@
 #include "refdata/UListFour.h"
 #include "refdata/UQuart.h"
 #include "refdata/UWilaya.h"
+#include "schema/YearAdditions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -550,18 +551,9 @@ void TfrmMain::ShowExercise()
 void TfrmMain::LoadEstablishment()
 {
     try {
-        bool hasNom = false;
-        {
-            db::Query fdos(DM->MAIN_DB);
-            fdos.setSql(QStringLiteral("SELECT * FROM FDOS"));
-            fdos.open();
-            hasNom = fdos.fieldIndex(QStringLiteral("NOM")) >= 0;
-        }
-        if (!hasNom) {
+        if (!HoldsAddition(DM->MAIN_DB, EstablishmentNameAddition())) {
             try {
-                db::Query alter(DM->MAIN_DB);
-                alter.setSql(QStringLiteral("ALTER TABLE FDOS ADD NOM CHAR_40"));
-                alter.execSql();
+                MakeAddition(DM->MAIN_DB, EstablishmentNameAddition());
                 DM->CommitWork();
             } catch (const db::Error&) {
                 DM->MAIN_DB.rollback();

@@ -10,9 +10,6 @@ namespace cantine {
 
 namespace {
 
-// The label holds what the operator reads: "B.C N° " and an order's number, or a payment's note
-// of up to 60 characters: the schema's 60-character Unicode domain.
-const QString LabelType = QStringLiteral("CHAR_AR_60");
 // A payment is placed 1/680 day (127 seconds and a fraction) after the moment it was recorded,
 // so that an order taken at the same moment comes first.
 constexpr int PaymentShiftMs = 127059;
@@ -66,36 +63,15 @@ QString PeriodCheckMessage(PeriodCheck check)
 
 bool PrepareStatementTable(db::Connection& connection)
 {
-    const auto exists = [&connection] {
-        db::Query q(connection);
-        q.setSql(QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
-        q.setParam(QStringLiteral("Table"), StatementTable);
-        q.open();
-        return !q.eof();
-    };
-    if (exists())
+    const YearAddition& table = StatementTableAddition();
+    if (HoldsAddition(connection, table))
         return false;
-    db::Query create(connection);
-    create.setSql(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") + SqlName(StatementTable)
-                  + QStringLiteral(" ( "
-                                   "        ID_FACT   ID_INTEGER, "
-                                   "        NUM       ID_INTEGER, "
-                                   "        DATE_SIT  DATE_1, "
-                                   "        TIME_SIT  TIME_1, "
-                                   "        TYPE_REC  CHAR_1, "
-                                   "        LIBELLE   ")
-                  + LabelType
-                  + QStringLiteral(", "
-                                   "        MT_DB     DEC_15_2 ,"
-                                   "        MT_CR     DEC_15_2, "
-                                   "        MT_SLD    DEC_15_2 "
-                                   "    ) ON COMMIT PRESERVE ROWS"));
     try {
-        create.execSql();
+        MakeAddition(connection, table);
     } catch (const db::Error&) {
         // Created meanwhile by another workstation, which committed it while this creation
         // waited for it: the table is there.
-        if (exists())
+        if (HoldsAddition(connection, table))
             return false;
         throw;
     }

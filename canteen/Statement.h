@@ -5,6 +5,7 @@
 
 #include "db/Money.h"
 #include "db/Query.h"
+#include "schema/YearAdditions.h"
 
 #include <QDate>
 #include <QString>
@@ -16,7 +17,7 @@ namespace cantine {
 // The work table: a global temporary table whose rows belong to the connection that wrote them
 // and last until it closes. Every session builds its own statement there, even two sessions of
 // one login, and none can empty or rewrite another's lines.
-inline const QString StatementTable = QStringLiteral("SIT_DET");
+inline const QString StatementTable = StatementTableAddition().table;
 
 // The kinds of the statement's lines (TYPE_REC). Of lines recorded at one moment, a detainee
 // order comes first, then a complementary order, then a payment.

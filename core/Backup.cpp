@@ -9,10 +9,12 @@
 #include "platform/PrivateFiles.h"
 #include "platform/ShellScript.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -144,19 +146,46 @@ QString PreviousFile(const QString& target)
 
 namespace {
 
-// The year the program makes, for the comparison, beside the restored file: where the engine
-// that opens the year may write.
+// The year the program makes, for the comparison, beside the restored file, where the engine
+// that opens the year may write; each process's own.
+const QString ModelInfix = QStringLiteral(".MODELE.");
 QString ModelFile(const QString& restored)
 {
-    return restored + QStringLiteral(".MODELE");
+    return restored + ModelInfix + QString::number(QCoreApplication::applicationPid());
 }
+
+// Held for a whole restore, and by the clean-up, so that neither removes a file the other uses.
+// Only the death of its process frees it: a restore may take longer than any delay.
+class RestoreLock
+{
+public:
+    explicit RestoreLock(const QString& databasePath) : lock_(RestoreLockFile(databasePath))
+    {
+        lock_.setStaleLockTime(0);
+    }
+    bool take() { return lock_.tryLock(0); }
+
+private:
+    QLockFile lock_;
+};
 
 } // namespace
 
+QString RestoreLockFile(const QString& databasePath)
+{
+    return databasePath + QStringLiteral(".RESTAURATION");
+}
+
 void RemoveStaleWorkFile(const QString& databasePath)
 {
+    RestoreLock lock(databasePath);
+    if (!lock.take())
+        return;
     QFile::remove(WorkFile(databasePath));
-    QFile::remove(ModelFile(WorkFile(databasePath)));
+    const QFileInfo work(WorkFile(databasePath));
+    const QDir folder = work.absoluteDir();
+    for (const QString& model : folder.entryList({work.fileName() + ModelInfix + QLatin1Char('*')}, QDir::Files))
+        QFile::remove(folder.filePath(model));
 }
 
 namespace {
@@ -226,6 +255,10 @@ QString VetRestoredYear(const QString& protocol, const QString& restored,
                 !difference.isEmpty())
                 refusal = NotAYear + difference + QLatin1Char('.');
         }
+        if (refusal.isEmpty()) {
+            if (const QString shared = users::SharedAccountKeys(*connection); !shared.isEmpty())
+                refusal = NotAYear + shared;
+        }
     } catch (const db::Error& e) {
         refusal = QStringLiteral("Le fichier restauré n'a pas pu être comparé à un exercice de Pelmora.\r") + e.text();
     }
@@ -235,7 +268,24 @@ QString VetRestoredYear(const QString& protocol, const QString& restored,
                                      "restauré : ")
                       + failed;
     }
-    // The connection goes with its owner, before the file may take the year's place.
+    if (refusal.isEmpty()) {
+        try {
+            BringGeneratorsUpToTheirKeys(*connection);
+            connection->commit();
+        } catch (const db::Error& e) {
+            refusal = QStringLiteral("Les compteurs de l'exercice restauré n'ont pas pu être mis à jour.\r") + e.text();
+        }
+    }
+    connection.reset();
+    // Forced writes are turned on by an attachment of their own, once the file is known to be
+    // writable: a read-only database refuses such an attachment.
+    if (refusal.isEmpty()) {
+        try {
+            ConnectWithProgramAccount(protocol, restored, false, true);
+        } catch (const db::Error& e) {
+            refusal = QStringLiteral("L'écriture forcée n'a pas pu être rétablie dans l'exercice restauré.\r") + e.text();
+        }
+    }
     return refusal;
 }
 
@@ -365,6 +415,12 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
                                 const RestoredFileCheck& check, const TrialOpening& opens,
                                 const std::function<void()>& whileRunning)
 {
+    RestoreLock lock(databasePath);
+    if (!lock.take())
+        return {false,
+                WithYearKept(QStringLiteral("Restauration impossible : une autre restauration de cet exercice est en "
+                                            "cours.")),
+                {}};
     const QString work = WorkFile(databasePath);
     const QString previous = PreviousFile(databasePath);
     setAsideLeftover(previous, databasePath);

@@ -56,7 +56,11 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
 // target's place. On any failure the target is left as it was (an older backup of the same
 // name, the year's database) and the work file is removed.
 QString WorkFile(const QString& target);
-// A restore killed midway leaves its work file beside the database: the next start removes it.
+// A restore holds this lock file beside the database from its start to its end; a second restore
+// of the same year meanwhile is refused.
+QString RestoreLockFile(const QString& databasePath);
+// A restore killed midway leaves its work file, and perhaps the year it compares the backup with,
+// beside the database: the next start removes them, unless a restore under way holds its lock.
 void RemoveStaleWorkFile(const QString& databasePath);
 // Backs the database up into file, which only this account and the year's group may read
 // (0640), or this account alone (0600) when that group may not read the year.
@@ -69,9 +73,12 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
 // account or the passwords over. So the restored file is looked at before it takes the year's
 // place, attached with the program's account and without its own triggers running: not
 // read-only, no stored code, then nothing that differs from the year the program makes
-// (DifferenceFromProgramYear), and the supervisor's password, when there is one to keep, carried
-// into it and read back as written (users::CarrySupervisorPassword). Why the file may not
-// become the year, in French; empty when it may.
+// (DifferenceFromProgramYear), no account number or code that two accounts share
+// (users::SharedAccountKeys), and the supervisor's password, when there is one to keep, carried
+// into it and read back as written (users::CarrySupervisorPassword). The file is then given what
+// a year the program makes has: forced writes on, and its generators at least at the keys they
+// gave (BringGeneratorsUpToTheirKeys). Why the file may not become the year, in French; empty
+// when it may.
 QString VetRestoredYear(const QString& protocol, const QString& restored,
                         const std::optional<QVariant>& supervisorPassword);
 
@@ -97,7 +104,8 @@ using RestoredFileCheck = std::function<QString(const QString& restored)>;
 // stays there and the outcome says so. Either way the caller opens what is there. gbak makes no
 // shadow that the backup names: it would write a copy of the year wherever the backup says, so
 // such a backup is refused. Every failure says in French what went wrong, gbak's or the server's
-// text below, and ends by saying that the year in place is kept, when it is.
+// text below, and ends by saying that the year in place is kept, when it is. A restore of the
+// same year under way in another process (RestoreLockFile) refuses this one before anything.
 QString PreviousFile(const QString& target);
 GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
                                 const RestoredFileCheck& check, const TrialOpening& opens,

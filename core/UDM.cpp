@@ -8,6 +8,7 @@
 #include "core/UInfos.h"
 #include "core/global.h"
 #include "schema/Schema.h"
+#include "schema/YearAdditions.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,7 @@ int FontPointSize(const QFont& font)
 } // namespace
 
 std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database,
-                                                          bool databaseTriggers)
+                                                          bool databaseTriggers, bool forcedWrites)
 {
     auto connection = std::make_unique<db::Connection>();
     connection->setProtocol(protocol);
@@ -109,6 +110,7 @@ std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protoco
     connection->setUser(global::DbUser);
     connection->setPassword(global::DbPassword);
     connection->setDatabaseTriggers(databaseTriggers);
+    connection->setForcedWrites(forcedWrites);
     connection->connect();
     return connection;
 }
@@ -749,31 +751,20 @@ int TDM::OtherAttachmentCount()
 
 void TDM::AddArticleIndices()
 {
-    static const std::pair<const char*, const char*> indices[] = {{"FDET_C", "IDX_FDET_C2"},
-                                                                  {"FDET_C_COMP", "IDX_FDET_C_COMP1"}};
     try {
-        std::vector<std::pair<QString, QString>> missing;
-        for (const auto& [table, index] : indices) {
-            db::Query present(MAIN_DB);
-            present.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
-                                          "S.RDB$INDEX_NAME=I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME=:TABLE_NAME AND "
-                                          "S.RDB$FIELD_NAME='ID_ART' AND S.RDB$FIELD_POSITION=0"));
-            present.setParam(QStringLiteral("TABLE_NAME"), QString::fromLatin1(table));
-            present.open();
-            if (present.field(0).asInteger() == 0)
-                missing.emplace_back(QString::fromLatin1(table), QString::fromLatin1(index));
-        }
+        std::vector<const YearAddition*> missing;
+        for (const YearAddition& index : ArticleIndexAdditions())
+            if (!HoldsAddition(MAIN_DB, index))
+                missing.push_back(&index);
         MAIN_DB.commit();
         if (missing.empty() || OtherAttachmentCount() > 0)
             return;
         // Seconds on a large year, between the login and the main window: the operator sees why.
         const auto progress = TfrmInfos::ShowProgress(QStringLiteral("Préparation de l'exercice en cours ... Patientez"),
                                                       static_cast<int>(missing.size()));
-        for (const auto& [table, index] : missing) {
+        for (const YearAddition* index : missing) {
             try {
-                db::Query create(MAIN_DB);
-                create.setSql(QStringLiteral("CREATE INDEX %1 ON %2 (ID_ART)").arg(index, table));
-                create.execSql();
+                MakeAddition(MAIN_DB, *index);
                 MAIN_DB.commit();
             } catch (const db::Error&) {
                 RollBack();

@@ -39,9 +39,11 @@ QString DatabaseErrorMessage(const db::Error& error);
 // A connection of its own to a database, with the program's account. The monitoring tables show
 // a snapshot kept until the end of the transaction that first read them: their questions are
 // asked on such a connection, so that the answer is always fresh. A database that someone else
-// made is attached without its own triggers running (databaseTriggers false). Throws db::Error.
+// made is attached without its own triggers running (databaseTriggers false), and given a
+// setting of the program's years by forcedWrites (db::Connection::setForcedWrites). Throws
+// db::Error.
 std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database,
-                                                          bool databaseTriggers = true);
+                                                          bool databaseTriggers = true, bool forcedWrites = false);
 
 // Creates an empty year database at path with the engine that protocol names, with the program's
 // account, and gives it the program's schema. Throws db::Error.

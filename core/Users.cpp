@@ -58,6 +58,39 @@ void requireSupervisorAccountKept(db::Connection& connection, const UserRecord& 
         DenyWrite();
 }
 
+// "A", "A et B", "A, B et C".
+QString enumerated(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + names.last();
+}
+
+// The first value of a column that two accounts or more share, with what else names those
+// accounts; an empty list when there is none.
+std::pair<QString, QStringList> firstShared(db::Connection& connection, const QString& column, const QString& other)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT TRIM(%1) AS SHARED, TRIM(%2) AS OTHER FROM T_USERS WHERE %1 IN "
+                            "(SELECT %1 FROM T_USERS WHERE %1 IS NOT NULL GROUP BY %1 HAVING COUNT(*) > 1) "
+                            "ORDER BY 1, 2")
+                 .arg(column, other));
+    q.open();
+    if (q.eof())
+        return {};
+    const QString shared = q.field(QStringLiteral("SHARED")).asString();
+    QStringList others;
+    for (; !q.eof() && q.field(QStringLiteral("SHARED")).asString() == shared; q.next())
+        others << q.field(QStringLiteral("OTHER")).asString();
+    return {shared, others};
+}
+
+void requireOwnNumber(db::Connection& connection, int idUser)
+{
+    if (AccountNumberShared(connection, idUser))
+        throw db::Error(SharedNumberMessage.toStdString());
+}
+
 // A password as stored: null stays null.
 void setPassword(db::Query& q, const QVariant& password)
 {
@@ -110,8 +143,13 @@ bool TouchesSupervisorAccount(db::Connection& connection, const UserRecord& r, Q
 
 bool IsSupervisorAccount(db::Connection& connection, int idUser)
 {
-    const std::optional<StoredAccount> stored = storedAccount(connection, idUser);
-    return stored && IsSupervisorCode(stored->code);
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT USER_ID FROM T_USERS WHERE ID_USER=:ID_USER"));
+    q.setParam(QStringLiteral("ID_USER"), idUser);
+    for (q.open(); !q.eof(); q.next())
+        if (IsSupervisorCode(q.field(QStringLiteral("USER_ID")).asString()))
+            return true;
+    return false;
 }
 
 std::optional<QVariant> SupervisorPassword(db::Connection& connection)
@@ -178,6 +216,28 @@ QString CarrySupervisorPassword(db::Connection& connection, const QVariant& pass
     return {};
 }
 
+bool AccountNumberShared(db::Connection& connection, int idUser)
+{
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM T_USERS WHERE ID_USER=:ID_USER"));
+    q.setParam(QStringLiteral("ID_USER"), idUser);
+    q.open();
+    return q.field(0).asInteger() > 1;
+}
+
+QString SharedAccountKeys(db::Connection& connection)
+{
+    if (const auto [number, logins] = firstShared(connection, QStringLiteral("ID_USER"), QStringLiteral("USER_ID"));
+        !logins.isEmpty())
+        return QStringLiteral("les comptes ") + enumerated(logins) + QStringLiteral(" ont le même numéro (") + number
+               + QStringLiteral(").");
+    if (const auto [login, numbers] = firstShared(connection, QStringLiteral("USER_ID"), QStringLiteral("ID_USER"));
+        !numbers.isEmpty())
+        return QStringLiteral("les comptes numéros ") + enumerated(numbers)
+               + QStringLiteral(" ont le même identifiant (") + login + QStringLiteral(").");
+    return {};
+}
+
 UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)
 {
     r.nom = AsciiUpper(r.nom).trimmed();
@@ -203,6 +263,8 @@ UserCheck NormaliseUser(db::Connection& connection, UserRecord& r, QChar mode)
 void InsertUser(db::Connection& connection, const UserRecord& r)
 {
     requireSupervisorAccountKept(connection, r, QLatin1Char('I'));
+    if (storedAccount(connection, r.idUser))
+        throw db::Error(SharedNumberMessage.toStdString());
     db::Query q(connection);
     q.setSql(QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        USER_ID, PW, TYPE_USER, ACCESS) "
                             "VALUES(:ID_USER, :NOM, :PRENOM, :IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS)"));
@@ -214,6 +276,7 @@ void InsertUser(db::Connection& connection, const UserRecord& r)
 
 void UpdateUser(db::Connection& connection, const UserRecord& r)
 {
+    requireOwnNumber(connection, r.idUser);
     requireSupervisorAccountKept(connection, r, QLatin1Char('E'));
     db::Query q(connection);
     if (r.pw) {
@@ -235,6 +298,8 @@ DeleteRule UserDeletion()
     rule.dependentDeleteSql = {QStringLiteral("DELETE FROM T_SECUR WHERE ID_USER=:KEY")};
     rule.deleteSql = QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=:KEY");
     rule.forbidden = [](int key) { return IsSupervisorAccount(DM->MAIN_DB, key); };
+    rule.inUse = [](int key) { return AccountNumberShared(DM->MAIN_DB, key); };
+    rule.inUseMessage = SharedNumberMessage;
     return rule;
 }
 
@@ -283,6 +348,7 @@ PasswordChange::Outcome PasswordChange::Submit(const QString& oldPw, const QStri
         return Outcome::Unchanged;
     {
         const WaitCursor wait;
+        requireOwnNumber(dm_.MAIN_DB, global::CurrentUserId);
         db::Query update(dm_.MAIN_DB);
         update.setSql(QStringLiteral("UPDATE T_USERS SET PW=:PW WHERE ID_USER=:ID_USER"));
         update.setParam(QStringLiteral("PW"), newPw);

@@ -51,7 +51,7 @@ enum class UserCheck { Ok, MissingName, MissingCode, InvalidCode, SupervisorAcco
 bool TouchesSupervisorAccount(db::Connection& connection, const UserRecord& r, QChar mode);
 // Whether a code, in any case and with blanks around it, is the supervisor's.
 bool IsSupervisorCode(const QString& code);
-// Whether the stored account idUser has the supervisor's code.
+// Whether a stored account of number idUser has the supervisor's code.
 bool IsSupervisorAccount(db::Connection& connection, int idUser);
 
 // The supervisor's account, of the administrator type and not blocked, with that password (null:
@@ -75,6 +75,18 @@ QString CarrySupervisorPassword(db::Connection& connection, const QVariant& pass
 // Whether another account already has that code: in mode "I" any account, in mode "E" one other
 // than the account idUser. The code is compared exactly.
 bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode, int idUser);
+
+// Every write of an account finds it by its number (ID_USER), which no key keeps to one account: a
+// number that two accounts share would have a password change, an edit or a delete of one write
+// the other too, the supervisor's account included. Such a write is refused with this message
+// (thrown as db::Error, or told as the delete's refusal), and so is a new account whose number
+// another one has.
+inline const QString SharedNumberMessage =
+    QStringLiteral("Le numéro de ce compte est aussi celui d'un autre compte !\rAucune modification n'est faite.");
+bool AccountNumberShared(db::Connection& connection, int idUser);
+// The first number or code that two accounts of the year share, naming those accounts, in
+// French ("les comptes ADMX et MANAGER ont le même numéro (1)."); empty when none is shared.
+QString SharedAccountKeys(db::Connection& connection);
 
 // Folds the texts to trimmed upper-case ASCII in place, then runs the save checks in their
 // order: name, code, code's characters and length, the supervisor's account, code already

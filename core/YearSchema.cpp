@@ -3,8 +3,11 @@
 #include "core/UDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "schema/Schema.h"
+#include "schema/YearAdditions.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <functional>
@@ -13,9 +16,18 @@
 
 namespace {
 
-// The things of one kind that a database holds, by the name a message gives them, each with the
-// values of the kind's properties.
-using Things = std::map<QString, QStringList>;
+// One thing of a kind: the table it belongs to (a table's own name for a table, empty for what
+// belongs to none), its part there (a column, a constraint, an index), and the values of the
+// kind's properties.
+struct Thing
+{
+    QString relation;
+    QString part;
+    QStringList values;
+};
+
+// The things of one kind that a database holds, by the name a message gives them.
+using Things = std::map<QString, Thing>;
 
 // A kind of thing, how it is read and how a difference in it is told.
 struct Kind
@@ -27,22 +39,21 @@ struct Kind
     QStringList properties;
     // A year of the program may hold fewer of them than the program makes (its privileges).
     bool mayHoldFewer = false;
-    // Those that a year of the program may lack.
-    QStringList mayLack;
     std::function<Things(db::Connection&)> read;
 };
 
-// The rows of sql, the first column naming the thing, the others its properties.
+// The rows of sql: the first column names the thing, the next two are its table and its part
+// there, the others its properties.
 Things readRows(db::Connection& connection, const QString& sql)
 {
     db::Query query(connection);
     query.setSql(sql);
     Things things;
     for (query.open(); !query.eof(); query.next()) {
-        QStringList values;
-        for (int i = 1; i < query.fieldCount(); ++i)
-            values << query.field(i).asString().trimmed();
-        things.emplace(query.field(0).asString().trimmed(), values);
+        Thing thing{query.field(1).asString().trimmed(), query.field(2).asString().trimmed(), {}};
+        for (int i = 3; i < query.fieldCount(); ++i)
+            thing.values << query.field(i).asString().trimmed();
+        things.emplace(query.field(0).asString().trimmed(), thing);
     }
     return things;
 }
@@ -91,6 +102,7 @@ Things readColumns(db::Connection& connection)
     db::Query query(connection);
     query.setSql(QStringLiteral(
         "SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) AS NAME, "
+        "RF.RDB$RELATION_NAME AS RELATION, RF.RDB$FIELD_NAME AS PART, "
         "IIF(F.RDB$COMPUTED_BLR IS NULL AND F.RDB$COMPUTED_SOURCE IS NULL, 'non', 'oui') AS COMPUTED, "
         "F.RDB$FIELD_TYPE AS FTYPE, COALESCE(F.RDB$FIELD_SUB_TYPE, 0) AS SUBTYPE, F.RDB$FIELD_LENGTH AS FLEN, "
         "COALESCE(F.RDB$FIELD_SCALE, 0) AS FSCALE, COALESCE(F.RDB$FIELD_PRECISION, 0) AS FPREC, "
@@ -111,7 +123,9 @@ Things readColumns(db::Connection& connection)
         QStringList values{query.field(QStringLiteral("COMPUTED")).asString(), typeText(query)};
         for (const char* name : {"CHARSET", "COLL", "NULLS", "DEFAULT_VALUE", "CHECKED", "IDENTITY_COLUMN"})
             values << query.field(QString::fromLatin1(name)).asString().trimmed();
-        columns.emplace(query.field(QStringLiteral("NAME")).asString(), values);
+        columns.emplace(query.field(QStringLiteral("NAME")).asString(),
+                        Thing{query.field(QStringLiteral("RELATION")).asString().trimmed(),
+                              query.field(QStringLiteral("PART")).asString().trimmed(), values});
     }
     return columns;
 }
@@ -133,13 +147,13 @@ Things readConstraints(db::Connection& connection)
                                 "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE <> 'NOT NULL'"));
     Things constraints;
     for (query.open(); !query.eof(); query.next()) {
+        const QString table = query.field(1).asString().trimmed();
         const QString index = query.field(2).asString().trimmed();
-        const QString bound = index.isEmpty() ? query.field(3).asString().trimmed()
-                                              : segments[index].join(QStringLiteral(", "));
-        constraints.emplace(query.field(0).asString().trimmed() + QStringLiteral(" de ")
-                                + query.field(1).asString().trimmed() + QStringLiteral(" (") + bound
-                                + QLatin1Char(')'),
-                            QStringList{});
+        const QString name = query.field(3).asString().trimmed();
+        const QString bound = index.isEmpty() ? name : segments[index].join(QStringLiteral(", "));
+        constraints.emplace(query.field(0).asString().trimmed() + QStringLiteral(" de ") + table
+                                + QStringLiteral(" (") + bound + QLatin1Char(')'),
+                            Thing{table, name, {}});
     }
     return constraints;
 }
@@ -151,12 +165,12 @@ Things readPrivileges(db::Connection& connection)
                                 "COALESCE(RDB$FIELD_NAME, ''), RDB$USER FROM RDB$USER_PRIVILEGES"));
     Things privileges;
     for (query.open(); !query.eof(); query.next()) {
+        const QString table = query.field(1).asString().trimmed();
         const QString field = query.field(2).asString().trimmed();
-        privileges.emplace(query.field(0).asString().trimmed() + QStringLiteral(" sur ")
-                               + query.field(1).asString().trimmed()
+        privileges.emplace(query.field(0).asString().trimmed() + QStringLiteral(" sur ") + table
                                + (field.isEmpty() ? QString() : QLatin1Char('.') + field) + QStringLiteral(" donné à ")
                                + query.field(3).asString().trimmed(),
-                           QStringList{});
+                           Thing{table, field, {}});
     }
     return privileges;
 }
@@ -166,13 +180,13 @@ Things readPrivileges(db::Connection& connection)
 const std::vector<Kind>& kinds()
 {
     static const std::vector<Kind> all{
-        {QStringLiteral("le fichier secondaire ou d'ombre"), {}, false, {},
-         fromRows("SELECT RDB$FILE_NAME FROM RDB$FILES")},
+        {QStringLiteral("le fichier secondaire ou d'ombre"), {}, false,
+         fromRows("SELECT RDB$FILE_NAME, '', '' FROM RDB$FILES")},
         {QStringLiteral("la table"),
          {QStringLiteral("est %1 au lieu d'être %2")},
          false,
-         {},
-         fromRows("SELECT RDB$RELATION_NAME, CASE COALESCE(RDB$RELATION_TYPE, 0) WHEN 0 THEN 'une table ordinaire' "
+         fromRows("SELECT RDB$RELATION_NAME, RDB$RELATION_NAME, '', "
+                  "CASE COALESCE(RDB$RELATION_TYPE, 0) WHEN 0 THEN 'une table ordinaire' "
                   "WHEN 1 THEN 'une vue' WHEN 2 THEN 'une table externe' WHEN 3 THEN 'une table virtuelle' "
                   "WHEN 4 THEN 'une table temporaire' WHEN 5 THEN 'une table temporaire' "
                   "ELSE 'une table de sorte ' || RDB$RELATION_TYPE END FROM RDB$RELATIONS")},
@@ -182,25 +196,31 @@ const std::vector<Kind>& kinds()
           QStringLiteral("est %1 au lieu de %2"), QStringLiteral("a la valeur par défaut %1 au lieu de %2"),
           QStringLiteral("est soumise à une vérification"), QStringLiteral("est une colonne d'identité")},
          false,
-         {QStringLiteral("FDOS.NOM")},
          readColumns},
-        {QStringLiteral("la contrainte"), {}, false, {}, readConstraints},
-        {QStringLiteral("le déclencheur"), {}, false, {}, fromRows("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS")},
-        {QStringLiteral("la procédure"), {}, false, {}, fromRows("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES")},
-        {QStringLiteral("la fonction"), {}, false, {}, fromRows("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS")},
-        {QStringLiteral("le paquetage"), {}, false, {}, fromRows("SELECT RDB$PACKAGE_NAME FROM RDB$PACKAGES")},
-        {QStringLiteral("l'exception"), {}, false, {}, fromRows("SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS")},
-        {QStringLiteral("le filtre"), {}, false, {}, fromRows("SELECT RDB$FUNCTION_NAME FROM RDB$FILTERS")},
-        {QStringLiteral("l'index calculé"), {}, false, {},
-         fromRows("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$EXPRESSION_BLR IS NOT NULL")},
-        {QStringLiteral("la collation"), {}, false, {}, fromRows("SELECT RDB$COLLATION_NAME FROM RDB$COLLATIONS")},
-        {QStringLiteral("le rôle"), {}, false, {}, fromRows("SELECT RDB$ROLE_NAME FROM RDB$ROLES")},
-        {QStringLiteral("le générateur"), {}, false, {},
-         fromRows("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS")},
-        {QStringLiteral("le droit"), {}, true, {}, readPrivileges},
+        {QStringLiteral("la contrainte"), {}, false, readConstraints},
+        {QStringLiteral("le déclencheur"), {}, false,
+         fromRows("SELECT RDB$TRIGGER_NAME, COALESCE(RDB$RELATION_NAME, ''), '' FROM RDB$TRIGGERS")},
+        {QStringLiteral("la procédure"), {}, false, fromRows("SELECT RDB$PROCEDURE_NAME, '', '' FROM RDB$PROCEDURES")},
+        {QStringLiteral("la fonction"), {}, false, fromRows("SELECT RDB$FUNCTION_NAME, '', '' FROM RDB$FUNCTIONS")},
+        {QStringLiteral("le paquetage"), {}, false, fromRows("SELECT RDB$PACKAGE_NAME, '', '' FROM RDB$PACKAGES")},
+        {QStringLiteral("l'exception"), {}, false, fromRows("SELECT RDB$EXCEPTION_NAME, '', '' FROM RDB$EXCEPTIONS")},
+        {QStringLiteral("le filtre"), {}, false, fromRows("SELECT RDB$FUNCTION_NAME, '', '' FROM RDB$FILTERS")},
+        // An index that may refuse a write, or that runs an expression at every one. The indices
+        // of the keys are compared as their constraints.
+        {QStringLiteral("l'index unique ou calculé"), {}, false,
+         fromRows("SELECT I.RDB$INDEX_NAME, I.RDB$RELATION_NAME, I.RDB$INDEX_NAME FROM RDB$INDICES I "
+                  "WHERE (I.RDB$EXPRESSION_BLR IS NOT NULL OR I.RDB$UNIQUE_FLAG = 1) AND NOT EXISTS "
+                  "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)")},
+        {QStringLiteral("la collation"), {}, false, fromRows("SELECT RDB$COLLATION_NAME, '', '' FROM RDB$COLLATIONS")},
+        {QStringLiteral("le rôle"), {}, false, fromRows("SELECT RDB$ROLE_NAME, '', '' FROM RDB$ROLES")},
+        {QStringLiteral("le générateur"), {}, false, fromRows("SELECT RDB$GENERATOR_NAME, '', '' FROM RDB$GENERATORS")},
+        {QStringLiteral("le droit"), {}, true, readPrivileges},
     };
     return all;
 }
+
+// Where the tables are in a description.
+constexpr std::size_t TablesKind = 1;
 
 using Description = std::vector<Things>;
 
@@ -223,6 +243,12 @@ const Description& programYear(const QString& protocol, const QString& reference
     const auto removeReference = qScopeGuard([&referencePath] { QFile::remove(referencePath); });
     CreateYearFile(protocol, referencePath);
     const auto connection = ConnectWithProgramAccount(protocol, referencePath);
+    // Each as the session makes it, each committed before the next as there.
+    for (const YearAddition& addition : YearAdditions()) {
+        if (!HoldsAddition(*connection, addition))
+            MakeAddition(*connection, addition);
+        connection->commit();
+    }
     Description description = describe(*connection);
     connection->disconnect();
     return made.emplace(protocol, std::move(description)).first->second;
@@ -250,30 +276,102 @@ QString propertyDifference(const Kind& kind, const QString& name, const QStringL
 
 QString kindDifference(const Kind& kind, const Things& file, const Things& program)
 {
-    for (const auto& [name, values] : program) {
+    for (const auto& [name, thing] : program) {
         const auto there = file.find(name);
         if (there == file.end()) {
-            if (!kind.mayHoldFewer && !kind.mayLack.contains(name))
+            if (!kind.mayHoldFewer)
                 return told(kind, name, QStringLiteral("manque"));
             continue;
         }
-        if (const QString differs = propertyDifference(kind, name, there->second, values); !differs.isEmpty())
+        if (const QString differs = propertyDifference(kind, name, there->second.values, thing.values);
+            !differs.isEmpty())
             return differs;
     }
-    for (const auto& [name, values] : file)
+    for (const auto& [name, thing] : file)
         if (!program.contains(name))
             return told(kind, name, QStringLiteral("n'existe pas dans un exercice de Pelmora"));
     return {};
+}
+
+bool owns(const YearAddition& addition, const Thing& thing)
+{
+    return thing.relation == addition.table
+           && (addition.kind == YearAddition::Kind::Table || thing.part == addition.name);
+}
+
+// A year may lack what the program adds at run time, each addition as a whole: what it holds
+// of one must be all of it, as the program makes it.
+void withoutAdditionsNotHeld(Description& program, const Description& file)
+{
+    for (const YearAddition& addition : YearAdditions()) {
+        bool held = false;
+        for (std::size_t i = 0; i < program.size() && !held; ++i)
+            for (const auto& [name, thing] : program[i])
+                if (owns(addition, thing) && file[i].contains(name)) {
+                    held = true;
+                    break;
+                }
+        if (!held)
+            for (Things& things : program)
+                std::erase_if(things, [&addition](const auto& entry) { return owns(addition, entry.second); });
+    }
+}
+
+// Each login's statement table that the file holds is expected as the program's model of them,
+// under its own name.
+void withLoginStatementTables(Description& program, const Description& file)
+{
+    static const QRegularExpression loginTable(QLatin1Char('^') + LoginStatementTablePrefix
+                                               + QStringLiteral("[A-Z0-9_]+$"));
+    static const QRegularExpression model(QStringLiteral("\\b") + LoginStatementTableModel + QStringLiteral("\\b"));
+    for (const auto& held : file[TablesKind]) {
+        const QString& table = held.first;
+        if (program[TablesKind].contains(table) || !loginTable.match(table).hasMatch())
+            continue;
+        for (Things& things : program) {
+            Things copies;
+            for (const auto& [name, thing] : things)
+                if (thing.relation == LoginStatementTableModel)
+                    copies.emplace(QString(name).replace(model, table), Thing{table, thing.part, thing.values});
+            things.merge(copies);
+        }
+    }
 }
 
 } // namespace
 
 QString DifferenceFromProgramYear(db::Connection& connection, const QString& referencePath)
 {
-    const Description& program = programYear(connection.protocol(), referencePath);
+    Description program = programYear(connection.protocol(), referencePath);
     const Description file = describe(connection);
+    withoutAdditionsNotHeld(program, file);
+    withLoginStatementTables(program, file);
     for (std::size_t i = 0; i < kinds().size(); ++i)
         if (const QString difference = kindDifference(kinds()[i], file[i], program[i]); !difference.isEmpty())
             return difference;
     return {};
+}
+
+void BringGeneratorsUpToTheirKeys(db::Connection& connection)
+{
+    std::map<QString, qint64> highest;
+    for (const GeneratedKey& key : GeneratedKeys()) {
+        db::Query max(connection);
+        max.setSql(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+                       .arg(QString::fromLatin1(key.column), QString::fromLatin1(key.table)));
+        max.open();
+        qint64& generatorKey = highest[QString::fromLatin1(key.generator)];
+        generatorKey = std::max(generatorKey, max.field(0).asInteger());
+    }
+    for (const auto& [generator, key] : highest) {
+        db::Query current(connection);
+        current.setSql(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator));
+        current.open();
+        const qint64 value = current.field(0).asInteger();
+        if (value >= key)
+            continue;
+        db::Query up(connection);
+        up.setSql(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(key - value));
+        up.open();
+    }
 }

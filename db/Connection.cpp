@@ -245,6 +245,7 @@ void Connection::setUser(const QString& user) { d_->user = user; }
 void Connection::setPassword(const QString& password) { d_->password = password; }
 void Connection::setLockTimeout(int seconds) { d_->lockTimeout = seconds; }
 void Connection::setDatabaseTriggers(bool fire) { d_->databaseTriggers = fire; }
+void Connection::setForcedWrites(bool on) { d_->forcedWrites = on; }
 QString Connection::protocol() const { return d_->protocol; }
 QString Connection::database() const { return d_->database; }
 bool Connection::connected() const { return d_->attachment != nullptr; }
@@ -271,6 +272,8 @@ void Connection::connect()
             dpb->insertString(s, isc_dpb_config, providers.constData());
             if (!d_->databaseTriggers)
                 dpb->insertInt(s, isc_dpb_no_db_triggers, 1);
+            if (d_->forcedWrites)
+                dpb->insertInt(s, isc_dpb_force_write, 1);
             // The client's own bound on the first exchange with a server that does not answer.
             if (remote)
                 dpb->insertInt(s, isc_dpb_connect_timeout, static_cast<int>(connectBound.count()));

@@ -94,6 +94,10 @@ public:
     // the attachments made after it; only the database's owner or an administrator may keep them
     // from running. A database that someone else made is looked at with them off.
     void setDatabaseTriggers(bool fire);
+    // Whether the attachment turns the database's forced writes on, for good: every page written
+    // reaches the disk before the write returns, so that a machine that stops loses nothing
+    // committed. Off by default: the database keeps its own setting.
+    void setForcedWrites(bool on);
     QString protocol() const;
     QString database() const;
 

@@ -18,6 +18,7 @@ struct Connection::Impl
     QString password;
     int lockTimeout = DefaultLockTimeout;
     bool databaseTriggers = true;
+    bool forcedWrites = false;
 
     fb::Watchdog watchdog; // bounds every wait for the server of a remote attachment
     fb::Status status;

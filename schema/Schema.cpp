@@ -21,3 +21,16 @@ QString WilayaSeedScript()
 {
     return ResourceText(QStringLiteral(":/schema/wilayas.sql"));
 }
+
+const std::vector<GeneratedKey>& GeneratedKeys()
+{
+    static const std::vector<GeneratedKey> keys{
+        {"GEN_ID_ART", "FART", "ID_ART"},           {"GEN_ID_BC", "FENT_C", "ID_FACT"},
+        {"GEN_ID_BC", "FENT_C_COMP", "ID_FACT"},    {"GEN_ID_CG", "FENT_CG", "ID_FACT"},
+        {"GEN_ID_CG", "FENT_C_COMP_G", "ID_FACT"},  {"GEN_ID_TABLE", "T_WIL", "ID_WIL"},
+        {"GEN_ID_TABLE", "T_QUART", "ID_QUART"},    {"GEN_ID_TABLE", "FFR", "ID_FOUR"},
+        {"GEN_ID_TABLE", "T_FAM", "ID_FAM"},        {"GEN_ID_SECUR", "T_SECUR", "ID_SECUR"},
+        {"GEN_ID_USERS", "T_USERS", "ID_USER"},
+    };
+    return keys;
+}

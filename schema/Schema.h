@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Generators, domains, the tables with their primary keys, the indexes and the grants, in
 // that order; statements end with ";".
 QString SchemaScript();
@@ -10,3 +12,14 @@ QString SchemaScript();
 // The 48 wilayas, then the restart of the shared key sequence, so that the first quarter,
 // supplier or family created afterwards gets 61.
 QString WilayaSeedScript();
+
+// A key that the program draws from a generator: a new row's key is the generator's next value,
+// so the generator must stand at least at the highest key of every table it feeds.
+struct GeneratedKey
+{
+    const char* generator;
+    const char* table;
+    const char* column;
+};
+// Every table's key that a generator gives, a shared generator once for each table.
+const std::vector<GeneratedKey>& GeneratedKeys();

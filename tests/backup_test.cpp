@@ -14,6 +14,7 @@
 #include "core/Establishment.h"
 #include "core/FileDialogs.h"
 #include "core/UAutoSave.h"
+#include "canteen/USitDetenu.h"
 #include "core/USaveRestore.h"
 #include "support/Installation.h"
 #include "support/TestDatabase.h"
@@ -24,12 +25,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -670,6 +674,27 @@ TEST_F(BackupRestore, ABackupWhoseYearIsNotAsTheProgramMakesItIsRefusedAndTheYea
          notAYear + "la contrainte CHECK de T_QUART (C_DEP) n'existe pas dans un exercice de Pelmora."},
         {"the accounts readable by every account of the server", {{"GRANT SELECT ON T_USERS TO PUBLIC"}},
          notAYear + "le droit S sur T_USERS donné à PUBLIC n'existe pas dans un exercice de Pelmora."},
+        {"a login's statement table with a column of its own",
+         {{"CREATE TABLE SIT_DET_ADM1 (ID_FACT ID_INTEGER, NUM ID_INTEGER, DATE_SIT DATE_1, TIME_SIT TIME_1, "
+           "TYPE_REC CHAR_1, LIBELLE CHAR_40, MT_DB DEC_15_2, MT_CR DEC_15_2, MT_SLD DEC_15_2, PW CHAR_40)"}},
+         notAYear + "la colonne SIT_DET_ADM1.PW n'existe pas dans un exercice de Pelmora."},
+        {"the statement table as an ordinary table",
+         {{"CREATE TABLE SIT_DET (ID_FACT ID_INTEGER, NUM ID_INTEGER, DATE_SIT DATE_1, TIME_SIT TIME_1, "
+           "TYPE_REC CHAR_1, LIBELLE CHAR_AR_60, MT_DB DEC_15_2, MT_CR DEC_15_2, MT_SLD DEC_15_2)"}},
+         notAYear + "la table SIT_DET est une table ordinaire au lieu d'être une table temporaire."},
+        // Every write of an account finds it by its number: a simple user's password change would
+        // be the supervisor's too.
+        {"two accounts of one number",
+         {{"INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+           "VALUES (1, 'ADMX', 'KNOWN', 0, 0, 'X', 'X', 1)"}},
+         notAYear + "les comptes ADMX et MANAGER ont le même numéro (1)."},
+        {"two accounts of one code",
+         {{"INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+           "VALUES (7, 'ADM1', 'KNOWN', 0, 0, 'X', 'X', 0)"}},
+         notAYear + "les comptes numéros 2 et 7 ont le même identifiant (ADM1)."},
+        // The next order line of an article that another order holds would fail.
+        {"a unique index", {{"CREATE UNIQUE INDEX IDX_UNIQUE ON FDET_C (ID_ART)"}},
+         notAYear + "l'index unique ou calculé IDX_UNIQUE n'existe pas dans un exercice de Pelmora."},
     };
     for (const auto& [name, preparation, shown] : prepared) {
         SCOPED_TRACE(name);
@@ -713,6 +738,9 @@ TEST_F(BackupRestore, YearsOfTheProgramMadeEarlierOrElsewhereRestoreWithTheSuper
     {
         const char* name;
         Preparation preparation;
+        // What the restored year then holds: a query and its one value.
+        const char* check = nullptr;
+        const char* holds = nullptr;
     };
     // The last ones change the live year, from which the next backups are made.
     const Year years[] = {
@@ -724,8 +752,21 @@ TEST_F(BackupRestore, YearsOfTheProgramMadeEarlierOrElsewhereRestoreWithTheSuper
         {"of another page size", {{}, {}, 8192}},
         {"of dialect 1", {{}, {"-sql_dialect", "1"}}},
         {"made before the establishment's name", {{"ALTER TABLE FDOS DROP NOM"}}},
+        {"with a login's statement table as earlier versions made it",
+         {{"CREATE TABLE SIT_DET_ADM1 (         ID_FACT   ID_INTEGER,         NUM       ID_INTEGER,         DATE_SIT  "
+           "DATE_1,         TIME_SIT  TIME_1,         TYPE_REC  CHAR_1,         LIBELLE   CHAR_40,         MT_DB     "
+           "DEC_15_2 ,        MT_CR     DEC_15_2,         MT_SLD    DEC_15_2     );"}},
+         "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SIT_DET_ADM1'",
+         "1"},
+        // Brought up to the keys they gave, never down.
+        {"with its generators behind its keys",
+         {{"SET GENERATOR GEN_ID_USERS TO 0", "SET GENERATOR GEN_ID_TABLE TO 0", "SET GENERATOR GEN_ID_ART TO 5000"}},
+         "SELECT GEN_ID(GEN_ID_USERS, 0) || ' ' || GEN_ID(GEN_ID_TABLE, 0) || ' ' || GEN_ID(GEN_ID_ART, 0) "
+         "FROM RDB$DATABASE",
+         "1 48 5000"},
+        {"with forced writes off", {{}, {"-write", "async"}}, "SELECT MON$FORCED_WRITES FROM MON$DATABASE", "1"},
     };
-    for (const auto& [name, preparation] : years) {
+    for (const auto& [name, preparation, check, holds] : years) {
         SCOPED_TRACE(name);
         dm->CloseDatabase();
         const QString file = preparedBackup(elsewhere.path(), preparation);
@@ -737,6 +778,9 @@ TEST_F(BackupRestore, YearsOfTheProgramMadeEarlierOrElsewhereRestoreWithTheSuper
         restoreFrom(file);
 
         expectRestoredWithTheSupervisorsPassword();
+        if (check) {
+            EXPECT_EQ(scalar(check).toString(), holds);
+        }
     }
     EXPECT_EQ(scalar("SELECT MON$SQL_DIALECT FROM MON$DATABASE").toInt(), 1);
 }
@@ -860,6 +904,97 @@ TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
     EXPECT_TRUE(global::DbConnected);
     EXPECT_FALSE(QFileInfo::exists(WorkFile(global::DbPath)));
     EXPECT_TRUE(folder.messages.empty());
+}
+
+// Another process's restore of the year holds its lock from start to end: its work file and the
+// year it compares the backup with stay while it lives, and a second restore of the year is
+// refused meanwhile; once it is gone, the next start removes what it left.
+TEST(StaleWorkFile, WhatALiveRestoreUsesStaysAndASecondRestoreOfTheYearIsRefused)
+{
+    YearFolder folder;
+    {
+        TDM first;
+        ASSERT_TRUE(global::DbConnected);
+    }
+    const QString model = WorkFile(global::DbPath) + ".MODELE.4242";
+    for (const QString& file : {WorkFile(global::DbPath), model})
+        ASSERT_TRUE(WriteFileBytes(file, QByteArray(4096, 'x')));
+    const QByteArray year = ReadFileBytes(global::DbPath);
+    {
+        QLockFile restoring(RestoreLockFile(global::DbPath));
+        ASSERT_TRUE(restoring.tryLock(0));
+
+        RemoveStaleWorkFile(global::DbPath);
+        EXPECT_TRUE(QFileInfo::exists(WorkFile(global::DbPath)));
+        EXPECT_TRUE(QFileInfo::exists(model));
+
+        const GbakOutcome second = RestoreYearDatabase(
+            global::DbPath, global::DbPath, [] { return 0; }, Accepted, [](QString&) { return true; });
+        EXPECT_FALSE(second.succeeded);
+        EXPECT_EQ(second.logTail, "Restauration impossible : une autre restauration de cet exercice est en cours.\r"
+                                  "L'exercice en place est conservé, inchangé.");
+        EXPECT_EQ(ReadFileBytes(global::DbPath), year);
+        EXPECT_TRUE(QFileInfo::exists(WorkFile(global::DbPath)));
+    }
+
+    RemoveStaleWorkFile(global::DbPath);
+
+    EXPECT_FALSE(QFileInfo::exists(WorkFile(global::DbPath)));
+    EXPECT_FALSE(QFileInfo::exists(model));
+    EXPECT_TRUE(QFileInfo::exists(global::DbPath));
+}
+
+// Whatever the program makes in a year as it runs is the program's own: a year in use, backed up
+// by the program, restores with all of it. Its session made what a year made before lacked, and
+// statements were shown by the supervisor and by another login.
+TEST(BackupOfAYearInUse, RestoresWithWhatTheProgramMadeInItAsItRan)
+{
+    Installation installation;
+    installation.start();
+    for (const char* sql : {"DROP INDEX IDX_FDET_C2", "DROP INDEX IDX_FDET_C_COMP1", "ALTER TABLE FDOS DROP NOM",
+                            "INSERT INTO T_DETENU (ID_DET, NO_ECROU, NOM) VALUES (7, '1234', 'BENALI')"})
+        installation.exec(sql);
+    WhenLoginShows([](TfrmPassWord& d) { TypeLogin(d, "MANAGER", ""); });
+    installation.main->show();
+    installation.exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+                      "VALUES (GEN_ID(GEN_ID_USERS, 1), 'ADM1', '', 0, 0, 'DUPONT', 'ALI', 0)");
+    const QString year = QString::number(global::ExerciseYear);
+    for (const char* login : {"MANAGER", "ADM1"}) {
+        global::CurrentLogin = login;
+        TfrmSitDetenu statement;
+        statement.IdDet = 7;
+        statement.show();
+        statement.DateDeb->setText("01/01/" + year);
+        statement.DateFin->setText("31/12/" + year);
+        QTest::mouseClick(statement.btnOk, Qt::LeftButton);
+    }
+    const auto count = [&installation](const QString& sql) {
+        db::Query q(installation.dm->MAIN_DB);
+        q.setSql(sql);
+        q.open();
+        return q.field(0).asInteger();
+    };
+    const QString made = "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SIT_DET') "
+                         "+ (SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('IDX_FDET_C2', 'IDX_FDET_C_COMP1')) "
+                         "+ (SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'FDOS' "
+                         "AND RDB$FIELD_NAME = 'NOM') FROM RDB$DATABASE";
+    ASSERT_EQ(count(made), 4) << "the session made them";
+    const QString file = installation.app + "annee.fbk";
+    {
+        TfrmSaveRestore save(*installation.dm, TfrmSaveRestore::Mode::Save);
+        ASSERT_TRUE(save.BackupDatabase(file, TfrmSaveRestore::Tell::FailureOnly));
+    }
+    installation.exec("DELETE FROM T_DETENU");
+    installation.messages.clear();
+    installation.answer = mrYes;
+
+    TfrmSaveRestore restore(*installation.dm, TfrmSaveRestore::Mode::Restore);
+    EXPECT_TRUE(restore.RestoreDatabase(file));
+
+    EXPECT_EQ(installation.texts().last(), "Restauration terminée avec succès.") << installation.texts().join('\n').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_DETENU WHERE NOM = 'BENALI'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_USERS WHERE USER_ID IN ('MANAGER', 'ADM1')"), 2);
+    EXPECT_EQ(count(made), 4);
 }
 
 // Two workstations on the year's database of the local server, restored on the server machine.

@@ -545,6 +545,48 @@ TEST_F(UsersTest, TheAccountWritesRefuseToTouchTheSupervisorsAccount)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_USERS WHERE USER_ID='MANAGER'")).toInt(), 0);
 }
 
+// No key keeps an account's number to one account, and every write finds the account by it: a
+// number that two accounts share (a year restored from elsewhere, a statement typed in the SQL
+// console) would have the write of one change the other, the supervisor's account included.
+TEST_F(UsersTest, AWriteByANumberThatTwoAccountsShareChangesNeitherOfThem)
+{
+    addUser(Manager, QStringLiteral("MANAGER"), QStringLiteral("ADMIN"), QStringLiteral("ADMPW"), 0);
+    addUser(Manager, QStringLiteral("ADMX"), QStringLiteral("INTRUS"), QStringLiteral("KNOWN"), 1);
+    addUser(Ali, QStringLiteral("ALIX"), QStringLiteral("DOUBLE"), QStringLiteral("AX"), 1);
+    ASSERT_TRUE(DM->CommitWork());
+    global::CurrentLogin = QStringLiteral("ADMX");
+    global::CurrentUserId = Manager;
+    int failures = 0;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> write;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a password change", [&] { PasswordChange(*DM, failures).Submit("KNOWN", "NEUF", "NEUF"); },
+         SharedNumberMessage},
+        {"an edit", [] { UpdateUser(DM->MAIN_DB, {Manager, "INTRUS", {}, "ADMX", QStringLiteral("NEUF"), 1, false}); },
+         SharedNumberMessage},
+        {"an edit of a simple user", [] { UpdateUser(DM->MAIN_DB, {Ali, "DOUBLE", {}, "ALIX", {}, 0, false}); },
+         SharedNumberMessage},
+        {"a delete", [] { UserDeletion().run(Ali); }, SharedNumberMessage},
+        {"a delete of the supervisor's number", [] { UserDeletion().run(Manager); }, DeniedText},
+        {"a new account of a number taken", [] { InsertUser(DM->MAIN_DB, {Omar, "NOUVEAU", {}, "NOUV", {}, 1, false}); },
+         SharedNumberMessage},
+    };
+    folder->answer = mrYes;
+    const QStringList before = accounts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder->messages.clear();
+        RunAction(c.write);
+        EXPECT_EQ(folder->texts(), QStringList{c.shown});
+        DM->MAIN_DB.rollback();
+        EXPECT_EQ(accounts(), before);
+    }
+}
+
 class PasswordChangeTest : public UsersTest
 {
 protected:
