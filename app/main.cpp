@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/TermSignal.h"
 #include "core/UError.h"
+#include "db/Connection.h"
 
 #include <QApplication>
 
@@ -15,12 +16,18 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     EndOnTermSignal();
+    int status = 0;
     if (unattended) {
         const auto tell = [](const QString& text) {
             const QByteArray lines = MessageText(text).toLocal8Bit();
             std::fprintf(stderr, "%s\n", lines.constData());
         };
-        return OpenYearDatabaseUnattended(QCoreApplication::applicationFilePath(), tell) ? 0 : 1;
+        status = OpenYearDatabaseUnattended(QCoreApplication::applicationFilePath(), tell) ? 0 : 1;
+    } else {
+        status = RunPelmora(QCoreApplication::applicationFilePath());
     }
-    return RunPelmora(QCoreApplication::applicationFilePath());
+    // Whatever ended the program, its windows and data module are gone with their connections:
+    // the engine is shut down here, once, before the exit handlers run.
+    db::EndClient();
+    return status;
 }

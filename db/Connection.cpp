@@ -265,6 +265,7 @@ void Connection::connect()
     const std::chrono::seconds connectBound(std::min<int>(ResponseSeconds(), static_cast<int>(ConnectTimeout.count())));
     const auto started = std::chrono::steady_clock::now();
     try {
+        const fb::TermSignalKept signalKept;
         d_->attachment = d_->status.call([&](auto* s) {
             dpb->insertString(s, isc_dpb_user_name, user.constData());
             dpb->insertString(s, isc_dpb_password, password.constData());
@@ -362,6 +363,7 @@ void Connection::createDatabase(const QString& protocol, const QString& createSt
     const QByteArray charset = request.defaultCharacterSet.toUtf8();
     fb::Status status;
     fb::Ref<Firebird::IXpbBuilder> dpb(newDpb(status));
+    const fb::TermSignalKept signalKept;
     status.call([&](auto* s) {
         dpb->insertString(s, isc_dpb_config, providers.constData());
         dpb->insertInt(s, isc_dpb_sql_dialect, 3);
@@ -378,6 +380,21 @@ void Connection::createDatabase(const QString& protocol, const QString& createSt
         attachment->detach(s);
         attachment.forget();
     });
+}
+
+void EndClient()
+{
+    // A program's own reason is positive: the client's are negative.
+    constexpr int ProgramEnds = 1;
+    fb::Status status;
+    try {
+        // Without a bound: the connections are closed by now and what is left to end is in this
+        // process, while a bound passed would leave the engine's shutdown going on as the
+        // process exits.
+        status.call([](auto* s) { fb::dispatcher()->shutdown(s, 0, ProgramEnds); });
+    } catch (const Error&) {
+        // The failures are in the client's log; the program ends all the same.
+    }
 }
 
 } // namespace db

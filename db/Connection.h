@@ -76,6 +76,12 @@ void SetResponseTimeout(std::chrono::milliseconds timeout);
 // The bound in whole seconds, at least one, as the client counts its timeouts.
 int ResponseSeconds();
 
+// Ends the client's work in this process, from the calling thread: whatever is still attached is
+// closed, and the engine is shut down and unloaded before it returns. Nothing attaches after it.
+// The program's end calls it once its connections are closed, so that no thread of the client
+// is still at work when the exit handlers run.
+void EndClient();
+
 class Connection
 {
 public:

@@ -17,10 +17,34 @@ Firebird::IUtil* util()
     return u;
 }
 
+namespace {
+
+// A non-zero answer to the confirmation refuses the shutdown.
+int refuseSignalShutdown(const int reason, const int, void*)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+} // namespace
+
 Firebird::IProvider* dispatcher()
 {
-    static Firebird::IProvider* const p = master()->getDispatcher();
+    static Firebird::IProvider* const p = [] {
+        ISC_STATUS_ARRAY vector;
+        fb_shutdown_callback(vector, refuseSignalShutdown, fb_shut_confirmation, nullptr);
+        return master()->getDispatcher();
+    }();
     return p;
+}
+
+TermSignalKept::TermSignalKept()
+{
+    ::sigaction(SIGTERM, nullptr, &found_);
+}
+
+TermSignalKept::~TermSignalKept()
+{
+    ::sigaction(SIGTERM, &found_, nullptr);
 }
 
 std::string errorText(Firebird::IStatus* status)

@@ -26,6 +26,7 @@ void attachWith(const QString& protocol, const QString& database, unsigned char 
             dpb->insertInt(s, isc_dpb_shutdown_delay, 0);
     });
     try {
+        const db::fb::TermSignalKept signalKept;
         status.call([&](auto* s) {
             db::fb::Ref<Firebird::IAttachment> attachment(db::fb::dispatcher()->attachDatabase(
                 s, path.constData(), dpb->getBufferLength(s), dpb->getBuffer(s)));

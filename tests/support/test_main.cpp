@@ -9,20 +9,9 @@
 #include <QPrintDialog>
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
 bool standardDialogsAnswered = false;
-
-// A test program stopped from outside (a time limit, a cancelled CI job) ends at once. Left
-// alone, the Firebird client takes SIGTERM for itself: it shuts its engine down and lets the
-// program run on, a hung test with it.
-extern "C" void endOnTerm(int)
-{
-    std::signal(SIGTERM, SIG_DFL);
-    std::raise(SIGTERM);
-}
 
 // No test waits on one of Qt's standard dialogs (the pickers, the input box and the previewer's
 // print dialog have seams that tests answer): one that opens modally all the same fails the
@@ -62,7 +51,6 @@ StandardDialogsAnswered::~StandardDialogsAnswered()
 // the program's separators and message box, as in the running program.
 int main(int argc, char** argv)
 {
-    std::signal(SIGTERM, endOnTerm);
     ::testing::InitGoogleTest(&argc, argv);
     static int appArgc = 1;
     static char appName[] = "pelmora_tests";
