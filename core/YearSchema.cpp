@@ -60,7 +60,7 @@ Things readRows(db::Connection& connection, const QString& sql)
 
 std::function<Things(db::Connection&)> fromRows(const char* sql)
 {
-    return [sql](db::Connection& connection) { return readRows(connection, QString::fromLatin1(sql)); };
+    return [sql](db::Connection& connection) { return readRows(connection, QString::fromUtf8(sql)); };
 }
 
 // The type as a column definition writes it: two columns stored alike read alike.
@@ -158,23 +158,6 @@ Things readConstraints(db::Connection& connection)
     return constraints;
 }
 
-Things readPrivileges(db::Connection& connection)
-{
-    db::Query query(connection);
-    query.setSql(QStringLiteral("SELECT RDB$PRIVILEGE, COALESCE(RDB$RELATION_NAME, ''), "
-                                "COALESCE(RDB$FIELD_NAME, ''), RDB$USER FROM RDB$USER_PRIVILEGES"));
-    Things privileges;
-    for (query.open(); !query.eof(); query.next()) {
-        const QString table = query.field(1).asString().trimmed();
-        const QString field = query.field(2).asString().trimmed();
-        privileges.emplace(query.field(0).asString().trimmed() + QStringLiteral(" sur ") + table
-                               + (field.isEmpty() ? QString() : QLatin1Char('.') + field) + QStringLiteral(" donné à ")
-                               + query.field(3).asString().trimmed(),
-                           Thing{table, field, {}});
-    }
-    return privileges;
-}
-
 // Every kind of thing, the system's own included: a year made by this engine holds the same
 // system tables, triggers and generators whether it was made anew or restored.
 const std::vector<Kind>& kinds()
@@ -214,7 +197,10 @@ const std::vector<Kind>& kinds()
         {QStringLiteral("la collation"), {}, false, fromRows("SELECT RDB$COLLATION_NAME, '', '' FROM RDB$COLLATIONS")},
         {QStringLiteral("le rôle"), {}, false, fromRows("SELECT RDB$ROLE_NAME, '', '' FROM RDB$ROLES")},
         {QStringLiteral("le générateur"), {}, false, fromRows("SELECT RDB$GENERATOR_NAME, '', '' FROM RDB$GENERATORS")},
-        {QStringLiteral("le droit"), {}, true, readPrivileges},
+        {QStringLiteral("le droit"), {}, true,
+         fromRows("SELECT TRIM(RDB$PRIVILEGE) || ' sur ' || COALESCE(TRIM(RDB$RELATION_NAME), '') "
+                  "|| COALESCE('.' || TRIM(RDB$FIELD_NAME), '') || ' donné à ' || TRIM(RDB$USER), "
+                  "COALESCE(RDB$RELATION_NAME, ''), COALESCE(RDB$FIELD_NAME, '') FROM RDB$USER_PRIVILEGES")},
     };
     return all;
 }
