@@ -2,6 +2,7 @@
 
 #include "core/UDM.h"
 #include "core/Users.h"
+#include "core/YearKeys.h"
 #include "core/YearSchema.h"
 #include "core/global.h"
 #include "db/Connection.h"
@@ -238,6 +239,26 @@ QString NotAYearOfTheProgram(db::Connection& connection)
 
 } // namespace
 
+namespace {
+
+// The keys that the program draws, in the year open on connection: none held by two rows, two
+// accounts included (as the login compares their codes), and room for the next one of each
+// generator. Why not, in French; empty when they are sound.
+QString unsoundKeys(db::Connection& connection)
+{
+    QString unsound = users::SharedAccountKeys(connection);
+    if (unsound.isEmpty())
+        unsound = RepeatedGeneratedKey(connection);
+    if (unsound.isEmpty())
+        unsound = GeneratorWithoutRoom(connection);
+    connection.commit();
+    return unsound.isEmpty() ? unsound : NotAYear + unsound;
+}
+
+const QString NotCompared = QStringLiteral("Le fichier restauré n'a pas pu être comparé à un exercice de Pelmora.\r");
+
+} // namespace
+
 QString VetRestoredYear(const QString& protocol, const QString& restored,
                         const std::optional<QVariant>& supervisorPassword)
 {
@@ -255,19 +276,10 @@ QString VetRestoredYear(const QString& protocol, const QString& restored,
                 !difference.isEmpty())
                 refusal = NotAYear + difference + QLatin1Char('.');
         }
-        if (refusal.isEmpty()) {
-            if (const QString shared = users::SharedAccountKeys(*connection); !shared.isEmpty())
-                refusal = NotAYear + shared;
-        }
     } catch (const db::Error& e) {
-        refusal = QStringLiteral("Le fichier restauré n'a pas pu être comparé à un exercice de Pelmora.\r") + e.text();
+        refusal = NotCompared + e.text();
     }
-    if (refusal.isEmpty() && supervisorPassword) {
-        if (const QString failed = users::CarrySupervisorPassword(*connection, *supervisorPassword); !failed.isEmpty())
-            refusal = QStringLiteral("Le mot de passe du superviseur n'a pas pu être conservé dans l'exercice "
-                                     "restauré : ")
-                      + failed;
-    }
+    // What the restore writes next draws its keys from generators already up to the keys they gave.
     if (refusal.isEmpty()) {
         try {
             BringGeneratorsUpToTheirKeys(*connection);
@@ -275,6 +287,22 @@ QString VetRestoredYear(const QString& protocol, const QString& restored,
         } catch (const db::Error& e) {
             refusal = QStringLiteral("Les compteurs de l'exercice restauré n'ont pas pu être mis à jour.\r") + e.text();
         }
+    }
+    try {
+        if (refusal.isEmpty())
+            refusal = unsoundKeys(*connection);
+        if (refusal.isEmpty() && supervisorPassword) {
+            if (const QString failed = users::CarrySupervisorPassword(*connection, *supervisorPassword);
+                !failed.isEmpty())
+                refusal = QStringLiteral("Le mot de passe du superviseur n'a pas pu être conservé dans l'exercice "
+                                         "restauré : ")
+                          + failed;
+            // The year as it will be used, with the supervisor's account as it was carried.
+            if (refusal.isEmpty())
+                refusal = unsoundKeys(*connection);
+        }
+    } catch (const db::Error& e) {
+        refusal = NotCompared + e.text();
     }
     connection.reset();
     // Forced writes are turned on by an attachment of their own, once the file is known to be

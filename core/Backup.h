@@ -73,12 +73,14 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
 // account or the passwords over. So the restored file is looked at before it takes the year's
 // place, attached with the program's account and without its own triggers running: not
 // read-only, no stored code, then nothing that differs from the year the program makes
-// (DifferenceFromProgramYear), no account number or code that two accounts share
-// (users::SharedAccountKeys), and the supervisor's password, when there is one to keep, carried
-// into it and read back as written (users::CarrySupervisorPassword). The file is then given what
-// a year the program makes has: forced writes on, and its generators at least at the keys they
-// gave (BringGeneratorsUpToTheirKeys). Why the file may not become the year, in French; empty
-// when it may.
+// (DifferenceFromProgramYear). Its generators are brought up to the keys they gave
+// (BringGeneratorsUpToTheirKeys) before anything is written into it with a key they draw; the
+// supervisor's password, when there is one to keep, is carried into it and read back as written
+// (users::CarrySupervisorPassword). The year, as it was restored and then as it will be used,
+// holds no number or code that two accounts share (users::SharedAccountKeys), no key of the
+// program's that two rows share (RepeatedGeneratedKey), and room for each generator's next key
+// (GeneratorWithoutRoom). Its forced writes are then turned on, as in a year the program makes.
+// Why the file may not become the year, in French; empty when it may.
 QString VetRestoredYear(const QString& protocol, const QString& restored,
                         const std::optional<QVariant>& supervisorPassword);
 

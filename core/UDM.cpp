@@ -6,6 +6,7 @@
 #include "core/Backup.h"
 #include "core/MainMenu.h"
 #include "core/UInfos.h"
+#include "core/YearKeys.h"
 #include "core/global.h"
 #include "schema/Schema.h"
 #include "schema/YearAdditions.h"
@@ -122,6 +123,10 @@ void CreateYearFile(const QString& protocol, const QString& path)
     db::Connection::createDatabase(protocol, statement);
     const std::unique_ptr<db::Connection> connection = ConnectWithProgramAccount(protocol, path);
     db::ScriptRunner(*connection).run(SchemaScript());
+    connection->commit();
+    // A new year is indexed as an older one comes to be at its first session.
+    for (const YearAddition& index : ArticleIndexAdditions())
+        MakeAddition(*connection, index);
     connection->commit();
     connection->disconnect();
 }
@@ -517,10 +522,24 @@ void TDM::AbandonWork(const db::Error& error)
 
 std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator)
 {
+    const QString name = SqlName(generator);
+    const auto refuseWithout = [&name](qint64 value) {
+        if (const QString noRoom = NoRoomAfter(name, value); !noRoom.isEmpty())
+            throw db::Error((QStringLiteral("Impossible de numéroter le nouvel enregistrement : ") + noRoom
+                             + QStringLiteral(".\rAucune modification n'est faite."))
+                                .toStdString());
+    };
     db::Query query(connection);
-    query.setSql(" SELECT GEN_ID(" + SqlName(generator) + ", 1) AS NUM FROM  RDB$DATABASE");
+    // Looked at first, so that a generator without room is not moved further by every try.
+    query.setSql("SELECT GEN_ID(" + name + ", 0) AS NUM FROM RDB$DATABASE");
     query.open();
-    return static_cast<std::int32_t>(query.field(QStringLiteral("NUM")).asInteger());
+    refuseWithout(query.field(QStringLiteral("NUM")).asInteger());
+    query.setSql(" SELECT GEN_ID(" + name + ", 1) AS NUM FROM  RDB$DATABASE");
+    query.open();
+    const qint64 drawn = query.field(QStringLiteral("NUM")).asInteger();
+    // Another workstation drew the last one meanwhile.
+    refuseWithout(drawn - 1);
+    return static_cast<std::int32_t>(drawn);
 }
 
 std::int32_t TDM::NextGeneratorValue(const QString& generator)

@@ -46,7 +46,8 @@ std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protoco
                                                           bool databaseTriggers = true, bool forcedWrites = false);
 
 // Creates an empty year database at path with the engine that protocol names, with the program's
-// account, and gives it the program's schema. Throws db::Error.
+// account, and gives it the program's schema and the order lines' indices by article. Throws
+// db::Error.
 void CreateYearFile(const QString& protocol, const QString& path);
 
 // The attachments to the database besides the one that counts them and the attachment except
@@ -54,7 +55,9 @@ void CreateYearFile(const QString& protocol, const QString& path);
 // attachments (garbage collector, cache writer) do not count. Throws db::Error.
 int OtherAttachments(const QString& database, qint64 except = 0);
 
-// Advances the generator of the connection's database by one and gives its new value.
+// Advances the generator of the connection's database by one and gives its new value. A key of the
+// program's that would not fit its columns (NoRoomAfter) is refused before the generator moves,
+// with a French db::Error.
 std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator);
 
 // One column of a grid as the layout table keeps it.

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <map>
+
 namespace users {
 
 namespace {
@@ -66,23 +68,17 @@ QString enumerated(const QStringList& names)
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + names.last();
 }
 
-// The first value of a column that two accounts or more share, with what else names those
-// accounts; an empty list when there is none.
-std::pair<QString, QStringList> firstShared(db::Connection& connection, const QString& column, const QString& other)
+// The first key that two pairs or more share, with the name each of them gives.
+template <typename Key>
+std::pair<Key, QStringList> firstShared(const std::vector<std::pair<Key, QString>>& pairs)
 {
-    db::Query q(connection);
-    q.setSql(QStringLiteral("SELECT TRIM(%1) AS SHARED, TRIM(%2) AS OTHER FROM T_USERS WHERE %1 IN "
-                            "(SELECT %1 FROM T_USERS WHERE %1 IS NOT NULL GROUP BY %1 HAVING COUNT(*) > 1) "
-                            "ORDER BY 1, 2")
-                 .arg(column, other));
-    q.open();
-    if (q.eof())
-        return {};
-    const QString shared = q.field(QStringLiteral("SHARED")).asString();
-    QStringList others;
-    for (; !q.eof() && q.field(QStringLiteral("SHARED")).asString() == shared; q.next())
-        others << q.field(QStringLiteral("OTHER")).asString();
-    return {shared, others};
+    std::map<Key, QStringList> byKey;
+    for (const auto& [key, name] : pairs)
+        byKey[key] << name;
+    for (const auto& [key, names] : byKey)
+        if (names.size() > 1)
+            return {key, names};
+    return {};
 }
 
 void requireOwnNumber(db::Connection& connection, int idUser)
@@ -127,9 +123,14 @@ bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode,
     return false;
 }
 
+QString LoginKey(const QString& code)
+{
+    return AsciiUpper(code).trimmed();
+}
+
 bool IsSupervisorCode(const QString& code)
 {
-    return AsciiUpper(code).trimmed() == SupervisorLogin;
+    return LoginKey(code) == SupervisorLogin;
 }
 
 bool TouchesSupervisorAccount(db::Connection& connection, const UserRecord& r, QChar mode)
@@ -227,12 +228,24 @@ bool AccountNumberShared(db::Connection& connection, int idUser)
 
 QString SharedAccountKeys(db::Connection& connection)
 {
-    if (const auto [number, logins] = firstShared(connection, QStringLiteral("ID_USER"), QStringLiteral("USER_ID"));
-        !logins.isEmpty())
-        return QStringLiteral("les comptes ") + enumerated(logins) + QStringLiteral(" ont le même numéro (") + number
-               + QStringLiteral(").");
-    if (const auto [login, numbers] = firstShared(connection, QStringLiteral("USER_ID"), QStringLiteral("ID_USER"));
-        !numbers.isEmpty())
+    std::vector<std::pair<qint64, QString>> byNumber;
+    std::vector<std::pair<QString, QString>> byLogin;
+    db::Query q(connection);
+    q.setSql(QStringLiteral("SELECT ID_USER, USER_ID FROM T_USERS ORDER BY ID_USER, USER_ID"));
+    for (q.open(); !q.eof(); q.next()) {
+        const qint64 number = q.field(0).asInteger();
+        const QString code = q.field(1).asString();
+        byNumber.emplace_back(number, code.trimmed());
+        // An account without a code has no login.
+        if (!q.field(1).isNull())
+            byLogin.emplace_back(LoginKey(code), QString::number(number));
+    }
+    if (auto [number, logins] = firstShared(byNumber); !logins.isEmpty()) {
+        logins.sort();
+        return QStringLiteral("les comptes ") + enumerated(logins) + QStringLiteral(" ont le même numéro (")
+               + QString::number(number) + QStringLiteral(").");
+    }
+    if (const auto [login, numbers] = firstShared(byLogin); !numbers.isEmpty())
         return QStringLiteral("les comptes numéros ") + enumerated(numbers)
                + QStringLiteral(" ont le même identifiant (") + login + QStringLiteral(").");
     return {};

@@ -49,6 +49,8 @@ enum class UserCheck { Ok, MissingName, MissingCode, InvalidCode, SupervisorAcco
 // renames, blocks, retypes or deletes it; no other account takes its code. True when saving r
 // in mode "I" or "E" would do one of these; a password given counts whatever it is.
 bool TouchesSupervisorAccount(db::Connection& connection, const UserRecord& r, QChar mode);
+// A code as the login compares it: what is typed there is upper-cased and trimmed.
+QString LoginKey(const QString& code);
 // Whether a code, in any case and with blanks around it, is the supervisor's.
 bool IsSupervisorCode(const QString& code);
 // Whether a stored account of number idUser has the supervisor's code.
@@ -84,8 +86,9 @@ bool UserCodeExists(db::Connection& connection, const QString& code, QChar mode,
 inline const QString SharedNumberMessage =
     QStringLiteral("Le numéro de ce compte est aussi celui d'un autre compte !\rAucune modification n'est faite.");
 bool AccountNumberShared(db::Connection& connection, int idUser);
-// The first number or code that two accounts of the year share, naming those accounts, in
-// French ("les comptes ADMX et MANAGER ont le même numéro (1)."); empty when none is shared.
+// The first number or code that two accounts of the year share, codes compared as the login
+// compares them (LoginKey), naming those accounts, in French ("les comptes ADMX et MANAGER ont le
+// même numéro (1)."); empty when none is shared.
 QString SharedAccountKeys(db::Connection& connection);
 
 // Folds the texts to trimmed upper-case ASCII in place, then runs the save checks in their

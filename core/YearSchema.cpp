@@ -3,7 +3,6 @@
 #include "core/UDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "schema/Schema.h"
 #include "schema/YearAdditions.h"
 
 #include <QFile>
@@ -113,7 +112,10 @@ Things readColumns(db::Connection& connection)
         "  COALESCE(CAST(COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS VARCHAR(2000)), 'sans texte')) "
         "  AS DEFAULT_VALUE, "
         "IIF(F.RDB$VALIDATION_BLR IS NULL AND F.RDB$VALIDATION_SOURCE IS NULL, 'non', 'oui') AS CHECKED, "
-        "IIF(RF.RDB$IDENTITY_TYPE IS NULL, 'non', 'oui') AS IDENTITY_COLUMN "
+        "IIF(RF.RDB$IDENTITY_TYPE IS NULL, 'non', 'oui') AS IDENTITY_COLUMN, "
+        // A type of the column's own lives in a domain the engine names.
+        "IIF(RF.RDB$FIELD_SOURCE STARTING WITH 'RDB$', 'd''un type propre', "
+        "  'du domaine ' || TRIM(RF.RDB$FIELD_SOURCE)) AS DOMAIN_NAME "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
         "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
@@ -121,7 +123,7 @@ Things readColumns(db::Connection& connection)
     Things columns;
     for (query.open(); !query.eof(); query.next()) {
         QStringList values{query.field(QStringLiteral("COMPUTED")).asString(), typeText(query)};
-        for (const char* name : {"CHARSET", "COLL", "NULLS", "DEFAULT_VALUE", "CHECKED", "IDENTITY_COLUMN"})
+        for (const char* name : {"CHARSET", "COLL", "NULLS", "DEFAULT_VALUE", "CHECKED", "IDENTITY_COLUMN", "DOMAIN_NAME"})
             values << query.field(QString::fromLatin1(name)).asString().trimmed();
         columns.emplace(query.field(QStringLiteral("NAME")).asString(),
                         Thing{query.field(QStringLiteral("RELATION")).asString().trimmed(),
@@ -177,7 +179,8 @@ const std::vector<Kind>& kinds()
          {QStringLiteral("est calculée"), QStringLiteral("est de type %1 au lieu de %2"),
           QStringLiteral("a le jeu de caractères %1 au lieu de %2"), QStringLiteral("a la collation %1 au lieu de %2"),
           QStringLiteral("est %1 au lieu de %2"), QStringLiteral("a la valeur par défaut %1 au lieu de %2"),
-          QStringLiteral("est soumise à une vérification"), QStringLiteral("est une colonne d'identité")},
+          QStringLiteral("est soumise à une vérification"), QStringLiteral("est une colonne d'identité"),
+          QStringLiteral("est %1 au lieu d'être %2")},
          false,
          readColumns},
         {QStringLiteral("la contrainte"), {}, false, readConstraints},
@@ -336,28 +339,4 @@ QString DifferenceFromProgramYear(db::Connection& connection, const QString& ref
         if (const QString difference = kindDifference(kinds()[i], file[i], program[i]); !difference.isEmpty())
             return difference;
     return {};
-}
-
-void BringGeneratorsUpToTheirKeys(db::Connection& connection)
-{
-    std::map<QString, qint64> highest;
-    for (const GeneratedKey& key : GeneratedKeys()) {
-        db::Query max(connection);
-        max.setSql(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
-                       .arg(QString::fromLatin1(key.column), QString::fromLatin1(key.table)));
-        max.open();
-        qint64& generatorKey = highest[QString::fromLatin1(key.generator)];
-        generatorKey = std::max(generatorKey, max.field(0).asInteger());
-    }
-    for (const auto& [generator, key] : highest) {
-        db::Query current(connection);
-        current.setSql(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator));
-        current.open();
-        const qint64 value = current.field(0).asInteger();
-        if (value >= key)
-            continue;
-        db::Query up(connection);
-        up.setSql(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(key - value));
-        up.open();
-    }
 }

@@ -28,7 +28,3 @@ class Connection;
 // either one read.
 QString DifferenceFromProgramYear(db::Connection& connection, const QString& referencePath);
 
-// Brings each generator of the program up to the highest key that it has given in the year open
-// on connection, when it stands below it (GeneratedKeys): the next key it gives is then a new
-// one. A generator is never brought down. Not committed.
-void BringGeneratorsUpToTheirKeys(db::Connection& connection);

@@ -24,13 +24,20 @@ QString WilayaSeedScript()
 
 const std::vector<GeneratedKey>& GeneratedKeys()
 {
+    constexpr std::int64_t Smallint = 32767;
+    constexpr std::int64_t Integer = 2147483647;
     static const std::vector<GeneratedKey> keys{
-        {"GEN_ID_ART", "FART", "ID_ART"},           {"GEN_ID_BC", "FENT_C", "ID_FACT"},
-        {"GEN_ID_BC", "FENT_C_COMP", "ID_FACT"},    {"GEN_ID_CG", "FENT_CG", "ID_FACT"},
-        {"GEN_ID_CG", "FENT_C_COMP_G", "ID_FACT"},  {"GEN_ID_TABLE", "T_WIL", "ID_WIL"},
-        {"GEN_ID_TABLE", "T_QUART", "ID_QUART"},    {"GEN_ID_TABLE", "FFR", "ID_FOUR"},
-        {"GEN_ID_TABLE", "T_FAM", "ID_FAM"},        {"GEN_ID_SECUR", "T_SECUR", "ID_SECUR"},
-        {"GEN_ID_USERS", "T_USERS", "ID_USER"},
+        {"GEN_ID_ART", "FART", "ID_ART", Smallint},
+        {"GEN_ID_BC", "FENT_C", "ID_FACT", Integer},
+        {"GEN_ID_BC", "FENT_C_COMP", "ID_FACT", Integer},
+        {"GEN_ID_CG", "FENT_CG", "ID_FACT", Integer},
+        {"GEN_ID_CG", "FENT_C_COMP_G", "ID_FACT", Integer},
+        {"GEN_ID_TABLE", "T_WIL", "ID_WIL", Smallint},
+        {"GEN_ID_TABLE", "T_QUART", "ID_QUART", Smallint},
+        {"GEN_ID_TABLE", "FFR", "ID_FOUR", Integer},
+        {"GEN_ID_TABLE", "T_FAM", "ID_FAM", Smallint},
+        {"GEN_ID_SECUR", "T_SECUR", "ID_SECUR", Integer},
+        {"GEN_ID_USERS", "T_USERS", "ID_USER", Smallint},
     };
     return keys;
 }

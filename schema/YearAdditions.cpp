@@ -2,6 +2,8 @@
 
 #include "db/Query.h"
 
+#include <algorithm>
+
 const YearAddition& StatementTableAddition()
 {
     // The label holds what the operator reads: "B.C N° " and an order's number, or a payment's
@@ -49,24 +51,40 @@ const std::vector<YearAddition>& YearAdditions()
     return all;
 }
 
-bool HoldsAddition(db::Connection& connection, const YearAddition& addition)
+namespace {
+
+// The indices of the addition's table that begin with its leading column, each with whether it
+// is active.
+std::vector<std::pair<QString, bool>> indicesLike(db::Connection& connection, const YearAddition& index)
 {
     db::Query q(connection);
-    switch (addition.kind) {
-    case YearAddition::Kind::Table:
+    q.setSql(QStringLiteral("SELECT I.RDB$INDEX_NAME, COALESCE(I.RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES I "
+                            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                            "WHERE I.RDB$RELATION_NAME = :TABLE_NAME AND S.RDB$FIELD_NAME = :PART "
+                            "AND S.RDB$FIELD_POSITION = 0"));
+    q.setParam(QStringLiteral("TABLE_NAME"), index.table);
+    q.setParam(QStringLiteral("PART"), index.leadingColumn);
+    std::vector<std::pair<QString, bool>> indices;
+    for (q.open(); !q.eof(); q.next())
+        indices.emplace_back(q.field(0).asString().trimmed(), q.field(1).asInteger() == 0);
+    return indices;
+}
+
+} // namespace
+
+bool HoldsAddition(db::Connection& connection, const YearAddition& addition)
+{
+    if (addition.kind == YearAddition::Kind::Index) {
+        const auto indices = indicesLike(connection, addition);
+        return std::any_of(indices.begin(), indices.end(), [](const auto& index) { return index.second; });
+    }
+    db::Query q(connection);
+    if (addition.kind == YearAddition::Kind::Table) {
         q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :TABLE_NAME"));
-        break;
-    case YearAddition::Kind::Column:
+    } else {
         q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS "
                                 "WHERE RDB$RELATION_NAME = :TABLE_NAME AND RDB$FIELD_NAME = :PART"));
         q.setParam(QStringLiteral("PART"), addition.name);
-        break;
-    case YearAddition::Kind::Index:
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
-                                "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = :TABLE_NAME "
-                                "AND S.RDB$FIELD_NAME = :PART AND S.RDB$FIELD_POSITION = 0"));
-        q.setParam(QStringLiteral("PART"), addition.leadingColumn);
-        break;
     }
     q.setParam(QStringLiteral("TABLE_NAME"), addition.table);
     q.open();
@@ -77,5 +95,11 @@ void MakeAddition(db::Connection& connection, const YearAddition& addition)
 {
     db::Query make(connection);
     make.setSql(addition.sql);
+    // An index of its name made inactive is made active again, which rebuilds it.
+    if (addition.kind == YearAddition::Kind::Index) {
+        const auto indices = indicesLike(connection, addition);
+        if (std::find(indices.begin(), indices.end(), std::pair{addition.name, false}) != indices.end())
+            make.setSql(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(addition.name));
+    }
     make.execSql();
 }

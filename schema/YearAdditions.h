@@ -33,14 +33,15 @@ struct YearAddition
 const YearAddition& StatementTableAddition();
 // FDOS.NOM, the establishment's name.
 const YearAddition& EstablishmentNameAddition();
-// The order lines' indices by article, of the detainee orders and of the complementary ones.
+// The order lines' indices by article, of the detainee orders and of the complementary ones; a
+// new year is given them as it is made.
 const std::vector<YearAddition>& ArticleIndexAdditions();
 // All of them.
 const std::vector<YearAddition>& YearAdditions();
 
-// Whether the year open on connection holds it.
+// Whether the year open on connection holds it. An inactive index serves nothing: it is not held.
 bool HoldsAddition(db::Connection& connection, const YearAddition& addition);
-// Makes it; not committed.
+// Makes it, or makes the index of its name active again; not committed.
 void MakeAddition(db::Connection& connection, const YearAddition& addition);
 
 // A year made by earlier versions holds one statement table per login, "SIT_DET_" + login, made

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -695,6 +696,55 @@ TEST_F(BackupRestore, ABackupWhoseYearIsNotAsTheProgramMakesItIsRefusedAndTheYea
         // The next order line of an article that another order holds would fail.
         {"a unique index", {{"CREATE UNIQUE INDEX IDX_UNIQUE ON FDET_C (ID_ART)"}},
          notAYear + "l'index unique ou calculé IDX_UNIQUE n'existe pas dans un exercice de Pelmora."},
+        // Nobody logs in with these codes, and no window can change or delete their accounts.
+        {"the supervisor's code in small letters beside his account",
+         {{"INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+           "VALUES (5, 'manager', 'KNOWN', 0, 0, 'X', 'X', 0)"}},
+         notAYear + "les comptes numéros 1 et 5 ont le même identifiant (MANAGER)."},
+        {"the supervisor's code after a blank beside his account",
+         {{"INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+           "VALUES (6, ' MANAGER', 'KNOWN', 0, 0, 'X', 'X', 0)"}},
+         notAYear + "les comptes numéros 1 et 6 ont le même identifiant (MANAGER)."},
+        {"an administrator's code before a tab beside his account",
+         {{"INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
+           "VALUES (7, 'ADM1' || ASCII_CHAR(9), 'KNOWN', 0, 0, 'X', 'X', 0)"}},
+         notAYear + "les comptes numéros 2 et 7 ont le même identifiant (ADM1)."},
+        // Found by their keys, such rows would be read and written together: an order line twice
+        // with its amount, a quarter's ceiling either one of two.
+        {"an article twice",
+         {{"INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, DESIG) VALUES (1, 1, 12, 'CAFE')",
+           "INSERT INTO FART (ID_ART, ID_FAM, P_VENTE, DESIG) VALUES (1, 1, 24, 'THE')"}},
+         notAYear + "la table FART a 2 lignes de même clé ID_ART (1)."},
+        {"a quarter twice with two ceilings",
+         {{"INSERT INTO T_QUART (ID_QUART, LIBELLE, DEP_MAX) VALUES (62, 'A', 3000)",
+           "INSERT INTO T_QUART (ID_QUART, LIBELLE, DEP_MAX) VALUES (62, 'A', 99999)"}},
+         notAYear + "la table T_QUART a 2 lignes de même clé ID_QUART (62)."},
+        {"a supplier twice",
+         {{"INSERT INTO FFR (ID_FOUR, NOM) VALUES (70, 'A')", "INSERT INTO FFR (ID_FOUR, NOM) VALUES (70, 'B')"}},
+         notAYear + "la table FFR a 2 lignes de même clé ID_FOUR (70)."},
+        {"a family twice", {{"INSERT INTO T_FAM (ID_FAM, LIBELLE) VALUES (2, 'DOUBLE')"}},
+         notAYear + "la table T_FAM a 2 lignes de même clé ID_FAM (2)."},
+        {"a wilaya twice", {{"INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (16, '16', 'ALGER')"}},
+         notAYear + "la table T_WIL a 2 lignes de même clé ID_WIL (16)."},
+        {"a right twice",
+         {{"INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+           "VALUES (5, 2, 'MNARTICLE', 2, 0, 0, 0)",
+           "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+           "VALUES (5, 2, 'MNFAM', 2, 0, 0, 0)"}},
+         notAYear + "la table T_SECUR a 2 lignes de même clé ID_SECUR (5)."},
+        // Brought up to it, the shared generator would give quarters, families and wilayas keys
+        // that their columns cannot hold.
+        {"a supplier at the last integer", {{"INSERT INTO FFR (ID_FOUR, NOM) VALUES (2147483647, 'A')"}},
+         notAYear + "le compteur GEN_ID_TABLE est à 2147483647, et sa prochaine valeur ne tient pas dans "
+                    "T_WIL.ID_WIL, qui va jusqu'à 32767."},
+        {"the articles' generator at its column's end", {{"SET GENERATOR GEN_ID_ART TO 32767"}},
+         notAYear + "le compteur GEN_ID_ART est à 32767, et sa prochaine valeur ne tient pas dans FART.ID_ART, qui "
+                    "va jusqu'à 32767."},
+        // The engine keeps a column whose type is its own in a domain of its own, given to the
+        // program's account: the column is named, not that domain.
+        {"the password's type its own",
+         {{"ALTER TABLE T_USERS ALTER PW TYPE VARCHAR(10) CHARACTER SET WIN1252"}},
+         notAYear + "la colonne T_USERS.PW est d'un type propre au lieu d'être du domaine CHAR_10."},
     };
     for (const auto& [name, preparation, shown] : prepared) {
         SCOPED_TRACE(name);
@@ -744,6 +794,7 @@ TEST_F(BackupRestore, YearsOfTheProgramMadeEarlierOrElsewhereRestoreWithTheSuper
     };
     // The last ones change the live year, from which the next backups are made.
     const Year years[] = {
+        {"with an article index made inactive", {{"ALTER INDEX IDX_FDET_C2 INACTIVE"}}},
         {"made before the order lines' indices by article",
          {{"DROP INDEX IDX_FDET_C2", "DROP INDEX IDX_FDET_C_COMP1"}}},
         {"with an index of its own", {{"CREATE INDEX IDX_OWN ON T_DETENU (NOM_AR)"}}},
@@ -765,6 +816,12 @@ TEST_F(BackupRestore, YearsOfTheProgramMadeEarlierOrElsewhereRestoreWithTheSuper
          "FROM RDB$DATABASE",
          "1 48 5000"},
         {"with forced writes off", {{}, {"-write", "async"}}, "SELECT MON$FORCED_WRITES FROM MON$DATABASE", "1"},
+        // The supervisor's account, added with his password, takes a number of its own.
+        {"with the supervisor's account renamed and the accounts' generator rewound",
+         {{"UPDATE T_USERS SET USER_ID = 'ADMX' WHERE USER_ID = 'MANAGER'", "SET GENERATOR GEN_ID_USERS TO 0"}},
+         "SELECT LIST(ACCOUNT, ' ') || ' ' || GEN_ID(GEN_ID_USERS, 0) FROM "
+         "(SELECT TRIM(USER_ID) || ':' || ID_USER AS ACCOUNT FROM T_USERS ORDER BY ID_USER)",
+         "ADMX:1 MANAGER:2 2"},
     };
     for (const auto& [name, preparation, check, holds] : years) {
         SCOPED_TRACE(name);
@@ -959,7 +1016,10 @@ TEST(BackupOfAYearInUse, RestoresWithWhatTheProgramMadeInItAsItRan)
     installation.exec("INSERT INTO T_USERS (ID_USER, USER_ID, PW, ACCESS, IS_BLOQUED, NOM, PRENOM, TYPE_USER) "
                       "VALUES (GEN_ID(GEN_ID_USERS, 1), 'ADM1', '', 0, 0, 'DUPONT', 'ALI', 0)");
     const QString year = QString::number(global::ExerciseYear);
-    for (const char* login : {"MANAGER", "ADM1"}) {
+    // A payment: each statement holds one line.
+    installation.exec("INSERT INTO F_MANDAT (ID_MDT, DATE_MDT, ID_DET, MONTANT, NOTA) VALUES (1, '" + year
+                      + "-06-01', 7, 500, 'MANDAT')");
+    const auto showStatement = [&year](const char* login) {
         global::CurrentLogin = login;
         TfrmSitDetenu statement;
         statement.IdDet = 7;
@@ -967,6 +1027,17 @@ TEST(BackupOfAYearInUse, RestoresWithWhatTheProgramMadeInItAsItRan)
         statement.DateDeb->setText("01/01/" + year);
         statement.DateFin->setText("31/12/" + year);
         QTest::mouseClick(statement.btnOk, Qt::LeftButton);
+    };
+    showStatement("MANAGER");
+    {
+        // The other login works on a connection of its own, as a second workstation would.
+        TDM secondWorkstation;
+        ASSERT_TRUE(secondWorkstation.MAIN_DB.connected());
+        DM = &secondWorkstation;
+        const auto back = qScopeGuard([&installation] { DM = installation.dm.get(); });
+        showStatement("ADM1");
+        EXPECT_EQ(Scalar(secondWorkstation.MAIN_DB, "SELECT COUNT(*) FROM SIT_DET").toInt(), 1)
+            << "the statement was not built on the second connection";
     }
     const auto count = [&installation](const QString& sql) {
         db::Query q(installation.dm->MAIN_DB);

@@ -278,6 +278,13 @@ TEST_F(DataModule, AnOlderYearGetsItsOrderLinesIndexedByArticleWhereverTheIndexC
     EXPECT_EQ(byArticle("FDET_C_COMP"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_FAM").toInt(), 1);
     EXPECT_TRUE(folder->messages.empty()) << folder->texts().join('\n').toStdString();
+
+    // An index made inactive serves nothing: the next session makes it active again.
+    exec("ALTER INDEX IDX_FDET_C2 INACTIVE");
+    ASSERT_TRUE(dm->CommitWork());
+    dm->AddArticleIndices();
+    EXPECT_EQ(scalar("SELECT RDB$INDEX_INACTIVE FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_FDET_C2'").toInt(), 0);
+    EXPECT_EQ(byArticle("FDET_C"), 1);
 }
 
 } // namespace

@@ -131,6 +131,37 @@ TEST_F(QuarterWindows, EmptyLabelIsRefusedAndUnknownKeyShowsTheLastQuarter)
     EXPECT_EQ(DM->QuarterLabel(61), QStringLiteral("NORD"));
 }
 
+// The shared generator set beyond a quarter's key, as the SQL console can: the new quarter is
+// refused in French, the generator stays where it is, and nothing is written.
+TEST_F(QuarterWindows, ANewQuarterWhoseKeyWouldNotFitIsRefusedInFrench)
+{
+    exec("SET GENERATOR GEN_ID_TABLE TO 32767");
+    ASSERT_TRUE(DM->CommitWork());
+    TfrmQuart frm;
+    frm.IdQuart = 0;
+    frm.show();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        frm.newRecord();
+        frm.edLib->setText(QStringLiteral("NORD"));
+        EXPECT_FALSE(frm.saveRecord());
+        EXPECT_EQ(frm.EditMode(), QLatin1Char('I'));
+    }
+    const QString refusal = "Impossible de numéroter le nouvel enregistrement : le compteur GEN_ID_TABLE est à 32767, "
+                            "et sa prochaine valeur ne tient pas dans T_WIL.ID_WIL, qui va jusqu'à 32767.\r"
+                            "Aucune modification n'est faite.";
+    EXPECT_EQ(folder->texts(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(scalar("SELECT GEN_ID(GEN_ID_TABLE, 0) FROM RDB$DATABASE").toInt(), 32767);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_QUART").toInt(), 0);
+
+    // One key left: the next quarter takes it.
+    exec("SET GENERATOR GEN_ID_TABLE TO 32766");
+    ASSERT_TRUE(DM->CommitWork());
+    frm.newRecord();
+    frm.edLib->setText(QStringLiteral("SUD"));
+    EXPECT_TRUE(frm.saveRecord());
+    EXPECT_EQ(frm.IdQuart, 32767);
+}
+
 TEST_F(QuarterWindows, ListDeletesOnlyAQuarterNoOrderNames)
 {
     addQuarter(61, "LIBRE", 1);

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,22 @@ TEST_F(SchemaTest, NewDatabaseHoldsTheEmptyTablesAndGeneratorsStartingAtOne)
     for (const QString& generator : generators)
         EXPECT_EQ(column("SELECT GEN_ID(" + generator + ", 1) FROM RDB$DATABASE").value(0).toInt(), 1)
             << generator.toStdString();
+}
+
+// What the program knows of the columns its generators number is what the schema makes of them.
+TEST_F(SchemaTest, EachGeneratedKeyKnowsTheLargestValueOfItsColumn)
+{
+    for (const GeneratedKey& key : GeneratedKeys()) {
+        db::Query type(*connection);
+        type.setSql("SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                    "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C");
+        type.setParam("T", QString::fromLatin1(key.table));
+        type.setParam("C", QString::fromLatin1(key.column));
+        type.open();
+        ASSERT_FALSE(type.eof()) << key.table << "." << key.column;
+        const std::map<qint64, std::int64_t> largest{{7, 32767}, {8, 2147483647}};
+        EXPECT_EQ(largest.at(type.field(0).asInteger()), key.largest) << key.table << "." << key.column;
+    }
 }
 
 // Uniqueness is the business of the writers, except where a primary key holds it.
