@@ -237,10 +237,6 @@ QString NotAYearOfTheProgram(db::Connection& connection)
            + QStringLiteral(").");
 }
 
-} // namespace
-
-namespace {
-
 // The keys that the program draws, in the year open on connection: none held by two rows, two
 // accounts included (as the login compares their codes), and room for the next one of each
 // generator. Why not, in French; empty when they are sound.
