@@ -6,9 +6,11 @@
 // The script "IBGBAK.SH" and its log "IBGBAK.TXT" lie in a folder made afresh for each run in
 // the temporary folder, under a name nobody can take first, that only this account may enter,
 // and that goes with them once the run is over: nobody else can put a script there for the
-// program to run, or a link for it to write through. The administrator's account reaches gbak
-// only through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is
-// never written to a file.
+// program to run, or a link for it to write through. A run lasts until gbak itself has ended,
+// and every other process that the script started, not only the script's shell: the year is
+// never opened again while gbak may still hold it. The administrator's account reaches gbak only
+// through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is never
+// written to a file.
 //
 // A backup holds every detainee and every operator's password: like the year's database, it is
 // readable by the year's owner and group at most, whatever the umask.
@@ -47,6 +49,7 @@ struct GbakOutcome
 };
 
 // Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
+// It returns once every process of the run has ended.
 // Succeeded when the script ran, gbak's exit status is 0 and its output reports no error.
 // The folder of the script and its log is removed at the end.
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
