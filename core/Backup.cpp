@@ -400,6 +400,10 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
     if (const QString failed = platform::WriteNewFile(WorkFile(file), {}); !failed.isEmpty())
         return {false, failed, {}};
     GbakOutcome outcome = runIntoWorkFile(databasePath, file, QStringLiteral(" -b"), whileRunning);
+    if (!outcome.succeeded)
+        outcome.logTail = QStringLiteral("gbak n'a pas mené la sauvegarde à son terme ; le fichier commencé est "
+                                         "supprimé.")
+                          + (outcome.logTail.isEmpty() ? QString() : QLatin1Char('\r') + outcome.logTail);
     if (outcome.succeeded)
         failWith(outcome, platform::KeepToGroupOf(WorkFile(file), databasePath));
     if (outcome.succeeded) {

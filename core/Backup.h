@@ -66,7 +66,8 @@ QString RestoreLockFile(const QString& databasePath);
 // beside the database: the next start removes them, unless a restore under way holds its lock.
 void RemoveStaleWorkFile(const QString& databasePath);
 // Backs the database up into file, which only this account and the year's group may read
-// (0640), or this account alone (0600) when that group may not read the year.
+// (0640), or this account alone (0600) when that group may not read the year. A failure says in
+// French what failed, gbak's own text below when gbak did not finish.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,8 +30,9 @@ QString ConnectionLostMessage(const QString& serverText);
 // The line above the client's text when no connection could be made to the server at address
 // (empty: this machine's; a port may follow the address after "/"): what failed and where to
 // look, for a server that took the connection and never answered (NoAnswer), an address where
-// no server takes it (NoServer), a host name that is not known (UnknownHost) and a refused
-// password (LoginRefused). Empty for the other kinds.
+// no server takes it (NoServer), a host name that is not known (UnknownHost), a refused
+// password (LoginRefused) and a database file that another program of this machine holds
+// (Held). Empty for the other kinds.
 QString ConnectionFailureLine(db::ErrorKind kind, const QString& address);
 // What the operator reads for a failed statement: the server's text, below what it means when
 // another workstation is changing the same rows or the connection is lost; for a record that
@@ -53,6 +56,14 @@ void CreateYearFile(const QString& protocol, const QString& path);
 // (0: none): the other workstations, programs and tools at work on it. The engine's own
 // attachments (garbage collector, cache writer) do not count. Throws db::Error.
 int OtherAttachments(const QString& database, qint64 except = 0);
+
+// A tool that has just ended (gbak) may leave the database held a moment by the engine of a
+// process still ending. Waits while the database is held by another process (db::ErrorKind::Held),
+// trying to attach every tenth of a second, whileWaiting called between the tries, for at most
+// bound, and no more once the program is ending. It returns when the database is free (the trial
+// attachment is gone again), when the attachment fails for another reason (the opening that
+// follows tells it), or when the wait is over.
+void WaitWhileHeld(const QString& database, std::chrono::milliseconds bound, const std::function<void()>& whileWaiting);
 
 // Advances the generator of the connection's database by one and gives its new value.
 std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator);

@@ -81,6 +81,8 @@ ErrorKind errorKind(Firebird::IStatus* status)
                 return ErrorKind::UnknownHost;
             case isc_login:
                 return ErrorKind::LoginRefused;
+            case isc_already_opened:
+                return ErrorKind::Held;
             // The attachment is gone: the server or the database was shut down, or the network
             // between them failed. Nothing more can go through it.
             case isc_network_error:

@@ -49,7 +49,7 @@ private:
 // The full text of a failure, every line of the status vector.
 std::string errorText(Firebird::IStatus* status);
 // Conflict when one of the failure's codes says that another transaction holds the rows;
-// NoServer, UnknownHost or LoginRefused when one says why an attachment could not be made;
+// NoServer, UnknownHost, LoginRefused or Held when one says why an attachment could not be made;
 // else ConnectionLost when one says that the attachment is gone (shutdown, network).
 ErrorKind errorKind(Firebird::IStatus* status);
 

@@ -17,6 +17,7 @@
 #include "canteen/USitDetenu.h"
 #include "core/USaveRestore.h"
 #include "support/Installation.h"
+#include "support/StandInGbak.h"
 #include "support/TestDatabase.h"
 #include "support/TextFiles.h"
 #include "support/YearFolder.h"
@@ -58,19 +59,6 @@ const QDate Monday(2024, 3, 4);
 // A restored file looked at and let through.
 const RestoredFileCheck Accepted = [](const QString&) { return QString(); };
 
-// The programs' search path while it lives.
-class SearchPath
-{
-public:
-    explicit SearchPath(const QString& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path.toUtf8()); }
-    ~SearchPath() { qputenv("PATH", saved_); }
-    SearchPath(const SearchPath&) = delete;
-    SearchPath& operator=(const SearchPath&) = delete;
-
-private:
-    QByteArray saved_;
-};
-
 // The process's file creation mask while it lives.
 class Umask
 {
@@ -90,30 +78,24 @@ private:
 class WatchedGbak
 {
 public:
-    WatchedGbak()
-    {
-        const QString gbak = QStandardPaths::findExecutable("gbak");
-        EXPECT_FALSE(gbak.isEmpty());
-        const QByteArray dir = QFile::encodeName(dir_.path());
-        EXPECT_TRUE(WriteFileBytes(dir_.path() + "/gbak",
-                                   "#!/bin/sh\n"
-                                   "script=$(tr '\\0' '\\n' < /proc/$PPID/cmdline | sed -n 2p)\n"
-                                   "dirname \"$script\" > '" + dir + "/folder'\n"
-                                   "rm -rf '" + dir + "/copy'\n"
-                                   "cp -a \"$(dirname \"$script\")\" '" + dir + "/copy'\n"
-                                   "exec '" + QFile::encodeName(gbak) + "' \"$@\"\n"));
-        EXPECT_TRUE(QFile::setPermissions(dir_.path() + "/gbak", QFile::ReadOwner | QFile::ExeOwner));
-        path_ = std::make_unique<SearchPath>(dir_.path() + ":" + qgetenv("PATH"));
-    }
-
     // The work folder of the last run, with its closing slash.
     QString folder() const { return QString::fromUtf8(ReadFileBytes(dir_.path() + "/folder")).trimmed() + "/"; }
     // The copy of a file of that folder ("" for the folder itself).
     QString copy(const QString& name) const { return dir_.path() + "/copy/" + name; }
 
 private:
+    QByteArray script() const
+    {
+        const QByteArray dir = QFile::encodeName(dir_.path());
+        return "script=$(tr '\\0' '\\n' < /proc/$PPID/cmdline | sed -n 2p)\n"
+               "dirname \"$script\" > '" + dir + "/folder'\n"
+               "rm -rf '" + dir + "/copy'\n"
+               "cp -a \"$(dirname \"$script\")\" '" + dir + "/copy'\n"
+               "exec " + RealGbak() + " \"$@\"\n";
+    }
+
     QTemporaryDir dir_;
-    std::unique_ptr<SearchPath> path_;
+    StandInGbak gbak_{script()};
 };
 
 mode_t permissionsOf(const QString& path)
@@ -888,6 +870,90 @@ TEST_F(BackupRestore, TheScriptAndItsLogLieInAFreshFolderOfTheirOwnThatNothingPl
         EXPECT_TRUE(QFileInfo(oldName).exists() || QFileInfo(oldName).isSymLink()) << "what was planted is left alone";
     }
     EXPECT_TRUE(removePlanted());
+}
+
+// gbak may go on after its shell has ended (both are ended from outside, the shell first), and a
+// process it started may hold the year a moment after the whole run: the program waits for them
+// before it opens the year again. The backup says in French that it failed and that the year is
+// unchanged, leaves no file, and the program goes on with its year open as it was.
+TEST_F(BackupRestore, ABackupWhoseGbakDoesNotFinishSaysSoAndTheProgramGoesOnWithItsYear)
+{
+    const QTemporaryDir shared;
+    const QByteArray attached = QFile::encodeName(shared.path()) + "/attached";
+    const QByteArray ended = QFile::encodeName(shared.path()) + "/ended";
+    // isql attaches with an engine of its own, as gbak does: the year ("$2") is held until it ends.
+    // "gbak" says when it has ended, a moment after it has let the year go.
+    const struct
+    {
+        const char* name;
+        QByteArray gbak;
+    } cases[] = {
+        {"gbak holding the year after its shell is ended",
+         "isql-fb -q \"$2\" <<EOF\nshell kill -TERM $PPID;\nshell sleep 1;\nEOF\n"
+         "sleep 0.3\ntouch '" + ended + "'\n"},
+        {"the year held a moment after the run, by a process of another group",
+         "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached + "';\nshell sleep 1;\nEOF\n"
+         "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\ntouch '" + ended + "'\nexit 1\n"},
+    };
+    for (const auto& [name, gbak] : cases) {
+        SCOPED_TRACE(name);
+        folder->messages.clear();
+        QFile::remove(attached);
+        QFile::remove(ended);
+        const StandInGbak standIn(gbak);
+
+        backUpInto(elsewhere.path());
+
+        EXPECT_TRUE(QFileInfo::exists(ended)) << "the program went on before gbak had ended";
+
+        EXPECT_EQ(folder->texts(),
+                  QStringList{"La sauvegarde a échoué !\r\rgbak n'a pas mené la sauvegarde à son terme ; le fichier "
+                              "commencé est supprimé.\rL'exercice en place est conservé, inchangé."});
+        EXPECT_FALSE(ApplicationTerminated());
+        EXPECT_EQ(ApplicationExitStatus(), 0);
+        ASSERT_TRUE(connected());
+        EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << QDir(elsewhere.path()).entryList().join(' ').toStdString();
+        EXPECT_TRUE(QDir(global::TempDir).isEmpty()) << QDir(global::TempDir).entryList().join(' ').toStdString();
+    }
+}
+
+// A year that another process still holds once the wait is over: the backup itself is told, then
+// that the year could not be opened again; the program runs on without a connection, and the
+// year opens again once it is free.
+TEST_F(BackupRestore, AYearStillHeldAfterTheWaitIsToldAndTheProgramRunsOnWithoutIt)
+{
+    const QTemporaryDir shared;
+    const QByteArray attached = QFile::encodeName(shared.path()) + "/attached";
+    const StandInGbak standIn(RealGbak() + " \"$@\" || exit\n"
+                              "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached
+                              + "';\nshell sleep 3;\nEOF\n"
+                              "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\n");
+    chosen = elsewhere.path();
+    const QString file = elsewhere.path() + "/" + ManualBackupFileName(QDate::currentDate());
+    {
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        window.YearHeldWait = std::chrono::milliseconds(300);
+        QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    }
+
+    const QStringList texts = folder->texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts[0], "Sauvegarde terminée avec succès :\r" + file);
+    EXPECT_TRUE(texts[1].startsWith("L'exercice n'a pas pu être rouvert après la sauvegarde.\r"
+                                    "La connexion à la base de données est perdue !\r"
+                                    "Reconnectez-vous par Fichier > Connexion ou redémarrez le programme.\r"
+                                    "La base de données est ouverte par un autre programme de ce poste (Pelmora "
+                                    "lancé une seconde fois, gbak) : fermez-le, puis recommencez.\r"))
+        << texts[1].toStdString();
+    EXPECT_FALSE(ApplicationTerminated());
+    EXPECT_EQ(ApplicationExitStatus(), 0);
+    EXPECT_FALSE(connected());
+    EXPECT_GT(QFileInfo(file).size(), 0);
+
+    WaitWhileHeld(global::DbPath, std::chrono::seconds(30), {});
+    ASSERT_TRUE(dm->OpenDatabase());
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
 }
 
 TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
