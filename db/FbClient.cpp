@@ -39,12 +39,14 @@ Firebird::IProvider* dispatcher()
 
 TermSignalKept::TermSignalKept()
 {
-    ::sigaction(SIGTERM, nullptr, &found_);
+    ::sigaction(SIGTERM, nullptr, &term_);
+    ::sigaction(SIGINT, nullptr, &interrupt_);
 }
 
 TermSignalKept::~TermSignalKept()
 {
-    ::sigaction(SIGTERM, &found_, nullptr);
+    ::sigaction(SIGTERM, &term_, nullptr);
+    ::sigaction(SIGINT, &interrupt_, nullptr);
 }
 
 std::string errorText(Firebird::IStatus* status)
