@@ -275,6 +275,7 @@ TDM::TDM() : query_(MAIN_DB)
 {
     if (global::ServerAddress.isEmpty())
         RemoveStaleWorkFile(global::DbPath);
+    RemoveStaleScriptFolders(global::TempDir);
     OpenDatabase();
 }
 

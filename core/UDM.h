@@ -98,7 +98,8 @@ class TDM
 {
 public:
     // Creating the data module opens the year's database (OpenDatabase), after removing the work
-    // file that a restore killed midway left beside a database of this machine.
+    // file that a restore killed midway left beside a database of this machine, and the gbak
+    // script's folders that a program killed meanwhile left in the temporary folder.
     TDM();
     // Destroying it closes the database (CloseDatabase).
     ~TDM();

@@ -17,6 +17,7 @@
 #include "canteen/USitDetenu.h"
 #include "core/USaveRestore.h"
 #include "support/Installation.h"
+#include "support/OwnProcess.h"
 #include "support/StandInGbak.h"
 #include "support/TestDatabase.h"
 #include "support/TextFiles.h"
@@ -37,6 +38,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1008,6 +1011,66 @@ TEST(StaleWorkFile, WhatALiveRestoreUsesStaysAndASecondRestoreOfTheYearIsRefused
     EXPECT_FALSE(QFileInfo::exists(WorkFile(global::DbPath)));
     EXPECT_FALSE(QFileInfo::exists(model));
     EXPECT_TRUE(QFileInfo::exists(global::DbPath));
+}
+
+// Run in a process of its own by the test below, in the temporary folder it gives: the program is
+// killed while gbak works.
+TEST(StaleScriptFolder, ProgramKilledWhileGbakWorks)
+{
+    const QString tempDir = OwnProcessValue();
+    if (tempDir.isEmpty())
+        GTEST_SKIP() << "run in a process of its own by the test below";
+    global::TempDir = tempDir;
+    global::AppDir = tempDir;
+    const StandInGbak slow("sleep 2\n");
+    RunGbak("year", "backup", " -b", [] { ::kill(::getpid(), SIGKILL); });
+    ADD_FAILURE() << "the program was not killed";
+}
+
+// The next start removes the script's folder that a program killed while gbak worked left behind,
+// and only that: a run under way keeps its own, and so does a folder whose lock is not made yet;
+// nothing planted at such a name is followed or removed.
+TEST(StaleScriptFolder, TheFolderOfAProgramKilledWhileGbakWorkedIsGoneAtTheNextStartAndALiveRunKeepsItsOwn)
+{
+    YearFolder folder;
+    const ProcessEnd killed = RunInOwnProcess("StaleScriptFolder.ProgramKilledWhileGbakWorks", global::TempDir);
+    ASSERT_TRUE(killed.bySignal && killed.code == SIGKILL) << killed.output.toStdString();
+    const QDir temp(global::TempDir);
+    const auto scriptFolders = [&temp] { return temp.entryList({"Pelmora-*"}, QDir::AllEntries | QDir::System); };
+    ASSERT_EQ(scriptFolders().size(), 1);
+    const QString dead = temp.filePath(scriptFolders().first()) + "/";
+    ASSERT_TRUE(QFileInfo::exists(dead + "IBGBAK.SH"));
+    ASSERT_TRUE(QFileInfo::exists(dead + "VERROU"));
+
+    // At names that the clean-up looks at: a folder of this account's without its lock yet, a link
+    // to a folder with a lock that nobody holds, and another account's folder with such a lock.
+    const QTemporaryDir linked;
+    ASSERT_TRUE(QFile::copy(dead + "VERROU", linked.path() + "/VERROU"));
+    ASSERT_TRUE(QFile::link(linked.path(), temp.filePath("Pelmora-linkto")));
+    ASSERT_TRUE(QDir().mkdir(temp.filePath("Pelmora-making"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString others = temp.filePath("Pelmora-others");
+    ASSERT_TRUE(QDir().mkdir(others) && QFile::copy(dead + "VERROU", others + "/VERROU"));
+    ASSERT_EQ(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+
+    QStringList duringTheRun;
+    const StandInGbak slow("sleep 1\n");
+    RunGbak("year", "backup", " -b", [&] {
+        if (!duringTheRun.isEmpty())
+            return;
+        // The next start, while this run is under way.
+        const TDM next;
+        duringTheRun = scriptFolders();
+    });
+
+    ASSERT_EQ(duringTheRun.size(), 4) << duringTheRun.join(' ').toStdString();
+    EXPECT_FALSE(duringTheRun.contains(QDir(dead).dirName()));
+    for (const char* kept : {"Pelmora-linkto", "Pelmora-making", "Pelmora-others"})
+        EXPECT_TRUE(duringTheRun.contains(kept)) << kept;
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(linked.path() + "/VERROU"));
+    EXPECT_TRUE(QFileInfo::exists(others + "/VERROU"));
+    EXPECT_EQ(scriptFolders(), (QStringList{"Pelmora-linkto", "Pelmora-making", "Pelmora-others"}))
+        << "the live run's folder goes at its end";
 }
 
 // Whatever the program makes in a year as it runs is the program's own: a year in use, backed up
