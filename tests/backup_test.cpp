@@ -5,8 +5,10 @@
 // while years of the program made earlier or elsewhere restore; the ring of ten automatic
 // backups per weekday; the refusals with a server address, to a simple user, and while another
 // workstation works on the year (on the local server); the script never holds the password and
-// lies in a folder made afresh that no other account can turn or block; the backups are no more
-// readable than the year, whatever the umask; the backup offered at the close and the main
+// lies in a folder made afresh that no other account can turn or block, which the next start
+// removes when the program was killed meanwhile; a gbak that does not finish, or a year held a
+// moment after it, leaves the program with its year and a French message; the backups are no
+// more readable than the year, whatever the umask; the backup offered at the close and the main
 // menu's two entries.
 
 #include "app/UMain.h"
