@@ -48,6 +48,14 @@ QString DatabaseErrorMessage(const db::Error& error);
 std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database,
                                                           bool databaseTriggers = true, bool forcedWrites = false);
 
+// A tool that has just ended (gbak) may leave the database held a moment by the engine of a
+// process still ending. Waits while the database is held by another process (db::ErrorKind::Held),
+// trying to attach every tenth of a second, whileWaiting called between the tries, for at most
+// bound, and no more once the program is ending. It returns when the database is free (the trial
+// attachment is gone again), when the attachment fails for another reason (the opening that
+// follows tells it), or when the wait is over.
+void WaitWhileHeld(const QString& database, std::chrono::milliseconds bound, const std::function<void()>& whileWaiting);
+
 // Creates an empty year database at path with the engine that protocol names, with the program's
 // account, and gives it the program's schema. Throws db::Error.
 void CreateYearFile(const QString& protocol, const QString& path);
@@ -56,14 +64,6 @@ void CreateYearFile(const QString& protocol, const QString& path);
 // (0: none): the other workstations, programs and tools at work on it. The engine's own
 // attachments (garbage collector, cache writer) do not count. Throws db::Error.
 int OtherAttachments(const QString& database, qint64 except = 0);
-
-// A tool that has just ended (gbak) may leave the database held a moment by the engine of a
-// process still ending. Waits while the database is held by another process (db::ErrorKind::Held),
-// trying to attach every tenth of a second, whileWaiting called between the tries, for at most
-// bound, and no more once the program is ending. It returns when the database is free (the trial
-// attachment is gone again), when the attachment fails for another reason (the opening that
-// follows tells it), or when the wait is over.
-void WaitWhileHeld(const QString& database, std::chrono::milliseconds bound, const std::function<void()>& whileWaiting);
 
 // Advances the generator of the connection's database by one and gives its new value.
 std::int32_t NextGeneratorValue(db::Connection& connection, const QString& generator);
