@@ -86,7 +86,7 @@ int RunPelmora(const QString& programFile)
     if (!program)
         return ApplicationExitStatus();
     int code = 0;
-    // A SIGTERM taken while starting leaves no loop to end: the main one is not begun.
+    // An ending signal taken while starting leaves no loop to end: the main one is not begun.
     if (!ApplicationTerminated()) {
         program->mainWindow->show();
         // A timed run (a smoke test) ends without the close sequence and its question.
@@ -95,8 +95,9 @@ int RunPelmora(const QString& programFile)
                                [] { QCoreApplication::exit(0); });
         code = QApplication::exec();
     }
-    // Once the loops are left after a SIGTERM, what the main connection still holds uncommitted
-    // is rolled back, so that the end of the program commits nothing that no action committed.
+    // Once the loops are left after an ending signal, what the main connection still holds
+    // uncommitted is rolled back, so that the end of the program commits nothing that no action
+    // committed.
     if (TermSignalReceived())
         program->dataModule->RollBack();
     return code != 0 ? code : ApplicationExitStatus();

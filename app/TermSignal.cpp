@@ -55,7 +55,14 @@ void EndOnTermSignal()
     action.sa_handler = onTerm;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        // Whoever started the program ignoring one of them (nohup, a shell's background job)
+        // wants it to run on when it comes.
+        struct sigaction found = {};
+        if (::sigaction(number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 bool TermSignalReceived()

@@ -28,6 +28,9 @@ namespace {
 // The log lines shown when gbak fails: enough for its error and the file it names.
 constexpr int TailLines = 6;
 
+// The script's folders in the temporary folder: this prefix and six random characters.
+const QString ScriptFolderPrefix = QStringLiteral("Pelmora-");
+
 // A word the shell takes as it stands, whatever the path holds (blanks, quotes, "$").
 QString shellQuoted(const QString& text)
 {
@@ -113,11 +116,10 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
                     const std::function<void()>& whileRunning)
 {
     QDir().mkpath(WithTrailingSlash(global::TempDir));
-    QString folder;
-    if (const QString refused = platform::MakeFreshPrivateFolder(global::TempDir, QStringLiteral("Pelmora-"), folder);
-        !refused.isEmpty())
+    platform::WorkFolder work;
+    if (const QString refused = work.make(global::TempDir, ScriptFolderPrefix); !refused.isEmpty())
         return {false, refused, {}};
-    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+    const QString folder = work.path();
     const QString scriptPath = folder + QStringLiteral("IBGBAK.SH");
     const QString logPath = folder + QStringLiteral("IBGBAK.TXT");
     // "exit" alone ends the script with gbak's own exit status.
@@ -160,14 +162,16 @@ QString ModelFile(const QString& restored)
 class RestoreLock
 {
 public:
-    explicit RestoreLock(const QString& databasePath) : lock_(RestoreLockFile(databasePath))
+    explicit RestoreLock(const QString& databasePath) : file_(RestoreLockFile(databasePath)) {}
+    bool take()
     {
-        lock_.setStaleLockTime(0);
+        lock_ = platform::TakeProcessLock(file_);
+        return lock_ != nullptr;
     }
-    bool take() { return lock_.tryLock(0); }
 
 private:
-    QLockFile lock_;
+    QString file_;
+    std::unique_ptr<QLockFile> lock_;
 };
 
 } // namespace
@@ -187,6 +191,11 @@ void RemoveStaleWorkFile(const QString& databasePath)
     const QDir folder = work.absoluteDir();
     for (const QString& model : folder.entryList({work.fileName() + ModelInfix + QLatin1Char('*')}, QDir::Files))
         QFile::remove(folder.filePath(model));
+}
+
+void RemoveStaleScriptFolders(const QString& tempDir)
+{
+    platform::RemoveDeadWorkFolders(tempDir, ScriptFolderPrefix);
 }
 
 namespace {
@@ -424,6 +433,10 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
     if (const QString failed = platform::WriteNewFile(WorkFile(file), {}); !failed.isEmpty())
         return {false, failed, {}};
     GbakOutcome outcome = runIntoWorkFile(databasePath, file, QStringLiteral(" -b"), whileRunning);
+    if (!outcome.succeeded)
+        outcome.logTail = QStringLiteral("gbak n'a pas mené la sauvegarde à son terme ; le fichier commencé est "
+                                         "supprimé.")
+                          + (outcome.logTail.isEmpty() ? QString() : QLatin1Char('\r') + outcome.logTail);
     if (outcome.succeeded)
         failWith(outcome, platform::KeepToGroupOf(WorkFile(file), databasePath));
     if (outcome.succeeded) {

@@ -6,9 +6,13 @@
 // The script "IBGBAK.SH" and its log "IBGBAK.TXT" lie in a folder made afresh for each run in
 // the temporary folder, under a name nobody can take first, that only this account may enter,
 // and that goes with them once the run is over: nobody else can put a script there for the
-// program to run, or a link for it to write through. The administrator's account reaches gbak
-// only through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is
-// never written to a file.
+// program to run, or a link for it to write through. The run holds the folder's lock from its
+// making to its removal, so that a program killed meanwhile leaves a folder that the next start
+// knows for dead (RemoveStaleScriptFolders). A run lasts until gbak itself has ended, and every
+// other process that the script started, not only the script's shell: the year is never opened
+// again while gbak may still hold it. The administrator's account reaches gbak only through the
+// environment of that one process (ISC_USER, ISC_PASSWORD): the password is never written to a
+// file.
 //
 // A backup holds every detainee and every operator's password: like the year's database, it is
 // readable by the year's owner and group at most, whatever the umask.
@@ -47,6 +51,7 @@ struct GbakOutcome
 };
 
 // Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
+// It returns once every process of the run has ended.
 // Succeeded when the script ran, gbak's exit status is 0 and its output reports no error.
 // The folder of the script and its log is removed at the end.
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
@@ -62,8 +67,13 @@ QString RestoreLockFile(const QString& databasePath);
 // A restore killed midway leaves its work file, and perhaps the year it compares the backup with,
 // beside the database: the next start removes them, unless a restore under way holds its lock.
 void RemoveStaleWorkFile(const QString& databasePath);
+// A program killed while gbak worked (by the machine's stop, SIGKILL) leaves the script's folder
+// in the temporary folder: the next start removes the folders of runs whose process is dead, and
+// only those.
+void RemoveStaleScriptFolders(const QString& tempDir);
 // Backs the database up into file, which only this account and the year's group may read
-// (0640), or this account alone (0600) when that group may not read the year.
+// (0640), or this account alone (0600) when that group may not read the year. A failure says in
+// French what failed, gbak's own text below when gbak did not finish.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 

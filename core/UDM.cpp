@@ -25,6 +25,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -146,6 +147,24 @@ int OtherAttachments(const QString& database, qint64 except)
     return count;
 }
 
+void WaitWhileHeld(const QString& database, std::chrono::milliseconds bound, const std::function<void()>& whileWaiting)
+{
+    constexpr std::chrono::milliseconds Retry(100);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!ApplicationTerminated()) {
+        try {
+            ConnectWithProgramAccount(Protocol(), database);
+            return;
+        } catch (const db::Error& e) {
+            if (e.kind() != db::ErrorKind::Held || std::chrono::steady_clock::now() + Retry > deadline)
+                return;
+        }
+        if (whileWaiting)
+            whileWaiting();
+        std::this_thread::sleep_for(Retry);
+    }
+}
+
 QString SqlName(const QString& name)
 {
     static const QRegularExpression valid(QStringLiteral("^[A-Z0-9_]+$"));
@@ -183,6 +202,9 @@ QString ConnectionFailureLine(db::ErrorKind kind, const QString& address)
     case db::ErrorKind::LoginRefused:
         return QStringLiteral("Le serveur de base de données a refusé le mot de passe de ") + global::DbUser
                + QStringLiteral(" : vérifiez DB_PASSWORD dans ") + global::IniFileName + QLatin1Char('.');
+    case db::ErrorKind::Held:
+        return QStringLiteral("La base de données est ouverte par un autre programme de ce poste (Pelmora lancé une "
+                              "seconde fois, gbak) : fermez-le, puis recommencez.");
     case db::ErrorKind::Other:
     case db::ErrorKind::Conflict:
     case db::ErrorKind::ConnectionLost:
@@ -207,6 +229,7 @@ QString DatabaseErrorMessage(const db::Error& error)
     case db::ErrorKind::NoServer:
     case db::ErrorKind::UnknownHost:
     case db::ErrorKind::LoginRefused:
+    case db::ErrorKind::Held:
         return ConnectionFailureLine(error.kind(), global::ServerAddress) + QLatin1Char('\r') + error.text();
     case db::ErrorKind::Other:
         break;
@@ -257,6 +280,7 @@ TDM::TDM() : query_(MAIN_DB)
 {
     if (global::ServerAddress.isEmpty())
         RemoveStaleWorkFile(global::DbPath);
+    RemoveStaleScriptFolders(global::TempDir);
     OpenDatabase();
 }
 

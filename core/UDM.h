@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,8 +30,9 @@ QString ConnectionLostMessage(const QString& serverText);
 // The line above the client's text when no connection could be made to the server at address
 // (empty: this machine's; a port may follow the address after "/"): what failed and where to
 // look, for a server that took the connection and never answered (NoAnswer), an address where
-// no server takes it (NoServer), a host name that is not known (UnknownHost) and a refused
-// password (LoginRefused). Empty for the other kinds.
+// no server takes it (NoServer), a host name that is not known (UnknownHost), a refused
+// password (LoginRefused) and a database file that another program of this machine holds
+// (Held). Empty for the other kinds.
 QString ConnectionFailureLine(db::ErrorKind kind, const QString& address);
 // What the operator reads for a failed statement: the server's text, below what it means when
 // another workstation is changing the same rows or the connection is lost; for a record that
@@ -44,6 +47,14 @@ QString DatabaseErrorMessage(const db::Error& error);
 // db::Error.
 std::unique_ptr<db::Connection> ConnectWithProgramAccount(const QString& protocol, const QString& database,
                                                           bool databaseTriggers = true, bool forcedWrites = false);
+
+// A tool that has just ended (gbak) may leave the database held a moment by the engine of a
+// process still ending. Waits while the database is held by another process (db::ErrorKind::Held),
+// trying to attach every tenth of a second, whileWaiting called between the tries, for at most
+// bound, and no more once the program is ending. It returns when the database is free (the trial
+// attachment is gone again), when the attachment fails for another reason (the opening that
+// follows tells it), or when the wait is over.
+void WaitWhileHeld(const QString& database, std::chrono::milliseconds bound, const std::function<void()>& whileWaiting);
 
 // Creates an empty year database at path with the engine that protocol names, with the program's
 // account, and gives it the program's schema and the order lines' indices by article. Throws
@@ -90,7 +101,8 @@ class TDM
 {
 public:
     // Creating the data module opens the year's database (OpenDatabase), after removing the work
-    // file that a restore killed midway left beside a database of this machine.
+    // file that a restore killed midway left beside a database of this machine, and the gbak
+    // script's folders that a program killed meanwhile left in the temporary folder.
     TDM();
     // Destroying it closes the database (CloseDatabase).
     ~TDM();

@@ -157,9 +157,23 @@ bool TfrmSaveRestore::reopenDatabase(QString* failure)
     return true;
 }
 
+void TfrmSaveRestore::waitWhileYearHeld()
+{
+    const int maximum = pBar->maximum();
+    const int value = pBar->value();
+    WaitWhileHeld(global::DbPath, YearHeldWait, [this] {
+        pBar->setRange(0, 0);
+        PumpMessages();
+    });
+    pBar->setRange(0, maximum);
+    pBar->setValue(value);
+}
+
 bool TfrmSaveRestore::BackupDatabase(const QString& file, Tell tell)
 {
     GbakOutcome outcome;
+    bool reopened = true;
+    QString notReopened;
     {
         const WaitCursor wait;
         const auto busy = whileBusy(btnSave, btnClose, pBar);
@@ -170,14 +184,22 @@ bool TfrmSaveRestore::BackupDatabase(const QString& file, Tell tell)
         if (reopen)
             dm_.CloseDatabase();
         outcome = BackupYearDatabase(global::DbPath, file, PumpMessages);
-        if (reopen)
-            reopenDatabase();
+        if (reopen) {
+            waitWhileYearHeld();
+            reopened = reopenDatabase(&notReopened);
+        }
         step(100);
     }
+    // A backup changes nothing in the year, however it ends.
     if (!outcome.succeeded)
-        ShowMessageBox(withLog(Failed, outcome.logTail), MsgKind::Error, mbOK);
+        ShowMessageBox(withLog(Failed, WithYearKept(outcome.logTail)), MsgKind::Error, mbOK);
     else if (tell == Tell::Always)
         ShowMessageBox(QStringLiteral("Sauvegarde terminée avec succès :\r") + file, MsgKind::Information, mbOK);
+    // The program runs on without a connection, as after a lost one: the windows over the year
+    // close, and the main window offers "Connexion" to open it again.
+    if (!reopened)
+        TellConnectionLost(QStringLiteral("L'exercice n'a pas pu être rouvert après la sauvegarde.\r")
+                           + ConnectionLostMessage(notReopened));
     return outcome.succeeded;
 }
 

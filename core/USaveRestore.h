@@ -2,12 +2,17 @@
 // The backup and restore window of the year's database, opened by the main window in one of
 // its two modes: "Sauvegarde" shows btnSave, "Restaure" btnRestore, at the same spot. Both work
 // only on a database of this machine. The embedded engine holds the database file while the
-// main connection is open, so the main connection is closed around gbak and reopened.
-// How a backup or restore ended is said (a failure with the end of gbak's log, or the reason),
-// except a backup's success when the program is closing. Restoring is for the supervisor and the
+// main connection is open, so the main connection is closed around gbak and reopened once gbak
+// has ended; a year still held a moment after is waited for, the bar running, for a bounded
+// time. How a backup or restore ended is said (a failure with the end of gbak's log, or the
+// reason), except a backup's success when the program is closing. A failed backup never ends
+// the program: the year is open again as it was, or, when it could not be opened again, the
+// operator is told so and the program runs on without a connection. Restoring is for the supervisor and the
 // administrators, and only while no other workstation works on the year's database.
 
 #include <QDialog>
+
+#include <chrono>
 
 class QProgressBar;
 class QPushButton;
@@ -42,6 +47,10 @@ public:
     QStatusBar* stBar = nullptr;
     QProgressBar* pBar = nullptr;
 
+    // How long a backup waits, once gbak has ended, for a year that another process still holds
+    // before it tells the operator that the year could not be opened again.
+    std::chrono::milliseconds YearHeldWait = std::chrono::seconds(15);
+
 private:
     void btnSaveClick();
     void btnRestoreClick();
@@ -52,6 +61,9 @@ private:
     // record; false when it failed: the opening has said why, or, given failure, has handed the
     // reason back there unshown.
     bool reopenDatabase(QString* failure = nullptr);
+    // Waits while the year is held by another process (WaitWhileHeld), for YearHeldWait at most,
+    // the bar running without an end meanwhile.
+    void waitWhileYearHeld();
 
     TDM& dm_;
 };

@@ -39,6 +39,10 @@ enum class ErrorKind {
     UnknownHost,
     // ...or the server refused the user name and password.
     LoginRefused,
+    // The database file is held by the engine of another process of this machine (another
+    // program with an engine of its own, a tool such as gbak): nothing was attached. It is free
+    // again once that process has let it go.
+    Held,
 };
 
 // A failure of the database: what() is the server's own text (UTF-8).

@@ -39,12 +39,14 @@ Firebird::IProvider* dispatcher()
 
 TermSignalKept::TermSignalKept()
 {
-    ::sigaction(SIGTERM, nullptr, &found_);
+    ::sigaction(SIGTERM, nullptr, &term_);
+    ::sigaction(SIGINT, nullptr, &interrupt_);
 }
 
 TermSignalKept::~TermSignalKept()
 {
-    ::sigaction(SIGTERM, &found_, nullptr);
+    ::sigaction(SIGTERM, &term_, nullptr);
+    ::sigaction(SIGINT, &interrupt_, nullptr);
 }
 
 std::string errorText(Firebird::IStatus* status)
@@ -81,6 +83,8 @@ ErrorKind errorKind(Firebird::IStatus* status)
                 return ErrorKind::UnknownHost;
             case isc_login:
                 return ErrorKind::LoginRefused;
+            case isc_already_opened:
+                return ErrorKind::Held;
             // The attachment is gone: the server or the database was shut down, or the network
             // between them failed. Nothing more can go through it.
             case isc_network_error:

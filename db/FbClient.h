@@ -1,7 +1,7 @@
 #pragma once
 // What the access layer shares about the Firebird client: the master interface, a status that
 // throws, the translation of the client's failures into db::Error with the server's text, the
-// bound on every wait for a server, and the program's SIGTERM kept from the client.
+// bound on every wait for a server, and the program's SIGTERM and SIGINT kept from the client.
 
 #include "db/Connection.h"
 
@@ -22,16 +22,16 @@ namespace db::fb {
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 // The client's dispatcher, which hands each attachment to the provider its configuration names.
-// It refuses every shutdown that the client's own signal handler asks for (see TermSignalKept),
-// on SIGINT too, which stays the client's: the program and its engine run on.
+// It refuses every shutdown that the client's own signal handler asks for (see TermSignalKept):
+// the program and its engine run on until the program ends by itself.
 Firebird::IProvider* dispatcher();
 
 // At the process's first attachment, made or refused, a creation too, the client puts in a
 // handler of its own for SIGINT and SIGTERM, which calls the one it found and has a thread of the
 // client shut the engine down and unload it, whatever the program does meanwhile: when the
-// program ends on the same SIGTERM, that thread unloads the engine while the exit handlers run,
-// and the process may crash. Made around an attachment, a TermSignalKept puts SIGTERM's handler
-// back as it found it, so that the client's never runs: the program ends by itself and shuts the
+// program ends on the same signal, that thread unloads the engine while the exit handlers run,
+// and the process may crash. Made around an attachment, a TermSignalKept puts both handlers back
+// as it found them, so that the client's never runs: the program ends by itself and shuts the
 // engine down with db::EndClient. A signal taken during the attachment itself still reaches the
 // client's handler; the dispatcher refuses the shutdown that handler asks for.
 class TermSignalKept
@@ -43,13 +43,14 @@ public:
     TermSignalKept& operator=(const TermSignalKept&) = delete;
 
 private:
-    struct sigaction found_ = {};
+    struct sigaction term_ = {};
+    struct sigaction interrupt_ = {};
 };
 
 // The full text of a failure, every line of the status vector.
 std::string errorText(Firebird::IStatus* status);
 // Conflict when one of the failure's codes says that another transaction holds the rows;
-// NoServer, UnknownHost or LoginRefused when one says why an attachment could not be made;
+// NoServer, UnknownHost, LoginRefused or Held when one says why an attachment could not be made;
 // else ConnectionLost when one says that the attachment is gone (shutdown, network).
 ErrorKind errorKind(Firebird::IStatus* status);
 

@@ -2,11 +2,16 @@
 
 #include "platform/Descriptor.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,15 +26,21 @@ QString systemError(const QString& path)
     return QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" : ") + path;
 }
 
+// The path without its closing slashes: with one, a link at its end would be followed whatever
+// the flags say.
+QByteArray unfollowedName(const QString& path)
+{
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    return QFile::encodeName(bare);
+}
+
 // The file or folder at path, never through a link at its end, with what the system says of it;
 // invalid when it cannot be opened or looked at.
 Descriptor openUnfollowed(const QString& path, struct stat& info)
 {
-    // A closing slash would have a link followed whatever the flags say.
-    QString bare = path;
-    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
-        bare.chop(1);
-    const int fd = ::open(QFile::encodeName(bare).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(unfollowedName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0 && ::fstat(fd, &info) != 0) {
         // The caller tells why from errno: the close must not change it.
         const int reason = errno;
@@ -40,7 +51,24 @@ Descriptor openUnfollowed(const QString& path, struct stat& info)
     return Descriptor(fd);
 }
 
+// Held by the process whose work folder it is, from the folder's making to its removal.
+const QString WorkFolderLock = QStringLiteral("VERROU");
+
+// The folder and all it holds; links inside are removed, never followed.
+void removeFolder(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::remove_all(unfollowedName(folder).constData(), error);
+}
+
 } // namespace
+
+std::unique_ptr<QLockFile> TakeProcessLock(const QString& path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock->tryLock(0) ? std::move(lock) : nullptr;
+}
 
 QString MakeFreshPrivateFolder(const QString& parent, const QString& prefix, QString& made)
 {
@@ -53,6 +81,54 @@ QString MakeFreshPrivateFolder(const QString& parent, const QString& prefix, QSt
         return systemError(folder + prefix);
     made = QFile::decodeName(name) + QLatin1Char('/');
     return {};
+}
+
+WorkFolder::WorkFolder() = default;
+
+WorkFolder::~WorkFolder()
+{
+    if (path_.isEmpty())
+        return;
+    // The lock file goes first, with the lock: the folder without it is nobody's to take.
+    lock_.reset();
+    removeFolder(path_);
+}
+
+QString WorkFolder::make(const QString& parent, const QString& prefix)
+{
+    QString made;
+    if (const QString refused = MakeFreshPrivateFolder(parent, prefix, made); !refused.isEmpty())
+        return refused;
+    lock_ = TakeProcessLock(made + WorkFolderLock);
+    if (!lock_) {
+        removeFolder(made);
+        return QStringLiteral("Le verrou du dossier de travail n'a pas pu être posé : ") + made;
+    }
+    path_ = made;
+    return {};
+}
+
+void RemoveDeadWorkFolders(const QString& parent, const QString& prefix)
+{
+    if (parent.isEmpty())
+        return;
+    const QDir dir(parent);
+    const uid_t self = ::geteuid();
+    for (const QString& name :
+         dir.entryList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        const QString folder = dir.filePath(name) + QLatin1Char('/');
+        struct stat info {};
+        if (!openUnfollowed(folder, info).valid() || !S_ISDIR(info.st_mode) || info.st_uid != self)
+            continue;
+        // Without its lock file a folder is being made or removed by its living process; with
+        // it, the lock is free only once that process is dead.
+        if (!QFileInfo::exists(folder + WorkFolderLock))
+            continue;
+        if (std::unique_ptr<QLockFile> lock = TakeProcessLock(folder + WorkFolderLock)) {
+            lock.reset();
+            removeFolder(folder);
+        }
+    }
 }
 
 QString WriteNewFile(const QString& path, const QByteArray& bytes)

@@ -1,13 +1,19 @@
 #pragma once
 // Files among the accounts of this machine: a folder of this account's own made afresh inside
-// one that other accounts share (the system's temporary folder), a file written afresh that only
-// this account may read or replace, a file or folder kept to the owner and group of another (the
-// year's database) or closed to the other accounts, what the process creates kept from them
-// whatever the umask, and a file given the owner and mode of the one it replaces (a server's
-// user). Each that can fail gives the empty text when it succeeded, else why it did not.
+// one that other accounts share (the system's temporary folder), held by its process for a run
+// and known for dead once that process is gone, a lock that only its process's end frees, a file
+// written afresh that only this account may read or replace, a file or folder kept to the owner
+// and group of another (the year's database) or closed to the other accounts, what the process
+// creates kept from them whatever the umask, and a file given the owner and mode of the one it
+// replaces (a server's user). Each that can fail gives the empty text when it succeeded, else
+// why it did not.
 
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+class QLockFile;
 
 namespace platform {
 
@@ -15,6 +21,42 @@ namespace platform {
 // account may enter (0700). Nobody can have taken its name first: whatever stands in parent
 // already is neither used nor touched. Its path, with a closing slash, goes to made.
 QString MakeFreshPrivateFolder(const QString& parent, const QString& prefix, QString& made);
+
+// Takes the lock file at path for this process: only the process's end, by whatever means, frees
+// it. No age makes it stale, since the work it guards may take any time. Null when a living
+// process holds it.
+std::unique_ptr<QLockFile> TakeProcessLock(const QString& path);
+
+// A folder made afresh for one run of the process (MakeFreshPrivateFolder), holding a lock file
+// that the process keeps from the folder's making to its removal: while the process lives, the
+// folder is its own; once it is dead, by whatever end, RemoveDeadWorkFolders may take it away.
+// The folder goes, with all it holds, when the object goes.
+class WorkFolder
+{
+public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    // Makes the folder in parent, its name prefix followed by six random characters, and takes
+    // its lock; the empty text when both are done, else why not (nothing is left then).
+    QString make(const QString& parent, const QString& prefix);
+    // The folder, with its closing slash.
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+// Removes from parent the work folders of prefix whose process has died without removing them
+// (killed, a machine stopped): the folders of this account, named prefix and six characters,
+// whose lock file is there and free. A living process's folder stays, and so does one whose
+// lock file is not there yet or any more (being made, being removed). Nothing else in parent is
+// looked into: a link at such a name is neither followed nor removed, nor is a file, or a
+// folder of another account.
+void RemoveDeadWorkFolders(const QString& parent, const QString& prefix);
 
 // Writes bytes into a new file at path, readable and writable by this account only (0600).
 // Whatever stood at path is removed first; a file or link put there meanwhile makes the

@@ -2,6 +2,12 @@
 // Runs a shell script the way the backup tool's batch file is run: by /bin/sh, its output and
 // errors appended to a log file, with some environment variables set on top of this
 // process's own (names as given: ISC_USER, ISC_PASSWORD).
+//
+// The script runs in a process group of its own, and its run lasts until every process of that
+// group has ended, not only the shell: a program that the script started (gbak) may outlive a
+// shell that was ended from outside, and go on holding what it had open. Being a group apart,
+// it also takes none of the signals that the terminal sends to the program's own group (Ctrl-C,
+// a closed terminal): those end the program, in its own time, not the script's work.
 
 #include <QMap>
 #include <QString>
@@ -11,9 +17,9 @@
 
 namespace platform {
 
-// Waits for the script's end; every pollMs while it runs, whileRunning is called (to keep the
-// interface alive). The script's exit code; nothing when it could not be started or was
-// ended by a signal.
+// Waits for the end of the script and of whatever it started; every pollMs meanwhile,
+// whileRunning is called (to keep the interface alive). The script's exit code; nothing when it
+// could not be started or was ended by a signal.
 std::optional<int> RunShellScript(const QString& scriptFile, const QString& logFile,
                                   const QMap<QString, QString>& environment,
                                   const std::function<void()>& whileRunning = {}, int pollMs = 500);

@@ -5,8 +5,10 @@
 // while years of the program made earlier or elsewhere restore; the ring of ten automatic
 // backups per weekday; the refusals with a server address, to a simple user, and while another
 // workstation works on the year (on the local server); the script never holds the password and
-// lies in a folder made afresh that no other account can turn or block; the backups are no more
-// readable than the year, whatever the umask; the backup offered at the close and the main
+// lies in a folder made afresh that no other account can turn or block, which the next start
+// removes when the program was killed meanwhile; a gbak that does not finish, or a year held a
+// moment after it, leaves the program with its year and a French message; the backups are no
+// more readable than the year, whatever the umask; the backup offered at the close and the main
 // menu's two entries.
 
 #include "app/UMain.h"
@@ -17,6 +19,8 @@
 #include "canteen/USitDetenu.h"
 #include "core/USaveRestore.h"
 #include "support/Installation.h"
+#include "support/OwnProcess.h"
+#include "support/StandInGbak.h"
 #include "support/TestDatabase.h"
 #include "support/TextFiles.h"
 #include "support/YearFolder.h"
@@ -37,6 +41,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,19 +65,6 @@ const QDate Monday(2024, 3, 4);
 // A restored file looked at and let through.
 const RestoredFileCheck Accepted = [](const QString&) { return QString(); };
 
-// The programs' search path while it lives.
-class SearchPath
-{
-public:
-    explicit SearchPath(const QString& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path.toUtf8()); }
-    ~SearchPath() { qputenv("PATH", saved_); }
-    SearchPath(const SearchPath&) = delete;
-    SearchPath& operator=(const SearchPath&) = delete;
-
-private:
-    QByteArray saved_;
-};
-
 // The process's file creation mask while it lives.
 class Umask
 {
@@ -91,30 +84,24 @@ private:
 class WatchedGbak
 {
 public:
-    WatchedGbak()
-    {
-        const QString gbak = QStandardPaths::findExecutable("gbak");
-        EXPECT_FALSE(gbak.isEmpty());
-        const QByteArray dir = QFile::encodeName(dir_.path());
-        EXPECT_TRUE(WriteFileBytes(dir_.path() + "/gbak",
-                                   "#!/bin/sh\n"
-                                   "script=$(tr '\\0' '\\n' < /proc/$PPID/cmdline | sed -n 2p)\n"
-                                   "dirname \"$script\" > '" + dir + "/folder'\n"
-                                   "rm -rf '" + dir + "/copy'\n"
-                                   "cp -a \"$(dirname \"$script\")\" '" + dir + "/copy'\n"
-                                   "exec '" + QFile::encodeName(gbak) + "' \"$@\"\n"));
-        EXPECT_TRUE(QFile::setPermissions(dir_.path() + "/gbak", QFile::ReadOwner | QFile::ExeOwner));
-        path_ = std::make_unique<SearchPath>(dir_.path() + ":" + qgetenv("PATH"));
-    }
-
     // The work folder of the last run, with its closing slash.
     QString folder() const { return QString::fromUtf8(ReadFileBytes(dir_.path() + "/folder")).trimmed() + "/"; }
     // The copy of a file of that folder ("" for the folder itself).
     QString copy(const QString& name) const { return dir_.path() + "/copy/" + name; }
 
 private:
+    QByteArray script() const
+    {
+        const QByteArray dir = QFile::encodeName(dir_.path());
+        return "script=$(tr '\\0' '\\n' < /proc/$PPID/cmdline | sed -n 2p)\n"
+               "dirname \"$script\" > '" + dir + "/folder'\n"
+               "rm -rf '" + dir + "/copy'\n"
+               "cp -a \"$(dirname \"$script\")\" '" + dir + "/copy'\n"
+               "exec " + RealGbak() + " \"$@\"\n";
+    }
+
     QTemporaryDir dir_;
-    std::unique_ptr<SearchPath> path_;
+    StandInGbak gbak_{script()};
 };
 
 mode_t permissionsOf(const QString& path)
@@ -947,6 +934,90 @@ TEST_F(BackupRestore, TheScriptAndItsLogLieInAFreshFolderOfTheirOwnThatNothingPl
     EXPECT_TRUE(removePlanted());
 }
 
+// gbak may go on after its shell has ended (both are ended from outside, the shell first), and a
+// process it started may hold the year a moment after the whole run: the program waits for them
+// before it opens the year again. The backup says in French that it failed and that the year is
+// unchanged, leaves no file, and the program goes on with its year open as it was.
+TEST_F(BackupRestore, ABackupWhoseGbakDoesNotFinishSaysSoAndTheProgramGoesOnWithItsYear)
+{
+    const QTemporaryDir shared;
+    const QByteArray attached = QFile::encodeName(shared.path()) + "/attached";
+    const QByteArray ended = QFile::encodeName(shared.path()) + "/ended";
+    // isql attaches with an engine of its own, as gbak does: the year ("$2") is held until it ends.
+    // "gbak" says when it has ended, a moment after it has let the year go.
+    const struct
+    {
+        const char* name;
+        QByteArray gbak;
+    } cases[] = {
+        {"gbak holding the year after its shell is ended",
+         "isql-fb -q \"$2\" <<EOF\nshell kill -TERM $PPID;\nshell sleep 1;\nEOF\n"
+         "sleep 0.3\ntouch '" + ended + "'\n"},
+        {"the year held a moment after the run, by a process of another group",
+         "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached + "';\nshell sleep 1;\nEOF\n"
+         "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\ntouch '" + ended + "'\nexit 1\n"},
+    };
+    for (const auto& [name, gbak] : cases) {
+        SCOPED_TRACE(name);
+        folder->messages.clear();
+        QFile::remove(attached);
+        QFile::remove(ended);
+        const StandInGbak standIn(gbak);
+
+        backUpInto(elsewhere.path());
+
+        EXPECT_TRUE(QFileInfo::exists(ended)) << "the program went on before gbak had ended";
+
+        EXPECT_EQ(folder->texts(),
+                  QStringList{"La sauvegarde a échoué !\r\rgbak n'a pas mené la sauvegarde à son terme ; le fichier "
+                              "commencé est supprimé.\rL'exercice en place est conservé, inchangé."});
+        EXPECT_FALSE(ApplicationTerminated());
+        EXPECT_EQ(ApplicationExitStatus(), 0);
+        ASSERT_TRUE(connected());
+        EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << QDir(elsewhere.path()).entryList().join(' ').toStdString();
+        EXPECT_TRUE(QDir(global::TempDir).isEmpty()) << QDir(global::TempDir).entryList().join(' ').toStdString();
+    }
+}
+
+// A year that another process still holds once the wait is over: the backup itself is told, then
+// that the year could not be opened again; the program runs on without a connection, and the
+// year opens again once it is free.
+TEST_F(BackupRestore, AYearStillHeldAfterTheWaitIsToldAndTheProgramRunsOnWithoutIt)
+{
+    const QTemporaryDir shared;
+    const QByteArray attached = QFile::encodeName(shared.path()) + "/attached";
+    const StandInGbak standIn(RealGbak() + " \"$@\" || exit\n"
+                              "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached
+                              + "';\nshell sleep 3;\nEOF\n"
+                              "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\n");
+    chosen = elsewhere.path();
+    const QString file = elsewhere.path() + "/" + ManualBackupFileName(QDate::currentDate());
+    {
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        window.YearHeldWait = std::chrono::milliseconds(300);
+        QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    }
+
+    const QStringList texts = folder->texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts[0], "Sauvegarde terminée avec succès :\r" + file);
+    EXPECT_TRUE(texts[1].startsWith("L'exercice n'a pas pu être rouvert après la sauvegarde.\r"
+                                    "La connexion à la base de données est perdue !\r"
+                                    "Reconnectez-vous par Fichier > Connexion ou redémarrez le programme.\r"
+                                    "La base de données est ouverte par un autre programme de ce poste (Pelmora "
+                                    "lancé une seconde fois, gbak) : fermez-le, puis recommencez.\r"))
+        << texts[1].toStdString();
+    EXPECT_FALSE(ApplicationTerminated());
+    EXPECT_EQ(ApplicationExitStatus(), 0);
+    EXPECT_FALSE(connected());
+    EXPECT_GT(QFileInfo(file).size(), 0);
+
+    WaitWhileHeld(global::DbPath, std::chrono::seconds(30), {});
+    ASSERT_TRUE(dm->OpenDatabase());
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
+}
+
 TEST(StaleWorkFile, TheWorkFileOfARestoreKilledMidwayIsGoneAtTheNextStart)
 {
     YearFolder folder;
@@ -999,6 +1070,66 @@ TEST(StaleWorkFile, WhatALiveRestoreUsesStaysAndASecondRestoreOfTheYearIsRefused
     EXPECT_FALSE(QFileInfo::exists(WorkFile(global::DbPath)));
     EXPECT_FALSE(QFileInfo::exists(model));
     EXPECT_TRUE(QFileInfo::exists(global::DbPath));
+}
+
+// Run in a process of its own by the test below, in the temporary folder it gives: the program is
+// killed while gbak works.
+TEST(StaleScriptFolder, ProgramKilledWhileGbakWorks)
+{
+    const QString tempDir = OwnProcessValue();
+    if (tempDir.isEmpty())
+        GTEST_SKIP() << "run in a process of its own by the test below";
+    global::TempDir = tempDir;
+    global::AppDir = tempDir;
+    const StandInGbak slow("sleep 2\n");
+    RunGbak("year", "backup", " -b", [] { ::kill(::getpid(), SIGKILL); });
+    ADD_FAILURE() << "the program was not killed";
+}
+
+// The next start removes the script's folder that a program killed while gbak worked left behind,
+// and only that: a run under way keeps its own, and so does a folder whose lock is not made yet;
+// nothing planted at such a name is followed or removed.
+TEST(StaleScriptFolder, TheFolderOfAProgramKilledWhileGbakWorkedIsGoneAtTheNextStartAndALiveRunKeepsItsOwn)
+{
+    YearFolder folder;
+    const ProcessEnd killed = RunInOwnProcess("StaleScriptFolder.ProgramKilledWhileGbakWorks", global::TempDir);
+    ASSERT_TRUE(killed.bySignal && killed.code == SIGKILL) << killed.output.toStdString();
+    const QDir temp(global::TempDir);
+    const auto scriptFolders = [&temp] { return temp.entryList({"Pelmora-*"}, QDir::AllEntries | QDir::System); };
+    ASSERT_EQ(scriptFolders().size(), 1);
+    const QString dead = temp.filePath(scriptFolders().first()) + "/";
+    ASSERT_TRUE(QFileInfo::exists(dead + "IBGBAK.SH"));
+    ASSERT_TRUE(QFileInfo::exists(dead + "VERROU"));
+
+    // At names that the clean-up looks at: a folder of this account's without its lock yet, a link
+    // to a folder with a lock that nobody holds, and another account's folder with such a lock.
+    const QTemporaryDir linked;
+    ASSERT_TRUE(QFile::copy(dead + "VERROU", linked.path() + "/VERROU"));
+    ASSERT_TRUE(QFile::link(linked.path(), temp.filePath("Pelmora-linkto")));
+    ASSERT_TRUE(QDir().mkdir(temp.filePath("Pelmora-making"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString others = temp.filePath("Pelmora-others");
+    ASSERT_TRUE(QDir().mkdir(others) && QFile::copy(dead + "VERROU", others + "/VERROU"));
+    ASSERT_EQ(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+
+    QStringList duringTheRun;
+    const StandInGbak slow("sleep 1\n");
+    RunGbak("year", "backup", " -b", [&] {
+        if (!duringTheRun.isEmpty())
+            return;
+        // The next start, while this run is under way.
+        const TDM next;
+        duringTheRun = scriptFolders();
+    });
+
+    ASSERT_EQ(duringTheRun.size(), 4) << duringTheRun.join(' ').toStdString();
+    EXPECT_FALSE(duringTheRun.contains(QDir(dead).dirName()));
+    for (const char* kept : {"Pelmora-linkto", "Pelmora-making", "Pelmora-others"})
+        EXPECT_TRUE(duringTheRun.contains(kept)) << kept;
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(linked.path() + "/VERROU"));
+    EXPECT_TRUE(QFileInfo::exists(others + "/VERROU"));
+    EXPECT_EQ(scriptFolders(), (QStringList{"Pelmora-linkto", "Pelmora-making", "Pelmora-others"}))
+        << "the live run's folder goes at its end";
 }
 
 // Whatever the program makes in a year as it runs is the program's own: a year in use, backed up

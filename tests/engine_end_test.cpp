@@ -1,11 +1,13 @@
-// The program's end on SIGTERM is its own: the Firebird client's handler, put in at the first
-// attachment, never runs, the client shuts nothing down on a signal, and the engine ends when
-// the program says so, unloaded by the time that call returns. A program of its own: the first
-// attachment of the process and the engine's end are each once per process.
+// The program's end on SIGTERM, SIGINT (Ctrl-C) or SIGHUP (its terminal closed) is its own: the
+// Firebird client's handlers, put in at the first attachment, never run, the client shuts
+// nothing down on a signal, and the engine ends when the program says so, unloaded by the time
+// that call returns. A program of its own, in which each signal is tried in a process of its
+// own: the first attachment of a process and the engine's end are each once per process.
 
 #include "app/TermSignal.h"
 #include "core/global.h"
 #include "db/Connection.h"
+#include "support/OwnProcess.h"
 #include "support/YearFolder.h"
 
 #include <QTest>
@@ -14,15 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 namespace {
 
-void (*termHandler())(int)
+void (*handlerOf(int signal))(int)
 {
     struct sigaction action = {};
-    ::sigaction(SIGTERM, nullptr, &action);
+    ::sigaction(signal, nullptr, &action);
     return action.sa_handler;
 }
 
@@ -36,19 +39,33 @@ bool engineLoaded()
     return false;
 }
 
-// As the program starts: its handler first, then the year's database, made and attached.
-TEST(EngineEnd, OnlyTheProgramTakesSigtermAndTheEngineEndsWhenTheProgramEnds)
+// The signal that this process tries: SIGTERM in the test program's own run, else the one its
+// run of its own was given.
+int signalTried()
 {
+    const QString given = OwnProcessValue();
+    return given.isEmpty() ? SIGTERM : given.toInt();
+}
+
+// As the program starts: its handler first, then the year's database, made and attached.
+TEST(EngineEnd, OnlyTheProgramTakesTheSignalAndTheEngineEndsWhenTheProgramEnds)
+{
+    const int signal = signalTried();
+    SCOPED_TRACE(::strsignal(signal));
     EndOnTermSignal();
-    void (*const ours)(int) = termHandler();
+    void (*const ours)(int) = handlerOf(SIGTERM);
     YearFolder folder;
     auto dm = std::make_unique<TDM>();
     ASSERT_TRUE(global::DbConnected) << folder.texts().join('\n').toStdString();
-    EXPECT_EQ(termHandler(), ours) << "the client's handler took the program's place";
+    for (const int ending : {SIGTERM, SIGINT, SIGHUP})
+        EXPECT_EQ(handlerOf(ending), ours) << ::strsignal(ending) << ": the client's handler took the program's place";
+    EXPECT_EQ(handlerOf(SIGQUIT), SIG_DFL) << "SIGQUIT ends the program at once, with a core";
     EXPECT_TRUE(engineLoaded());
 
-    std::raise(SIGTERM);
+    std::raise(signal);
     EXPECT_TRUE(QTest::qWaitFor([] { return TermSignalReceived(); }));
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_EQ(ApplicationExitStatus(), 0);
     // Time for a thread of the client to shut the engine down, were it told to.
     QTest::qWait(500);
     EXPECT_NO_THROW(Scalar(dm->MAIN_DB, "SELECT COUNT(*) FROM RDB$DATABASE")) << "the signal shut the engine down";
@@ -62,6 +79,20 @@ TEST(EngineEnd, OnlyTheProgramTakesSigtermAndTheEngineEndsWhenTheProgramEnds)
     db::EndClient();
     EXPECT_FALSE(engineLoaded()) << "the engine is still being unloaded after the end";
     EXPECT_THROW(ConnectWithProgramAccount(QString::fromLatin1(db::EmbeddedProtocol), folder.pathOf(2026)), db::Error);
+}
+
+// Ctrl-C and a closed terminal end the program as SIGTERM does, each in a process of its own:
+// every check above passes, and the process ends by itself with status 0.
+TEST(EngineEnd, CtrlCAndAClosedTerminalEndTheProgramAsSigtermDoes)
+{
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const ProcessEnd end =
+            RunInOwnProcess("EngineEnd.OnlyTheProgramTakesTheSignalAndTheEngineEndsWhenTheProgramEnds",
+                            QString::number(signal));
+        EXPECT_FALSE(end.bySignal) << "killed by signal " << end.code << "\n" << end.output.toStdString();
+        EXPECT_EQ(end.code, 0) << end.output.toStdString();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/ShellScript.h"
 #include "platform/Version.h"
+#include "support/TextFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -104,7 +105,7 @@ TEST(Network, EchoAnswersWhereSomethingListens)
     EXPECT_FALSE(platform::EchoHost("", 1000));
 }
 
-TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputAndGivesItsExitCode)
+TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputGivesItsExitCodeAndLastsUntilWhatItStartedHasEnded)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath("IBGBAK.BAT");
@@ -134,4 +135,15 @@ TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputAndGivesItsExitCode)
     slow.close();
     EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, 10), 0);
     EXPECT_GT(idle, 3) << "the caller is called back while the script runs";
+
+    // The script leads a process group of its own, and its run lasts until every process it
+    // started has ended, also when its shell is ended first.
+    ASSERT_TRUE(WriteFileBytes(script, "[ \"$(cut -d' ' -f5 /proc/$$/stat)\" = $$ ] && echo leader\n"
+                                       "(sleep 0.5; echo started) &\n"
+                                       "kill -TERM $$\n"));
+    idle = 0;
+    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, 10), std::nullopt)
+        << "the shell ended by a signal";
+    EXPECT_TRUE(ReadFileBytes(log).endsWith("\nleader\nstarted\n")) << ReadFileBytes(log).toStdString();
+    EXPECT_GT(idle, 10) << "the caller is called back while what the script started runs";
 }

@@ -1,7 +1,11 @@
 // The program ends on SIGTERM whatever window is open, its end commits nothing that no action
-// committed, and a question open at that moment is answered as cancelled.
+// committed, and a question open at that moment is answered as cancelled; a backup under way
+// when gbak and its shell get the signal too ends with the year open, and the program with
+// status 0.
 
 #include "app/TermSignal.h"
+#include "core/FileDialogs.h"
+#include "core/USaveRestore.h"
 #include "core/global.h"
 #include "report/DataSource.h"
 #include "report/PreparedReport.h"
@@ -9,10 +13,13 @@
 #include "report/UPreview.h"
 #include "support/ModalSteps.h"
 #include "support/PreviewCapture.h"
+#include "support/StandInGbak.h"
 #include "support/YearFolder.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -130,6 +137,32 @@ TEST_F(TermSignal, TheProgramsOwnQuestionOpenAtTheSignalAnswersCancel)
     });
     EXPECT_EQ(ShowMessageBox(QStringLiteral("Voulez-vous continuer ?"), MsgKind::Confirmation, mbYes | mbNo), mrCancel);
     EXPECT_FALSE(stuck) << "the box's loop went on after the signal";
+}
+
+// A machine that stops sends the signal to the program, gbak's shell and gbak at once; gbak still
+// holds the year a moment after its shell has ended. The program waits for it, opens its year
+// again, says that the backup failed, and ends with status 0.
+TEST_F(TermSignal, ABackupWhoseGbakAndShellGetTheSignalTooLeavesTheYearOpenAndTheStatus0)
+{
+    const QTemporaryDir target;
+    SetFileDialogResponder([&target](const FileDialogRequest&) { return target.path(); });
+    // isql attaches with an engine of its own, as gbak does: the year ("$2") is held until it ends.
+    const StandInGbak standIn("isql-fb -q \"$2\" <<EOF\nshell kill -TERM "
+                              + QByteArray::number(QCoreApplication::applicationPid())
+                              + " $PPID;\nshell sleep 0.5;\nEOF\n");
+    {
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    }
+    SetFileDialogResponder({});
+
+    EXPECT_TRUE(TermSignalReceived());
+    EXPECT_EQ(ApplicationExitStatus(), 0);
+    EXPECT_TRUE(global::DbConnected && dm->MAIN_DB.connected());
+    EXPECT_EQ(folder->texts(),
+              QStringList{"La sauvegarde a échoué !\r\rgbak n'a pas mené la sauvegarde à son terme ; le fichier "
+                          "commencé est supprimé.\rL'exercice en place est conservé, inchangé."});
+    EXPECT_TRUE(QDir(target.path()).isEmpty());
 }
 
 } // namespace
