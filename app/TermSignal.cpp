@@ -55,9 +55,11 @@ void EndOnTermSignal()
     action.sa_handler = onTerm;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
-        // Whoever started the program ignoring one of them (nohup, a shell's background job)
-        // wants it to run on when it comes.
+    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int number : {SIGINT, SIGHUP}) {
+        // Whoever started the program ignoring the terminal's signals (nohup, a shell's
+        // background job) wants it to run on when they come. SIGTERM, which a machine that
+        // stops sends, always ends it in order.
         struct sigaction found = {};
         if (::sigaction(number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
             continue;

@@ -7,8 +7,9 @@
 // and their connections. The handler stays the only one: the Firebird client puts in its own for
 // SIGTERM and SIGINT at the first attachment, which would unload the engine on a thread of the
 // client while the program ends, and every attachment puts this one back
-// (db::fb::TermSignalKept). A signal that was ignored when the program started (nohup) stays
-// ignored. SIGQUIT keeps its own meaning: the process ends at once, with a core.
+// (db::fb::TermSignalKept). SIGINT or SIGHUP ignored when the program started (nohup, a shell's
+// background job) stays ignored; SIGTERM never is. SIGQUIT keeps its own meaning: the process
+// ends at once, with a core.
 //
 // Whatever question or dialog is open then is answered as cancelled (No, Cancel, rejected): the
 // program ends without writing what the operator had not confirmed.

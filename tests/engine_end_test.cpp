@@ -95,4 +95,31 @@ TEST(EngineEnd, CtrlCAndAClosedTerminalEndTheProgramAsSigtermDoes)
     }
 }
 
+// Started under nohup or as a shell's background job, the program runs on through the terminal's
+// Ctrl-C and its close, as whoever started it asked; SIGTERM, which a machine that stops sends,
+// still ends it in order. The run of its own inherits the ignored signals.
+TEST(EngineEnd, SignalsOfTheTerminalIgnoredAtTheStartStayIgnoredButNotSigterm)
+{
+    if (OwnProcessValue().isEmpty()) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction saved[3] = {};
+        const int ignored[] = {SIGTERM, SIGINT, SIGHUP};
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(ignored[i], &ignore, &saved[i]);
+        const ProcessEnd end =
+            RunInOwnProcess("EngineEnd.SignalsOfTheTerminalIgnoredAtTheStartStayIgnoredButNotSigterm", "ignored");
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(ignored[i], &saved[i], nullptr);
+        EXPECT_FALSE(end.bySignal) << "killed by signal " << end.code << "\n" << end.output.toStdString();
+        EXPECT_EQ(end.code, 0) << end.output.toStdString();
+        return;
+    }
+    ASSERT_EQ(handlerOf(SIGTERM), SIG_IGN) << "the run of its own did not inherit the ignored signals";
+    EndOnTermSignal();
+    EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    EXPECT_NE(handlerOf(SIGTERM), SIG_IGN);
+}
+
 } // namespace
