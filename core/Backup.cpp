@@ -157,23 +157,6 @@ QString ModelFile(const QString& restored)
     return restored + ModelInfix + QString::number(QCoreApplication::applicationPid());
 }
 
-// Held for a whole restore, and by the clean-up, so that neither removes a file the other uses.
-// Only the death of its process frees it: a restore may take longer than any delay.
-class RestoreLock
-{
-public:
-    explicit RestoreLock(const QString& databasePath) : file_(RestoreLockFile(databasePath)) {}
-    bool take()
-    {
-        lock_ = platform::TakeProcessLock(file_);
-        return lock_ != nullptr;
-    }
-
-private:
-    QString file_;
-    std::unique_ptr<QLockFile> lock_;
-};
-
 } // namespace
 
 QString RestoreLockFile(const QString& databasePath)
@@ -183,8 +166,9 @@ QString RestoreLockFile(const QString& databasePath)
 
 void RemoveStaleWorkFile(const QString& databasePath)
 {
-    RestoreLock lock(databasePath);
-    if (!lock.take())
+    // Held for a whole restore, and by the clean-up, so that neither removes a file the other uses.
+    const auto lock = platform::TakeProcessLock(RestoreLockFile(databasePath));
+    if (!lock)
         return;
     QFile::remove(WorkFile(databasePath));
     const QFileInfo work(WorkFile(databasePath));
@@ -452,8 +436,8 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
                                 const RestoredFileCheck& check, const TrialOpening& opens,
                                 const std::function<void()>& whileRunning)
 {
-    RestoreLock lock(databasePath);
-    if (!lock.take())
+    const auto lock = platform::TakeProcessLock(RestoreLockFile(databasePath));
+    if (!lock)
         return {false,
                 WithYearKept(QStringLiteral("Restauration impossible : une autre restauration de cet exercice est en "
                                             "cours.")),

@@ -553,11 +553,9 @@ std::int32_t NextGeneratorValue(db::Connection& connection, const QString& gener
                              + QStringLiteral(".\rAucune modification n'est faite."))
                                 .toStdString());
     };
-    db::Query query(connection);
     // Looked at first, so that a generator without room is not moved further by every try.
-    query.setSql("SELECT GEN_ID(" + name + ", 0) AS NUM FROM RDB$DATABASE");
-    query.open();
-    refuseWithout(query.field(QStringLiteral("NUM")).asInteger());
+    refuseWithout(GeneratorValue(connection, name));
+    db::Query query(connection);
     query.setSql(" SELECT GEN_ID(" + name + ", 1) AS NUM FROM  RDB$DATABASE");
     query.open();
     const qint64 drawn = query.field(QStringLiteral("NUM")).asInteger();

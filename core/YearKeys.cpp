@@ -12,14 +12,6 @@ QString latin1(const char* text)
     return QString::fromLatin1(text);
 }
 
-qint64 generatorValue(db::Connection& connection, const QString& generator)
-{
-    db::Query current(connection);
-    current.setSql(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator));
-    current.open();
-    return current.field(0).asInteger();
-}
-
 // Each generator of the program's keys once, in the order of their list.
 QStringList generators()
 {
@@ -32,6 +24,14 @@ QStringList generators()
 
 } // namespace
 
+qint64 GeneratorValue(db::Connection& connection, const QString& generator)
+{
+    db::Query current(connection);
+    current.setSql(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator));
+    current.open();
+    return current.field(0).asInteger();
+}
+
 void BringGeneratorsUpToTheirKeys(db::Connection& connection)
 {
     std::map<QString, qint64> highest;
@@ -43,7 +43,7 @@ void BringGeneratorsUpToTheirKeys(db::Connection& connection)
         generatorKey = std::max(generatorKey, max.field(0).asInteger());
     }
     for (const auto& [generator, key] : highest) {
-        const qint64 value = generatorValue(connection, generator);
+        const qint64 value = GeneratorValue(connection, generator);
         if (value >= key)
             continue;
         db::Query up(connection);
@@ -81,7 +81,7 @@ QString NoRoomAfter(const QString& generator, qint64 value)
 QString GeneratorWithoutRoom(db::Connection& connection)
 {
     for (const QString& generator : generators())
-        if (const QString refusal = NoRoomAfter(generator, generatorValue(connection, generator)); !refusal.isEmpty())
+        if (const QString refusal = NoRoomAfter(generator, GeneratorValue(connection, generator)); !refusal.isEmpty())
             return refusal + QLatin1Char('.');
     return {};
 }

@@ -11,6 +11,9 @@ namespace db {
 class Connection;
 }
 
+// The generator's value, unchanged.
+qint64 GeneratorValue(db::Connection& connection, const QString& generator);
+
 // Brings each generator up to the highest key that it has given in the year open on connection,
 // when it stands below it: the next key it gives is then a new one. A generator is never brought
 // down. Not committed.

@@ -1292,18 +1292,13 @@ TEST_F(RestoreOnServer, AGenuineBackupIsRestoredWithTheSupervisorsPasswordKept)
 TEST_F(RestoreOnServer, AWorkstationThatAttachesWhileGbakWorksStopsTheRestoreBeforeTheYearIsReplaced)
 {
     const QString file = backupThenTabac();
-    // gbak takes a second before it starts, so that the other workstation comes meanwhile.
-    const QTemporaryDir slow;
-    const QString gbak = QStandardPaths::findExecutable("gbak");
-    ASSERT_FALSE(gbak.isEmpty());
-    ASSERT_TRUE(WriteFileBytes(slow.path() + "/gbak", "#!/bin/sh\nsleep 1\nexec '" + gbak.toUtf8() + "' \"$@\"\n"));
-    ASSERT_TRUE(QFile::setPermissions(slow.path() + "/gbak", QFile::ReadOwner | QFile::ExeOwner));
     dm->CloseDatabase();
 
     std::unique_ptr<db::Connection> other;
     GbakOutcome outcome;
     {
-        const SearchPath slowGbak(slow.path() + ":" + qgetenv("PATH"));
+        // gbak takes a second before it starts, so that the other workstation comes meanwhile.
+        const StandInGbak slowGbak("sleep 1\nexec " + RealGbak() + " \"$@\"\n");
         outcome = RestoreYearDatabase(
             file, global::DbPath, [] { return OtherAttachments(global::DbPath); }, Accepted,
             [](QString&) {
