@@ -4,7 +4,8 @@
 // Other developers load the machine and its disk too: the database runs without forced writes,
 // each side inserts into a table of its own, round after round (which side goes first
 // alternates), and reads its rows back several times; the best time of each side is kept.
-//   build/bench/db_bench [rows [embedded|server]]
+//   scripts/test-server build/bench/db_bench [rows [embedded|server]]
+// (the server: the tests' own, which scripts/test-server starts for the run)
 
 #include "bench/BenchFolder.h"
 #include "db/Query.h"

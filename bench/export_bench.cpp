@@ -1,5 +1,5 @@
-// Accountant export timings, run by hand while the server answers on 127.0.0.1:
-//   build/bench/export_bench [detainees]
+// Accountant export timings, run by hand with the tests' own server (scripts/test-server):
+//   scripts/test-server build/bench/export_bench [detainees]
 // A year database of N detainees (20,000 by default) on the embedded engine and another on the
 // server at 127.0.0.1, filled alike: every detainee with an order in an earlier operation, two
 // in three with one in the exported operation (one in five of those given back whole), one in

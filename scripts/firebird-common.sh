@@ -1,13 +1,32 @@
-# Routines for Debian's Firebird 3 server, read by firebird-server and setup-server (not run on
-# its own): starting and stopping it without systemd, and SYSDBA's password: the program's
-# built-in one, which the tests' server has, or a site's own, which setup-server keeps. Every
-# routine talks to the server on this machine's port 3050.
+# Routines for a Firebird 3 server of Debian's packages, read by firebird-server, setup-server
+# and test-server (not run on their own): making, starting and stopping it without systemd, and
+# SYSDBA's password as setup-server chooses it for a site.
+#
+# The server they work on is this machine's own, the package's (its configuration in
+# /etc/firebird/3.0), unless FIREBIRD, Firebird's own variable, names a folder of another: a
+# server apart made by fb_make_instance, with its own configuration, lock folder and security
+# database there, which every Firebird program run with that FIREBIRD reads too, the port to
+# reach it included. The port is the configuration's RemoteServicePort, 3050 without one.
 
 FB_PASSWORD=tarnquill
-FB_RUNDIR=/run/firebird3.0
-FB_ETC=/etc/firebird/3.0
-# The line of SYSDBA.password that tells a site's own password from a fresh package's.
-FB_SITE_MARK="# setup-server: SYSDBA has this site's own password; firebird-server leaves it alone"
+FB_PACKAGE_ETC=/etc/firebird/3.0
+
+# Makes the routines work on the server of the folder (nothing: the machine's own). Another's
+# lock folder is its own, so that its engines and those of the programs run beside it (the
+# tests' embedded ones) never share a lock with the machine's server.
+fb_use_server() {
+  if [ -n "${1:-}" ] && [ "$(realpath -m "$1/firebird.conf")" != "$(realpath -m "$FB_PACKAGE_ETC/firebird.conf")" ]; then
+    FB_INSTANCE="$(realpath -m "$1")"
+    FB_ETC="$FB_INSTANCE"
+    FB_RUNDIR="$FB_INSTANCE"
+    export FIREBIRD="$FB_INSTANCE" FIREBIRD_LOCK="$FB_INSTANCE/lock"
+  else
+    FB_INSTANCE=""
+    FB_ETC="$FB_PACKAGE_ETC"
+    FB_RUNDIR=/run/firebird3.0
+  fi
+}
+fb_use_server "${FIREBIRD:-}"
 
 # The value of a key in a section of an INI file, both named without regard to case, trimmed.
 ini_value() {
@@ -42,15 +61,31 @@ ini_set() {
   printf '%s\n' "$content" >"$1"
 }
 
-# True when something accepts a connection on port 3050 of the address (default 127.0.0.1).
-fb_port_open() { (exec 3<>"/dev/tcp/${1:-127.0.0.1}/3050") 2>/dev/null; }
+# The port the server listens on, and its programs reach it by.
+fb_port() {
+  local port
+  port="$(sed -n 's/^[[:space:]]*RemoteServicePort[[:space:]]*=[[:space:]]*\([0-9]\{1,5\}\)[[:space:]]*$/\1/p' \
+    "$FB_ETC/firebird.conf" 2>/dev/null | tail -n 1)" || true
+  echo "${port:-3050}"
+}
 
+# True when something accepts a connection on the port (default the server's) of the address
+# (default 127.0.0.1).
+fb_port_open() { (exec 3<>"/dev/tcp/${1:-127.0.0.1}/${2:-$(fb_port)}") 2>/dev/null; }
+
+# Waits for the server to answer on 127.0.0.1; a server apart must answer as the process that
+# fb_start started, not as another one on its port.
 fb_wait_port() {
+  local port
+  port="$(fb_port)"
   for _ in $(seq 1 100); do
-    fb_port_open && return 0
+    if [ -n "$FB_INSTANCE" ] && ! fb_instance_runs; then
+      break
+    fi
+    fb_port_open 127.0.0.1 "$port" && return 0
     sleep 0.1
   done
-  echo "the Firebird server does not answer on 127.0.0.1:3050" >&2
+  echo "the Firebird server does not answer on 127.0.0.1:$port" >&2
   return 1
 }
 
@@ -59,44 +94,25 @@ fb_password_works() {
   gsec -user SYSDBA -password "$1" -database 127.0.0.1:security.db -display >/dev/null 2>&1
 }
 
-fb_password_is_ours() { fb_password_works "$FB_PASSWORD"; }
-
 # The password that SYSDBA.password records: the one the package installed the server with,
 # until it is changed.
 fb_recorded_password() {
   sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$FB_ETC/SYSDBA.password"
 }
 
-# Records the password in SYSDBA.password, marked as the site's own when a second argument is
-# given; the file's other lines, owner and mode stay.
+# Records the password in SYSDBA.password; the file's other lines, owner and mode stay.
 fb_record_password() {
   local file="$FB_ETC/SYSDBA.password" content
-  content="$(PASSWORD="$1" MARK="$FB_SITE_MARK" SITE="${2:-}" awk '
-    $0 == ENVIRON["MARK"] { next }
-    /^ISC_PASSWORD=/ {
-      if (ENVIRON["SITE"] != "") print ENVIRON["MARK"]
-      print "ISC_PASSWORD=\"" ENVIRON["PASSWORD"] "\""; next
-    }
+  content="$(PASSWORD="$1" awk '
+    /^ISC_PASSWORD=/ { print "ISC_PASSWORD=\"" ENVIRON["PASSWORD"] "\""; next }
     { print }' "$file")"
   printf '%s\n' "$content" >"$file"
 }
 
-# Gives SYSDBA the program's password: the tests' server. A site's own password, which
-# setup-server marked, is never replaced by that well-known one.
-fb_set_password() {
-  fb_password_is_ours && return 0
-  if grep -qxF "$FB_SITE_MARK" "$FB_ETC/SYSDBA.password"; then
-    echo "SYSDBA has this site's own password (setup-server): it keeps it, so the tests cannot use this server" >&2
-    return 0
-  fi
-  gsec -user SYSDBA -password "$(fb_recorded_password)" -database 127.0.0.1:security.db -modify SYSDBA -pw "$FB_PASSWORD"
-  fb_record_password "$FB_PASSWORD"
-}
-
 # SYSDBA's password on a server set up for a site, whose settings file (the program's, with the
 # key DB_PASSWORD of section PARAM) is given, as setup-server chooses it:
-# - the program's built-in password, which the server still has (a site set up before, or the
-#   tests' server), stays, and nothing is written: the program falls back on it;
+# - the program's built-in password, which the server still has (a site set up by an earlier
+#   version), stays, and nothing is written: the program falls back on it;
 # - else the password of the settings or the one SYSDBA.password records (the package's),
 #   whichever the server takes, stays, and both files hold it;
 # - with "new" as second argument, SYSDBA gets a new random password, and both files hold it.
@@ -131,8 +147,8 @@ fb_site_password() {
   else
     echo "setup-server: SYSDBA keeps its password, this site's own"
   fi
-  if [ "$(fb_recorded_password)" != "$current" ] || ! grep -qxF "$FB_SITE_MARK" "$FB_ETC/SYSDBA.password"; then
-    fb_record_password "$current" site
+  if [ "$(fb_recorded_password)" != "$current" ]; then
+    fb_record_password "$current"
   fi
   # Before the password goes in: only its owner reads the settings file.
   chmod 0600 "$settings"
@@ -142,21 +158,47 @@ fb_site_password() {
   fi
 }
 
-# Starts the guardian as the firebird user unless a server answers already.
+# Starts the server unless it runs already: the machine's own by its guardian, as the firebird
+# user; a server apart without one (a guardian allows one server a machine), as the firebird
+# user when root starts it, else as the caller. Its folder stays root's: what root's programs
+# read there (configuration, character sets, plugins) is nobody else's to change; the server
+# writes only its security database and lock folder.
 fb_start() {
-  fb_port_open && return 0
-  mkdir -p "$FB_RUNDIR" /tmp/firebird
-  chown firebird:firebird "$FB_RUNDIR" /tmp/firebird
-  chmod 0770 /tmp/firebird
-  su -s /bin/sh firebird -c "/usr/sbin/fbguard -daemon -forever -pidfile $FB_RUNDIR/fbguard.pid"
+  if [ -z "$FB_INSTANCE" ]; then
+    fb_port_open && return 0
+    mkdir -p "$FB_RUNDIR" /tmp/firebird
+    chown firebird:firebird "$FB_RUNDIR" /tmp/firebird
+    chmod 0770 /tmp/firebird
+    su -s /bin/sh firebird -c "/usr/sbin/fbguard -daemon -forever -pidfile $FB_RUNDIR/fbguard.pid"
+  else
+    fb_instance_runs && return 0
+    if fb_port_open; then
+      echo "port $(fb_port) of 127.0.0.1 is taken: the server of $FB_INSTANCE cannot listen there" >&2
+      return 1
+    fi
+    local start='FIREBIRD="$1" FIREBIRD_LOCK="$1/lock" setsid /usr/sbin/firebird </dev/null >/dev/null 2>&1 & echo $!'
+    if [ "$(id -u)" -eq 0 ]; then
+      chown firebird:firebird "$FB_INSTANCE/lock" "$FB_INSTANCE/security3.fdb"
+      su -s /bin/sh firebird -c "$start" sh "$FB_INSTANCE" >"$FB_RUNDIR/firebird.pid"
+    else
+      sh -c "$start" sh "$FB_INSTANCE" >"$FB_RUNDIR/firebird.pid"
+    fi
+  fi
   fb_wait_port
 }
 
+# True when the process that fb_start started for the server apart still runs.
+fb_instance_runs() {
+  local pid
+  pid="$(cat "$FB_RUNDIR/firebird.pid" 2>/dev/null)" || return 1
+  [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = firebird ]
+}
+
 # Stops the server whose process number the guardian wrote (fbguard.pid from fb_start,
-# firebird.pid from Debian's init script): a server ended that way takes its guardian with it.
-# Waits until both are gone, not only the port: a guardian that leaves late removes its pid
-# file, which may already be the next server's. False when they are still there after five
-# seconds.
+# firebird.pid from Debian's init script, or from fb_start for a server apart): a server ended
+# that way takes its guardian with it. Waits until both are gone, not only the port: a guardian
+# that leaves late removes its pid file, which may already be the next server's. False when
+# they are still there after five seconds.
 fb_stop() {
   local pidfile server guard pids=()
   for pidfile in "$FB_RUNDIR/fbguard.pid" "$FB_RUNDIR/firebird.pid"; do
@@ -177,4 +219,47 @@ fb_stop() {
     sleep 0.1
   done
   return 1
+}
+
+# The first port from 3050 on where nothing answers on 127.0.0.1.
+fb_free_port() {
+  local port
+  for port in $(seq 3050 3149); do
+    if ! fb_port_open 127.0.0.1 "$port"; then
+      echo "$port"
+      return 0
+    fi
+  done
+  echo "no free port for a Firebird server between 3050 and 3149" >&2
+  return 1
+}
+
+# Makes the folder (new and empty) the home of a Firebird server apart from the machine's, and
+# the routines work on it: its own configuration, listening on 127.0.0.1 only, on the port; its
+# lock folder; its own security database, where SYSDBA has the password, which SYSDBA.password
+# records as the package's does; the package's messages, character sets and plugins. Started
+# by fb_start.
+# Usage: fb_make_instance FOLDER PORT PASSWORD
+fb_make_instance() {
+  local dir root entry
+  dir="$(realpath -m "$1")"
+  for root in /usr/lib/*/firebird/3.0; do
+    [ -f "$root/firebird.msg" ] && break
+  done
+  for entry in "$root"/*; do
+    case "${entry##*/}" in
+      firebird.conf | databases.conf) ;;
+      *) ln -s "$(realpath "$entry")" "$dir/${entry##*/}" ;;
+    esac
+  done
+  printf 'RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %s\nSecurityDatabase = %s\nUdfAccess = None\n' \
+    "$2" "$dir/security3.fdb" >"$dir/firebird.conf"
+  printf 'security.db = %s\n' "$dir/security3.fdb" >"$dir/databases.conf"
+  chmod 0755 "$dir"
+  mkdir -m 0770 "$dir/lock"
+  fb_use_server "$dir"
+  echo "create database '$dir/security3.fdb';" | isql-fb -q -bail
+  isql-fb -q -bail -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$dir/security3.fdb"
+  printf "create or alter user SYSDBA password '%s';\n" "${3//\'/\'\'}" | isql-fb -q -bail -user SYSDBA "$dir/security3.fdb"
+  (umask 077 && printf 'ISC_USER=sysdba\nISC_PASSWORD="%s"\n' "$3" >"$dir/SYSDBA.password")
 }

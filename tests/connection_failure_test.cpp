@@ -140,7 +140,7 @@ TEST_F(ConnectionFailure, TheCreationAtStartSaysThatThePasswordWasRefused)
 TEST_F(ConnectionFailure, TheStartSaysThatThePasswordWasRefused)
 {
     // The port named, the address is never taken for this machine's own.
-    ASSERT_TRUE(install("DB_WORKDIR=/srv/pelmora/\nIP_ADR=127.0.0.1/3050\n"));
+    ASSERT_TRUE(install("DB_WORKDIR=/srv/pelmora/\nIP_ADR=127.0.0.1/" + QByteArray::number(test::ServerPort()) + "\n"));
     EXPECT_EQ(RunPelmora(program()), 1);
     ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown[0].startsWith("Le serveur de base de données a refusé le mot de passe de SYSDBA : vérifiez "

@@ -99,7 +99,8 @@ TEST(Network, EchoAnswersWhereSomethingListens)
     close(listener);
     EXPECT_FALSE(platform::TcpAnswers("127.0.0.1", port, 1000)) << "a refused connection is no answer";
 
-    // The Firebird server of the tests listens on 127.0.0.1:3050, which the TCP half tries.
+    // Something answers on 127.0.0.1:3050 while the tests run, which the TCP half tries: the
+    // tests' own server, or this machine's, which made the tests' take another port.
     EXPECT_TRUE(platform::EchoHost("127.0.0.1", 1000));
     EXPECT_FALSE(platform::EchoHost("no-such-host.invalid", 1000));
     EXPECT_FALSE(platform::EchoHost("", 1000));

@@ -1,4 +1,4 @@
-// SYSDBA's password as the server setup chooses it for a site, tried on the tests' local server
+// SYSDBA's password as the server setup chooses it for a site, tried on the tests' own server
 // without changing that server's password: only the choices that keep it are made here (a new
 // random password, asked for by an option, is not). The server's record of the password
 // (SYSDBA.password) and the settings file are copies in a temporary folder.
@@ -95,9 +95,7 @@ TEST_F(SitePassword, ThePasswordTheServerWasInstalledWithStaysAndGoesIntoTheSett
     EXPECT_EQ(ini.ReadString("CANTINE", "MM", ""), "3");
     EXPECT_EQ(QFile::permissions(settings) & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray marked = ReadFileBytes(record);
-    EXPECT_TRUE(marked.contains("ISC_PASSWORD=\"" + server.toUtf8() + "\"\n"));
-    EXPECT_TRUE(marked.startsWith("# Password for firebird SYSDBA user\n"));
+    EXPECT_EQ(ReadFileBytes(record), Record(server)) << "it recorded that password already";
 
     const QByteArray written = ReadFileBytes(settings);
     const QDateTime modified = QFileInfo(settings).lastModified();
@@ -105,14 +103,7 @@ TEST_F(SitePassword, ThePasswordTheServerWasInstalledWithStaysAndGoesIntoTheSett
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_EQ(ReadFileBytes(settings), written);
     EXPECT_EQ(QFileInfo(settings).lastModified(), modified);
-    EXPECT_EQ(ReadFileBytes(record), marked);
-
-    // The tests' server script does not give a site's own password away for the built-in one.
-    // (The record holds a password the server refuses: were the script to try, it could not.)
-    ASSERT_TRUE(WriteFileBytes(record, QByteArray(marked).replace(server.toUtf8(), Refused.toUtf8())));
-    const ScriptRun tests = Routine("fb_set_password", etc, "encore-un-autre", QString());
-    EXPECT_EQ(tests.exitCode, 0);
-    EXPECT_TRUE(tests.output.contains("site's own password")) << tests.output.toStdString();
+    EXPECT_EQ(ReadFileBytes(record), Record(server));
 }
 
 TEST_F(SitePassword, APasswordNoneOfTheServersStopsTheSetup)

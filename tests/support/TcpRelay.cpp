@@ -15,8 +15,6 @@ namespace test {
 
 namespace {
 
-constexpr int ServerPort = 3050;
-
 sockaddr_in loopback(int port)
 {
     sockaddr_in address{};
@@ -116,7 +114,7 @@ void TcpRelay::run()
         if (watched[1].revents & POLLIN) {
             const int client = ::accept(listener_, nullptr, nullptr);
             const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-            const sockaddr_in address = loopback(ServerPort);
+            const sockaddr_in address = loopback(serverPort_);
             if (client >= 0 && server >= 0
                 && ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
                 pairs.push_back({client, server});

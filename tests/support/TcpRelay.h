@@ -8,6 +8,8 @@
 //   connection.setDatabase(relay.database(file));  // "127.0.0.1/<port>:<file>"
 //   relay.silenceAfter(4096);                      // once that many more bytes went to the server
 
+#include "support/TestDatabase.h"
+
 #include <QString>
 
 #include <atomic>
@@ -40,7 +42,7 @@ private:
 class TcpRelay
 {
 public:
-    // Listens on a free port of 127.0.0.1; each connection is relayed to 127.0.0.1:3050.
+    // Listens on a free port of 127.0.0.1; each connection is relayed to the tests' server.
     TcpRelay();
     ~TcpRelay();
     TcpRelay(const TcpRelay&) = delete;
@@ -61,6 +63,7 @@ private:
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     int port_ = 0;
+    const int serverPort_ = ServerPort();
     std::atomic<std::int64_t> toServer_{0};
     std::atomic<std::int64_t> silentAfter_{INT64_MAX};
     std::thread thread_;

@@ -2,27 +2,29 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace test {
 
 namespace {
 
-bool serverAnswers()
+bool serverAnswers(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
@@ -43,15 +45,32 @@ const char* engineName(Engine engine)
     return engine == Engine::Embedded ? "Embedded" : "Server";
 }
 
+int ServerPort()
+{
+    return ServerPort(qEnvironmentVariable("FIREBIRD"));
+}
+
+int ServerPort(const QString& folder)
+{
+    QFile configuration(folder + QStringLiteral("/firebird.conf"));
+    int port = 3050;
+    if (configuration.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression setting(QStringLiteral("^\\s*RemoteServicePort\\s*=\\s*(\\d+)\\s*$"),
+                                                QRegularExpression::MultilineOption);
+        for (auto found = setting.globalMatch(QString::fromUtf8(configuration.readAll())); found.hasNext();)
+            port = found.next().captured(1).toInt();
+    }
+    return port;
+}
+
 void ensureServer()
 {
-    if (serverAnswers())
-        return;
-    const QString source = qEnvironmentVariable("PELMORA_SOURCE_DIR");
-    if (!source.isEmpty())
-        QProcess::execute(source + QStringLiteral("/scripts/firebird-server"), {QStringLiteral("start")});
-    if (!serverAnswers())
-        throw std::runtime_error("the Firebird server does not answer on 127.0.0.1:3050");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD"))
+        throw std::runtime_error("no Firebird server of the tests' own: run the tests by scripts/test, or one test "
+                                 "program by scripts/test-server build/tests/<name>");
+    if (!serverAnswers(ServerPort()))
+        throw std::runtime_error("the tests' Firebird server does not answer on 127.0.0.1:"
+                                 + std::to_string(ServerPort()));
 }
 
 TestDatabase::TestDatabase(Engine engine, const QString& fileName)

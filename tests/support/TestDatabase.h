@@ -1,7 +1,7 @@
 #pragma once
 // Fresh Firebird databases for the tests: an empty file (page size 4096, no default character
 // set) in a temporary folder of its own, created through db::Connection::createDatabase with the
-// embedded engine or on the local server at 127.0.0.1, and removed with its folder at the end.
+// embedded engine or on the tests' own server at 127.0.0.1, and removed with its folder at the end.
 
 #include "db/Connection.h"
 
@@ -46,7 +46,14 @@ private:
     QString fileName_;
 };
 
-// Starts the local server when it does not answer (the test script normally has).
+// The port of 127.0.0.1 where the tests' own server listens (scripts/test-server): the
+// RemoteServicePort of the configuration that FIREBIRD names, which the client library reads too.
+int ServerPort();
+// The same of the server whose configuration lies in the folder.
+int ServerPort(const QString& folder);
+
+// Throws when the tests' own server does not answer: the tests never start a server, nor use
+// this machine's.
 void ensureServer();
 
 } // namespace test
