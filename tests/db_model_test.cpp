@@ -1,4 +1,5 @@
 #include "db/QueryModel.h"
+#include "support/ModelAnswers.h"
 #include "support/TestDatabase.h"
 
 #include <QTableView>
@@ -120,6 +121,22 @@ TEST_F(QueryModelTest, NoOrderByForAComputedName)
     EXPECT_EQ(model->orderBy(), "");
     model->clickColumn(0);
     EXPECT_EQ(model->orderBy(), "ID");
+}
+
+// Outside its cells the model answers nothing: the invalid index of a grid without a current
+// row, a row kept from before the query was opened again with fewer rows (before the refresh and
+// after it), a title left of the first column or right of the last.
+TEST_F(QueryModelTest, AnswersNothingOutsideItsCells)
+{
+    const QModelIndex kept = model->index(3, 2);
+    query->setSql("SELECT ID, DESIG, P_VENTE, D FROM ART WHERE ID=1");
+    query->open();
+    EXPECT_TRUE(AnswersNothing(*model, QModelIndex()));
+    EXPECT_TRUE(AnswersNothing(*model, kept)) << "before the refresh";
+    model->refresh();
+    EXPECT_TRUE(AnswersNothing(*model, kept)) << "after the refresh";
+    for (const int section : {-1, 4})
+        EXPECT_FALSE(model->headerData(section, Qt::Horizontal).isValid()) << section;
 }
 
 } // namespace
