@@ -1,3 +1,4 @@
+#include "core/ListViewModel.h"
 #include "db/QueryModel.h"
 #include "support/ModelAnswers.h"
 #include "support/TestDatabase.h"
@@ -137,6 +138,31 @@ TEST_F(QueryModelTest, AnswersNothingOutsideItsCells)
     EXPECT_TRUE(AnswersNothing(*model, kept)) << "after the refresh";
     for (const int section : {-1, 4})
         EXPECT_FALSE(model->headerData(section, Qt::Horizontal).isValid()) << section;
+}
+
+// A grid's columns over the model, one of them computed from the row, answer nothing outside
+// their cells either: the computed column is never handed a row the query no longer has.
+TEST_F(QueryModelTest, GridColumnsAnswerNothingOutsideTheirCells)
+{
+    const std::vector<ListColumn> columns = {
+        ListColumn("DESIG", "Désignation").bold(),
+        ListColumn("RANG", "Rang").right().computed([](const db::Query& rows, int row) {
+            return row < rows.recordCount() ? QVariant(row + 1) : QVariant("hors des lignes");
+        }),
+    };
+    ListViewModel grid(*model, columns, nullptr);
+    grid.bindFields(*query);
+    const QModelIndex kept = grid.index(3, 1);
+    ASSERT_EQ(kept.data().toInt(), 4);
+
+    query->setSql("SELECT ID, DESIG, P_VENTE, D FROM ART WHERE ID=1");
+    query->open();
+    EXPECT_TRUE(AnswersNothing(grid, QModelIndex()));
+    EXPECT_TRUE(AnswersNothing(grid, kept)) << "before the refresh";
+    EXPECT_TRUE(AnswersNothing(grid, grid.index(3, 0))) << "before the refresh";
+    model->refresh();
+    EXPECT_TRUE(AnswersNothing(grid, kept)) << "after the refresh";
+    EXPECT_EQ(grid.index(0, 1).data().toInt(), 1);
 }
 
 } // namespace
