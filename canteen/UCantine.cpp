@@ -58,7 +58,7 @@ public:
     using Compute = std::function<QString(int queryRow)>;
 
     GridModel(db::QueryModel& source, const std::vector<ListColumn>& columns, QObject* parent)
-        : ListViewModel(source, columns, parent), source_(source), colours_(columns.size()), computed_(columns.size())
+        : ListViewModel(source, columns, parent), colours_(columns.size()), computed_(columns.size())
     {
     }
 
@@ -67,18 +67,18 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (index.isValid() && index.column() < columnCount()) {
+        const int row = queryRow(index);
+        if (row >= 0) {
             const auto column = static_cast<std::size_t>(index.column());
             if (role == Qt::ForegroundRole && colours_[column].isValid())
                 return colours_[column];
             if (role == Qt::DisplayRole && computed_[column])
-                return computed_[column](source_.queryRow(index.row()));
+                return computed_[column](row);
         }
         return ListViewModel::data(index, role);
     }
 
 private:
-    db::QueryModel& source_;
     std::vector<QColor> colours_;
     std::vector<Compute> computed_;
 };

@@ -35,9 +35,18 @@ int ListViewModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+int ListViewModel::queryRow(const QModelIndex& index) const
+{
+    if (!query_ || !index.isValid() || index.column() >= columnCount())
+        return -1;
+    const int row = source_.queryRow(index.row());
+    return row < query_->recordCount() ? row : -1;
+}
+
 QVariant ListViewModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.column() >= columnCount())
+    const int row = queryRow(index);
+    if (row < 0)
         return {};
     const ListColumn& column = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
@@ -57,10 +66,8 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
     default:
         break;
     }
-    if (column.compute) {
-        const int row = source_.queryRow(index.row());
-        return role == Qt::DisplayRole && query_ && row >= 0 ? column.compute(*query_, row) : QVariant();
-    }
+    if (column.compute)
+        return role == Qt::DisplayRole ? column.compute(*query_, row) : QVariant();
     const int field = fieldIndex(index.column());
     if (field < 0)
         return {};

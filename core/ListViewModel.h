@@ -27,6 +27,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+protected:
+    // The row of the bound query behind a cell; -1 when the index is no cell of this model, or
+    // when its row has left the query (opened again with fewer rows, the model not yet reset).
+    int queryRow(const QModelIndex& index) const;
+
 private:
     db::QueryModel& source_;
     const std::vector<ListColumn>& columns_;

@@ -189,7 +189,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     const auto title = titles_.constFind(section);
     if (title != titles_.constEnd())
         return title.value();
-    return section < columnCount() ? QVariant(query_.fieldName(section)) : QVariant();
+    return section >= 0 && section < columnCount() ? QVariant(query_.fieldName(section)) : QVariant();
 }
 
 } // namespace db

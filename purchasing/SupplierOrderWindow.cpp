@@ -174,6 +174,10 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
+        // A grid without a current line asks for the invalid index (its Ctrl+C does), and an index
+        // kept from another order may be past the lines shown now.
+        if (!index.isValid() || index.row() >= rowCount({}) || index.column() >= columnCount({}))
+            return {};
         const LineColumn& c = column(index.column());
         switch (role) {
         case Qt::DisplayRole: {

@@ -7,11 +7,13 @@
 #include "purchasing/UBC_G.h"
 #include "purchasing/UGetFam.h"
 
+#include "support/ModelAnswers.h"
 #include "support/PreviewCapture.h"
 #include "support/SupplierOrderData.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -366,6 +368,47 @@ TEST_F(SupplierOrderWindows, TheComplementaryWindowsDifferencesAndTheEntriesWith
     EXPECT_EQ(comp.EditMode(), QLatin1Char('B'));
     QTest::keyClick(&comp, Qt::Key_Escape);
     EXPECT_FALSE(comp.isVisible());
+}
+
+// Ctrl+C on the line grid copies the current line's cell. Without a current line (an empty
+// window, a click below the lines) the grid's model answers nothing and nothing is copied; nor
+// does the model answer for a cell kept from an order no longer shown.
+TEST_F(SupplierOrderWindows, CopyingFromTheLineGridWithoutACurrentLineCopiesNothing)
+{
+    TfrmBC_G global;
+    TfrmBC_Comp_G comp;
+    for (TSupplierOrderWindow* window : std::initializer_list<TSupplierOrderWindow*>{&global, &comp}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        QTableView* grid = window->grdBC_G;
+        const QAbstractItemModel* model = grid->model();
+        const auto copy = [grid] {
+            QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+            QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+            return QGuiApplication::clipboard()->text();
+        };
+        grid->setFocus();
+        ASSERT_FALSE(grid->currentIndex().isValid());
+        EXPECT_TRUE(AnswersNothing(*model, QModelIndex()));
+        EXPECT_EQ(copy(), QStringLiteral("avant"));
+
+        generate(*window, QStringLiteral("ALIMENTATION"));
+        ASSERT_GT(model->rowCount(), 0);
+        const QRect last = grid->visualRect(model->index(model->rowCount() - 1, 1));
+        ASSERT_LT(last.bottom() + 10, grid->viewport()->height());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+        ASSERT_FALSE(grid->currentIndex().isValid());
+        EXPECT_EQ(copy(), QStringLiteral("avant"));
+
+        grid->setCurrentIndex(model->index(0, 1));
+        EXPECT_EQ(copy(), QStringLiteral("CAFE MOULU 250G"));
+
+        const QModelIndex kept = model->index(model->rowCount() - 1, model->columnCount() - 1);
+        answers = {mrYes, mrYes};
+        QTest::mouseClick(window->btnDelFact, Qt::LeftButton);
+        ASSERT_EQ(model->rowCount(), 0);
+        EXPECT_TRUE(AnswersNothing(*model, kept));
+    }
 }
 
 } // namespace

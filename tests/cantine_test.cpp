@@ -12,6 +12,7 @@
 #include "refdata/QuartData.h"
 #include "support/BalanceFileBuilder.h"
 #include "support/ModalSteps.h"
+#include "support/ModelAnswers.h"
 #include "support/YearFolder.h"
 
 #include <QAction>
@@ -363,6 +364,33 @@ TEST_F(CantineOrders, StatusPanelsTotalsAndTheQuarterBox)
     EXPECT_EQ(window->lNum->text(), QStringLiteral("Toutes"));
     EXPECT_EQ(window->statusText(2), QStringLiteral("3 B.Cs - 550.00"));
     EXPECT_TRUE(window->pnlInfos->isVisible());
+}
+
+// A cell kept from the whole month's lists is past the last row of the operation's: the grids
+// answer nothing for it, neither a text colour nor a computed month or family.
+TEST_F(CantineOrders, TheGridsAnswerNothingForACellPastTheirRows)
+{
+    openOperation(3, 2);
+    openWindow();
+    window->myTV->setCurrentItem(node(indexOf(3, -1)));
+    struct Cell
+    {
+        QTableView* grid;
+        int column;
+        QModelIndex kept;
+    };
+    std::vector<Cell> cells = {
+        {window->grdListBC_Det, 3, {}}, {window->grdListBC_G, 0, {}}, {window->grdListBC_G, 3, {}}};
+    for (Cell& c : cells)
+        c.kept = c.grid->model()->index(c.grid->model()->rowCount() - 1, c.column);
+    window->myTV->setCurrentItem(node(indexOf(3, 2)));
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.grid->objectName().toStdString() + " " + std::to_string(c.column));
+        ASSERT_TRUE(c.kept.isValid());
+        ASSERT_GE(c.kept.row(), c.grid->model()->rowCount());
+        EXPECT_TRUE(AnswersNothing(*c.grid->model(), c.kept));
+        EXPECT_TRUE(AnswersNothing(*c.grid->model(), QModelIndex()));
+    }
 }
 
 // The quarter box shows the longest quarter name whole, the search box has room for a number and

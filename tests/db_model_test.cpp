@@ -1,4 +1,6 @@
+#include "core/ListViewModel.h"
 #include "db/QueryModel.h"
+#include "support/ModelAnswers.h"
 #include "support/TestDatabase.h"
 
 #include <QTableView>
@@ -120,6 +122,47 @@ TEST_F(QueryModelTest, NoOrderByForAComputedName)
     EXPECT_EQ(model->orderBy(), "");
     model->clickColumn(0);
     EXPECT_EQ(model->orderBy(), "ID");
+}
+
+// Outside its cells the model answers nothing: the invalid index of a grid without a current
+// row, a row kept from before the query was opened again with fewer rows (before the refresh and
+// after it), a title left of the first column or right of the last.
+TEST_F(QueryModelTest, AnswersNothingOutsideItsCells)
+{
+    const QModelIndex kept = model->index(3, 2);
+    query->setSql("SELECT ID, DESIG, P_VENTE, D FROM ART WHERE ID=1");
+    query->open();
+    EXPECT_TRUE(AnswersNothing(*model, QModelIndex()));
+    EXPECT_TRUE(AnswersNothing(*model, kept)) << "before the refresh";
+    model->refresh();
+    EXPECT_TRUE(AnswersNothing(*model, kept)) << "after the refresh";
+    for (const int section : {-1, 4})
+        EXPECT_FALSE(model->headerData(section, Qt::Horizontal).isValid()) << section;
+}
+
+// A grid's columns over the model, one of them computed from the row, answer nothing outside
+// their cells either: the computed column is never handed a row the query no longer has.
+TEST_F(QueryModelTest, GridColumnsAnswerNothingOutsideTheirCells)
+{
+    const std::vector<ListColumn> columns = {
+        ListColumn("DESIG", "Désignation").bold(),
+        ListColumn("RANG", "Rang").right().computed([](const db::Query& rows, int row) {
+            return row < rows.recordCount() ? QVariant(row + 1) : QVariant("hors des lignes");
+        }),
+    };
+    ListViewModel grid(*model, columns, nullptr);
+    grid.bindFields(*query);
+    const QModelIndex kept = grid.index(3, 1);
+    ASSERT_EQ(kept.data().toInt(), 4);
+
+    query->setSql("SELECT ID, DESIG, P_VENTE, D FROM ART WHERE ID=1");
+    query->open();
+    EXPECT_TRUE(AnswersNothing(grid, QModelIndex()));
+    EXPECT_TRUE(AnswersNothing(grid, kept)) << "before the refresh";
+    EXPECT_TRUE(AnswersNothing(grid, grid.index(3, 0))) << "before the refresh";
+    model->refresh();
+    EXPECT_TRUE(AnswersNothing(grid, kept)) << "after the refresh";
+    EXPECT_EQ(grid.index(0, 1).data().toInt(), 1);
 }
 
 } // namespace
