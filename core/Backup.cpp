@@ -132,7 +132,7 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
     const auto exitCode = platform::RunShellScript(
         scriptPath, logPath,
         {{QStringLiteral("ISC_USER"), global::DbUser}, {QStringLiteral("ISC_PASSWORD"), global::DbPassword}},
-        whileRunning);
+        whileRunning, ApplicationTerminated);
     const QByteArray output = fileBytes(logPath);
     return {exitCode == 0 && !output.contains("ERROR:"), tailOf(output), output};
 }

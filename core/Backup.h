@@ -9,10 +9,12 @@
 // program to run, or a link for it to write through. The run holds the folder's lock from its
 // making to its removal, so that a program killed meanwhile leaves a folder that the next start
 // knows for dead (RemoveStaleScriptFolders). A run lasts until gbak itself has ended, and every
-// other process that the script started, not only the script's shell: the year is never opened
-// again while gbak may still hold it. The administrator's account reaches gbak only through the
-// environment of that one process (ISC_USER, ISC_PASSWORD): the password is never written to a
-// file.
+// other process that the script started, not only the script's shell: the year is not opened
+// again while gbak may still hold it. Past the shell's end, that wait is bounded, and over once
+// the program is ending (platform::RunShellScript); what such a process still holds is then
+// waited for as anything held by another program. The administrator's account reaches gbak only
+// through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is never
+// written to a file.
 //
 // A backup holds every detainee and every operator's password: like the year's database, it is
 // readable by the year's owner and group at most, whatever the umask.
@@ -51,7 +53,8 @@ struct GbakOutcome
 };
 
 // Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
-// It returns once every process of the run has ended.
+// It returns once every process of the run has ended, or once what is left of it after its
+// shell cannot be waited for (platform::RunShellScript).
 // Succeeded when the script ran, gbak's exit status is 0 and its output reports no error.
 // The folder of the script and its log is removed at the end.
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
