@@ -43,13 +43,21 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound);
 // folder included; false when it cannot be made.
 bool MakeAutoBackupFolder(const QString& folder, const QString& databasePath);
 
+// How far gbak went: a failure is gbak's judgement of what it was given only when it finished.
+enum class GbakRun {
+    NotStarted, // the run could not be made ready (its folder and lock, its script, the shell)
+    Unfinished, // a signal ended gbak, its engine or its shell, or the shell could not run gbak
+    Finished,   // gbak ran to its end and gave its own exit status
+};
+
 struct GbakOutcome
 {
     bool succeeded = false;
-    // The last lines this run appended to the log, joined by "\r".
+    // The last lines this run appended to the log, joined by "\r"; when gbak was not started, why.
     QString logTail;
     // Everything gbak wrote.
     QByteArray output;
+    GbakRun run = GbakRun::NotStarted;
 };
 
 // Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
@@ -76,7 +84,8 @@ void RemoveStaleWorkFile(const QString& databasePath);
 void RemoveStaleScriptFolders(const QString& tempDir);
 // Backs the database up into file, which only this account and the year's group may read
 // (0640), or this account alone (0600) when that group may not read the year. A failure says in
-// French what failed, gbak's own text below when gbak did not finish.
+// French what failed, gbak's own text below when gbak did not finish; gbak is named only when it
+// was started.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 
@@ -119,8 +128,10 @@ using RestoredFileCheck = std::function<QString(const QString& restored)>;
 // stays there and the outcome says so. Either way the caller opens what is there. gbak makes no
 // shadow that the backup names: it would write a copy of the year wherever the backup says, so
 // such a backup is refused. Every failure says in French what went wrong, gbak's or the server's
-// text below, and ends by saying that the year in place is kept, when it is. A restore of the
-// same year under way in another process (RestoreLockFile) refuses this one before anything.
+// text below, and ends by saying that the year in place is kept, when it is. The backup file is
+// blamed only when gbak ran to its end and refused it: a gbak that did not finish says so. A
+// restore of the same year under way in another process (RestoreLockFile) refuses this one
+// before anything.
 QString PreviousFile(const QString& target);
 GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
                                 const RestoredFileCheck& check, const TrialOpening& opens,

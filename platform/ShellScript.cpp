@@ -65,10 +65,8 @@ bool groupRuns(pid_t group)
 
 } // namespace
 
-std::optional<int> RunShellScript(const QString& scriptFile, const QString& logFile,
-                                  const QMap<QString, QString>& environment,
-                                  const std::function<void()>& whileRunning,
-                                  const std::function<bool()>& ending, int pollMs)
+ScriptEnd RunShellScript(const QString& scriptFile, const QString& logFile, const QMap<QString, QString>& environment,
+                         const std::function<void()>& whileRunning, const std::function<bool()>& ending, int pollMs)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -83,7 +81,7 @@ std::optional<int> RunShellScript(const QString& scriptFile, const QString& logF
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(QStringLiteral("/bin/sh"), {scriptFile});
     if (!process.waitForStarted())
-        return std::nullopt;
+        return {};
     const auto group = static_cast<pid_t>(process.processId());
     while (!process.waitForFinished(pollMs)) {
         if (process.state() == QProcess::NotRunning)
@@ -106,8 +104,8 @@ std::optional<int> RunShellScript(const QString& scriptFile, const QString& logF
         }
     }
     if (process.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return process.exitCode();
+        return {true, std::nullopt};
+    return {true, process.exitCode()};
 }
 
 } // namespace platform

@@ -25,13 +25,20 @@ namespace platform {
 // shell takes a second or two to let go of what it had open.
 constexpr std::chrono::seconds GroupEndWait(5);
 
+// How the script's shell ended.
+struct ScriptEnd
+{
+    // False when the shell could not be started: nothing of the script ran.
+    bool started = false;
+    // The shell's exit code; nothing when it was ended by a signal, or never started.
+    std::optional<int> exitCode;
+};
+
 // Waits for the end of the script, then of whatever it started, as told above; every pollMs
 // meanwhile, whileRunning is called (to keep the interface alive), and ending, when given, says
-// whether the program is ending. The script's exit code; nothing when it could not be started or
-// was ended by a signal.
-std::optional<int> RunShellScript(const QString& scriptFile, const QString& logFile,
-                                  const QMap<QString, QString>& environment,
-                                  const std::function<void()>& whileRunning = {},
-                                  const std::function<bool()>& ending = {}, int pollMs = 500);
+// whether the program is ending.
+ScriptEnd RunShellScript(const QString& scriptFile, const QString& logFile, const QMap<QString, QString>& environment,
+                         const std::function<void()>& whileRunning = {}, const std::function<bool()>& ending = {},
+                         int pollMs = 500);
 
 } // namespace platform

@@ -125,10 +125,10 @@ TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputGivesItsExitCodeAndLasts
         f.write("earlier run\n");
     }
     int idle = 0;
-    const auto code = platform::RunShellScript(script, log, {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", "secret"}},
-                                               [&idle] { ++idle; }, {}, 10);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 3);
+    const platform::ScriptEnd end = platform::RunShellScript(
+        script, log, {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", "secret"}}, [&idle] { ++idle; }, {}, 10);
+    EXPECT_TRUE(end.started);
+    EXPECT_EQ(end.exitCode, 3);
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "earlier run\nuser=SYSDBA password=secret\noops\n");
@@ -137,7 +137,7 @@ TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputGivesItsExitCodeAndLasts
     ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
     slow.write("sleep 0.3\n");
     slow.close();
-    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, {}, 10), 0);
+    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, {}, 10).exitCode, 0);
     EXPECT_GT(idle, 3) << "the caller is called back while the script runs";
 
     // The script leads a process group of its own, and its run lasts until every process it
@@ -146,8 +146,9 @@ TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputGivesItsExitCodeAndLasts
                                        "(sleep 0.5; echo started) &\n"
                                        "kill -TERM $$\n"));
     idle = 0;
-    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, {}, 10), std::nullopt)
-        << "the shell ended by a signal";
+    const platform::ScriptEnd ended = platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, {}, 10);
+    EXPECT_TRUE(ended.started);
+    EXPECT_EQ(ended.exitCode, std::nullopt) << "the shell ended by a signal";
     EXPECT_TRUE(ReadFileBytes(log).endsWith("\nleader\nstarted\n")) << ReadFileBytes(log).toStdString();
     EXPECT_GT(idle, 10) << "the caller is called back while what the script started runs";
 }
@@ -184,11 +185,11 @@ TEST(ShellScript, WhatOutlivesTheShellIsWaitedForAtMostTheBoundAndNeitherWhenSto
         bool called = false;
         QElapsedTimer run;
         run.start();
-        const auto code = platform::RunShellScript(
+        const platform::ScriptEnd end = platform::RunShellScript(
             script, log, {}, [&called] { called = true; }, [&] { return ending && called; }, 10);
         const qint64 lasted = run.elapsed();
 
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(end.exitCode, 0);
         EXPECT_GE(lasted, atLeastMs);
         EXPECT_LT(lasted, belowMs);
         const pid_t process = ReadFileBytes(QFile::decodeName(left)).trimmed().toInt();
