@@ -998,9 +998,10 @@ TEST_F(BackupRestore, ABackupWhoseGbakDoesNotFinishSaysSoAndTheProgramGoesOnWith
 {
     const QTemporaryDir shared;
     const QByteArray attached = QFile::encodeName(shared.path()) + "/attached";
-    const QByteArray ended = QFile::encodeName(shared.path()) + "/ended";
+    const QByteArray waited = QFile::encodeName(shared.path()) + "/waited";
     // isql attaches with an engine of its own, as gbak does: the year ("$2") is held until it ends.
-    // "gbak" says when it has ended, a moment after it has let the year go.
+    // "waited" is written once what the program has to wait for is about to end: gbak, a moment
+    // after it has let the year go; the other process, just before it lets the year go.
     const struct
     {
         const char* name;
@@ -1008,21 +1009,22 @@ TEST_F(BackupRestore, ABackupWhoseGbakDoesNotFinishSaysSoAndTheProgramGoesOnWith
     } cases[] = {
         {"gbak holding the year after its shell is ended",
          "isql-fb -q \"$2\" <<EOF\nshell kill -TERM $PPID;\nshell sleep 1;\nEOF\n"
-         "sleep 0.3\ntouch '" + ended + "'\n"},
+         "sleep 0.3\ntouch '" + waited + "'\n"},
         {"the year held a moment after the run, by a process of another group",
-         "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached + "';\nshell sleep 1;\nEOF\n"
-         "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\ntouch '" + ended + "'\nexit 1\n"},
+         "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached + "';\nshell sleep 1;\n"
+         "shell touch '" + waited + "';\nEOF\n"
+         "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\nexit 1\n"},
     };
     for (const auto& [name, gbak] : cases) {
         SCOPED_TRACE(name);
         folder->messages.clear();
         QFile::remove(attached);
-        QFile::remove(ended);
+        QFile::remove(waited);
         const StandInGbak standIn(gbak);
 
         backUpInto(elsewhere.path());
 
-        EXPECT_TRUE(QFileInfo::exists(ended)) << "the program went on before gbak had ended";
+        EXPECT_TRUE(QFileInfo::exists(waited)) << "the program went on before what held the year had ended";
 
         EXPECT_EQ(folder->texts(),
                   QStringList{"La sauvegarde a échoué !\r\rgbak n'a pas mené la sauvegarde à son terme ; le fichier "
