@@ -16,7 +16,8 @@
 //
 // The signal only wakes the event loop: an action under way (a statement, a backup or a restore
 // with its gbak, a pass of its own message pumping) runs to its own end, commit or rollback,
-// before the loops are left.
+// before the loops are left. Only its waits for what another process may still hold end once the
+// signal is taken in: for gbak once its shell has ended, for a year held.
 
 // Puts in the program's handler of those signals; once. From the next pass of an event loop on,
 // any of them ends the application (ApplicationTerminated) and leaves every running loop.

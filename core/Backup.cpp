@@ -129,12 +129,21 @@ GbakOutcome RunGbak(const QString& source, const QString& target, const QString&
     if (const QString failed = platform::WriteNewFile(scriptPath, script.toUtf8()); !failed.isEmpty())
         return {false, failed, {}};
 
-    const auto exitCode = platform::RunShellScript(
+    const platform::ScriptEnd end = platform::RunShellScript(
         scriptPath, logPath,
         {{QStringLiteral("ISC_USER"), global::DbUser}, {QStringLiteral("ISC_PASSWORD"), global::DbPassword}},
-        whileRunning);
+        whileRunning, ApplicationTerminated);
+    if (!end.started)
+        return {false, QStringLiteral("L'interpréteur de commandes /bin/sh n'a pas pu être lancé."), {}};
     const QByteArray output = fileBytes(logPath);
-    return {exitCode == 0 && !output.contains("ERROR:"), tailOf(output), output};
+    // The shell ends with gbak's status, unless a signal ended the shell itself, which leaves
+    // gbak's end unknown. The shell gives 126 and 127 when it could not run gbak, above 128 when
+    // a signal ended it; gbak itself answers 0 or 1. gbak takes SIGTERM and SIGINT itself: its
+    // engine shut down, it says "connection shutdown" and answers 1, as when a server it worked
+    // through stops; it did not run to its end either.
+    const bool finished = end.exitCode && *end.exitCode < 126 && !output.contains("connection shutdown");
+    return {finished && *end.exitCode == 0 && !output.contains("ERROR:"), tailOf(output), output,
+            finished ? GbakRun::Finished : GbakRun::Unfinished};
 }
 
 QString WorkFile(const QString& target)
@@ -386,6 +395,12 @@ void setAsideLeftover(const QString& previous, const QString& databasePath)
     std::filesystem::rename(fsPath(previous), fsPath(aside), error);
 }
 
+// A failure's own line, then, when there is any, the end of gbak's log.
+QString withLogBelow(const QString& failure, const QString& logTail)
+{
+    return logTail.isEmpty() ? failure : failure + QLatin1Char('\r') + logTail;
+}
+
 // gbak asks for the next volume of a backup that ends too soon; nobody is there to answer.
 QString withoutPrompts(const QString& logTail)
 {
@@ -417,10 +432,10 @@ GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
     if (const QString failed = platform::WriteNewFile(WorkFile(file), {}); !failed.isEmpty())
         return {false, failed, {}};
     GbakOutcome outcome = runIntoWorkFile(databasePath, file, QStringLiteral(" -b"), whileRunning);
-    if (!outcome.succeeded)
-        outcome.logTail = QStringLiteral("gbak n'a pas mené la sauvegarde à son terme ; le fichier commencé est "
-                                         "supprimé.")
-                          + (outcome.logTail.isEmpty() ? QString() : QLatin1Char('\r') + outcome.logTail);
+    if (!outcome.succeeded && outcome.run != GbakRun::NotStarted)
+        outcome.logTail = withLogBelow(QStringLiteral("gbak n'a pas mené la sauvegarde à son terme ; le fichier "
+                                                      "commencé est supprimé."),
+                                       outcome.logTail);
     if (outcome.succeeded)
         failWith(outcome, platform::KeepToGroupOf(WorkFile(file), databasePath));
     if (outcome.succeeded) {
@@ -456,10 +471,17 @@ GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath
     // "-k": the shadows that the backup names are not made.
     GbakOutcome outcome = runIntoWorkFile(file, databasePath, QStringLiteral("-r o -v -k "), whileRunning);
     if (!outcome.succeeded) {
-        failWith(outcome, WithYearKept(QStringLiteral("gbak n'a pas pu restaurer le fichier choisi\u00A0: il n'est pas "
-                                                      "une sauvegarde complète d'une base Firebird, ou il ne peut "
-                                                      "être lu.\r")
-                                       + withoutPrompts(outcome.logTail)));
+        // The file is blamed only by a gbak that ran to its end; one ended midway, or never
+        // started, says nothing of it.
+        if (outcome.run == GbakRun::Finished)
+            outcome.logTail = QStringLiteral("gbak n'a pas pu restaurer le fichier choisi\u00A0: il n'est pas une "
+                                             "sauvegarde complète d'une base Firebird, ou il ne peut être lu.\r")
+                              + withoutPrompts(outcome.logTail);
+        else if (outcome.run == GbakRun::Unfinished)
+            outcome.logTail = withLogBelow(QStringLiteral("gbak n'a pas mené la restauration à son terme ; le fichier "
+                                                          "choisi n'est pas en cause."),
+                                           withoutPrompts(outcome.logTail));
+        outcome.logTail = WithYearKept(outcome.logTail);
         return outcome;
     }
     if (const QStringList shadows = shadowsNamed(outcome.output); !shadows.isEmpty())

@@ -9,10 +9,12 @@
 // program to run, or a link for it to write through. The run holds the folder's lock from its
 // making to its removal, so that a program killed meanwhile leaves a folder that the next start
 // knows for dead (RemoveStaleScriptFolders). A run lasts until gbak itself has ended, and every
-// other process that the script started, not only the script's shell: the year is never opened
-// again while gbak may still hold it. The administrator's account reaches gbak only through the
-// environment of that one process (ISC_USER, ISC_PASSWORD): the password is never written to a
-// file.
+// other process that the script started, not only the script's shell: the year is not opened
+// again while gbak may still hold it. Past the shell's end, that wait is bounded, and over once
+// the program is ending (platform::RunShellScript); what such a process still holds is then
+// waited for as anything held by another program. The administrator's account reaches gbak only
+// through the environment of that one process (ISC_USER, ISC_PASSWORD): the password is never
+// written to a file.
 //
 // A backup holds every detainee and every operator's password: like the year's database, it is
 // readable by the year's owner and group at most, whatever the umask.
@@ -41,17 +43,26 @@ QString AutoBackupFileName(const QString& folder, bool gbakFound);
 // folder included; false when it cannot be made.
 bool MakeAutoBackupFolder(const QString& folder, const QString& databasePath);
 
+// How far gbak went: a failure is gbak's judgement of what it was given only when it finished.
+enum class GbakRun {
+    NotStarted, // the run could not be made ready (its folder and lock, its script, the shell)
+    Unfinished, // a signal ended gbak, its engine or its shell, or the shell could not run gbak
+    Finished,   // gbak ran to its end and gave its own exit status
+};
+
 struct GbakOutcome
 {
     bool succeeded = false;
-    // The last lines this run appended to the log, joined by "\r".
+    // The last lines this run appended to the log, joined by "\r"; when gbak was not started, why.
     QString logTail;
     // Everything gbak wrote.
     QByteArray output;
+    GbakRun run = GbakRun::NotStarted;
 };
 
 // Writes the script and runs it hidden; whileRunning is called every 500 ms while gbak works.
-// It returns once every process of the run has ended.
+// It returns once every process of the run has ended, or once what is left of it after its
+// shell cannot be waited for (platform::RunShellScript).
 // Succeeded when the script ran, gbak's exit status is 0 and its output reports no error.
 // The folder of the script and its log is removed at the end.
 GbakOutcome RunGbak(const QString& source, const QString& target, const QString& switches,
@@ -73,7 +84,8 @@ void RemoveStaleWorkFile(const QString& databasePath);
 void RemoveStaleScriptFolders(const QString& tempDir);
 // Backs the database up into file, which only this account and the year's group may read
 // (0640), or this account alone (0600) when that group may not read the year. A failure says in
-// French what failed, gbak's own text below when gbak did not finish.
+// French what failed, gbak's own text below when gbak did not finish; gbak is named only when it
+// was started.
 GbakOutcome BackupYearDatabase(const QString& databasePath, const QString& file,
                                const std::function<void()>& whileRunning = {});
 
@@ -116,8 +128,10 @@ using RestoredFileCheck = std::function<QString(const QString& restored)>;
 // stays there and the outcome says so. Either way the caller opens what is there. gbak makes no
 // shadow that the backup names: it would write a copy of the year wherever the backup says, so
 // such a backup is refused. Every failure says in French what went wrong, gbak's or the server's
-// text below, and ends by saying that the year in place is kept, when it is. A restore of the
-// same year under way in another process (RestoreLockFile) refuses this one before anything.
+// text below, and ends by saying that the year in place is kept, when it is. The backup file is
+// blamed only when gbak ran to its end and refused it: a gbak that did not finish says so. A
+// restore of the same year under way in another process (RestoreLockFile) refuses this one
+// before anything.
 QString PreviousFile(const QString& target);
 GbakOutcome RestoreYearDatabase(const QString& file, const QString& databasePath, const AttachmentCount& attachments,
                                 const RestoredFileCheck& check, const TrialOpening& opens,

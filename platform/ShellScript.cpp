@@ -1,5 +1,6 @@
 #include "platform/ShellScript.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -38,7 +40,8 @@ bool groupAndState(const std::string& stat, pid_t& group, char& state)
 
 // Whether a process of the group still runs. One that has ended is no longer counted, though it
 // may wait a while to be reaped by whoever adopted it (an orphan, once its shell has ended, goes
-// to a process of the system that may reap late, or never).
+// to a process of the system that may reap late, or never); nor is one that is stopped (by a
+// signal, or a debugger), which nothing of the run would ever make go on.
 bool groupRuns(pid_t group)
 {
     if (::kill(-group, 0) != 0 && errno == ESRCH)
@@ -53,8 +56,8 @@ bool groupRuns(pid_t group)
         std::string stat;
         pid_t itsGroup = 0;
         char state = 0;
-        if (std::getline(file, stat) && groupAndState(stat, itsGroup, state) && itsGroup == group && state != 'Z'
-            && state != 'X')
+        if (std::getline(file, stat) && groupAndState(stat, itsGroup, state) && itsGroup == group
+            && std::string_view("ZXTt").find(state) == std::string_view::npos)
             return true;
     }
     return false;
@@ -62,9 +65,8 @@ bool groupRuns(pid_t group)
 
 } // namespace
 
-std::optional<int> RunShellScript(const QString& scriptFile, const QString& logFile,
-                                  const QMap<QString, QString>& environment,
-                                  const std::function<void()>& whileRunning, int pollMs)
+ScriptEnd RunShellScript(const QString& scriptFile, const QString& logFile, const QMap<QString, QString>& environment,
+                         const std::function<void()>& whileRunning, const std::function<bool()>& ending, int pollMs)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -79,7 +81,7 @@ std::optional<int> RunShellScript(const QString& scriptFile, const QString& logF
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(QStringLiteral("/bin/sh"), {scriptFile});
     if (!process.waitForStarted())
-        return std::nullopt;
+        return {};
     const auto group = static_cast<pid_t>(process.processId());
     while (!process.waitForFinished(pollMs)) {
         if (process.state() == QProcess::NotRunning)
@@ -88,11 +90,13 @@ std::optional<int> RunShellScript(const QString& scriptFile, const QString& logF
             whileRunning();
     }
     // The shell is gone (and reaped); what it started is looked for more often than the caller
-    // is called: once the group is empty, nothing of the run holds anything any more.
+    // is called: once the group is empty, nothing of the run holds anything any more. The
+    // ending is seen once the caller has taken it in, as it keeps the interface alive.
     constexpr int Tick = 20;
+    const QDeadlineTimer bound(GroupEndWait);
     QElapsedTimer sinceCalled;
     sinceCalled.start();
-    while (groupRuns(group)) {
+    while (groupRuns(group) && !bound.hasExpired() && !(ending && ending())) {
         QThread::msleep(static_cast<unsigned long>(std::min(Tick, pollMs)));
         if (whileRunning && sinceCalled.elapsed() >= pollMs) {
             whileRunning();
@@ -100,8 +104,8 @@ std::optional<int> RunShellScript(const QString& scriptFile, const QString& logF
         }
     }
     if (process.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return process.exitCode();
+        return {true, std::nullopt};
+    return {true, process.exitCode()};
 }
 
 } // namespace platform

@@ -7,9 +7,10 @@
 // workstation works on the year (on the local server); the script never holds the password and
 // lies in a folder made afresh that no other account can turn or block, which the next start
 // removes when the program was killed meanwhile; a gbak that does not finish, or a year held a
-// moment after it, leaves the program with its year and a French message; the backups are no
-// more readable than the year, whatever the umask; the backup offered at the close and the main
-// menu's two entries.
+// moment after it, leaves the program with its year and a French message; a restore whose gbak
+// is ended midway does not blame the file, and a failure before gbak starts does not name it;
+// the backups are no more readable than the year, whatever the umask; the backup offered at the
+// close and the main menu's two entries.
 
 #include "app/UMain.h"
 #include "core/Backup.h"
@@ -42,8 +43,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +319,57 @@ TEST_F(BackupRestore, ADamagedOrForeignBackupIsRefusedAndTheYearStaysOpenAsItWas
         EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
         EXPECT_FALSE(QFile::exists(PreviousFile(global::DbPath)));
     }
+}
+
+// gbak ended while it writes the work file, by the signal that a machine's stop sends (which gbak
+// takes itself), by SIGKILL, or with its shell: the restore says that gbak did not finish and
+// does not blame the file, which is sound, and the year stays as it was. The same file then
+// restores.
+TEST_F(BackupRestore, ARestoreWhoseGbakIsEndedMidwaySaysSoWithoutBlamingTheFileAndKeepsTheYear)
+{
+    const QString file = elsewhere.path() + "/good.fbk";
+    {
+        TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
+        ASSERT_TRUE(window.BackupDatabase(file)) << folder->texts().join('\n').toStdString();
+    }
+    exec("UPDATE T_FAM SET LIBELLE='BOISSONS' WHERE ID_FAM=1");
+    dm->MAIN_DB.commit();
+    const struct
+    {
+        const char* name;
+        QByteArray end;
+    } ends[] = {
+        {"gbak ended by SIGTERM", "kill -TERM $gbak"},
+        {"gbak killed", "kill -KILL $gbak"},
+        {"gbak and its shell ended", "kill -TERM $gbak $PPID"},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        folder->messages.clear();
+        {
+            // The real gbak, ended once it has begun to write the work file ("$6").
+            const StandInGbak endedMidway(RealGbak() + " \"$@\" &\ngbak=$!\n"
+                                          "while [ ! -s \"$6\" ] && kill -0 $gbak; do sleep 0.01; done\n" + end
+                                          + "\nwait $gbak\n");
+            restoreFrom(file);
+        }
+
+        ASSERT_EQ(folder->messages.size(), 4u) << folder->texts().join('\n').toStdString();
+        const QString shown = folder->messages.back().text;
+        EXPECT_TRUE(shown.startsWith("La restauration a échoué !\r\rgbak n'a pas mené la restauration à son terme ; "
+                                     "le fichier choisi n'est pas en cause.\r"))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("\rL'exercice en place est conservé, inchangé.")) << shown.toStdString();
+        EXPECT_TRUE(connected());
+        EXPECT_EQ(families(), (QStringList{"1:BOISSONS", "2:HYGIENE"}));
+        EXPECT_FALSE(QFile::exists(WorkFile(global::DbPath)));
+    }
+
+    folder->messages.clear();
+    restoreFrom(file);
+
+    EXPECT_EQ(folder->texts().value(3), "Restauration terminée avec succès.") << folder->texts().join('\n').toStdString();
+    EXPECT_EQ(families(), (QStringList{"1:EPICERIE", "2:HYGIENE"}));
 }
 
 TEST_F(BackupRestore, AnOldYearThatCannotBePutBackIsKeptAndTheOutcomeSaysWhere)
@@ -942,9 +998,10 @@ TEST_F(BackupRestore, ABackupWhoseGbakDoesNotFinishSaysSoAndTheProgramGoesOnWith
 {
     const QTemporaryDir shared;
     const QByteArray attached = QFile::encodeName(shared.path()) + "/attached";
-    const QByteArray ended = QFile::encodeName(shared.path()) + "/ended";
+    const QByteArray waited = QFile::encodeName(shared.path()) + "/waited";
     // isql attaches with an engine of its own, as gbak does: the year ("$2") is held until it ends.
-    // "gbak" says when it has ended, a moment after it has let the year go.
+    // "waited" is written once what the program has to wait for is about to end: gbak, a moment
+    // after it has let the year go; the other process, just before it lets the year go.
     const struct
     {
         const char* name;
@@ -952,21 +1009,22 @@ TEST_F(BackupRestore, ABackupWhoseGbakDoesNotFinishSaysSoAndTheProgramGoesOnWith
     } cases[] = {
         {"gbak holding the year after its shell is ended",
          "isql-fb -q \"$2\" <<EOF\nshell kill -TERM $PPID;\nshell sleep 1;\nEOF\n"
-         "sleep 0.3\ntouch '" + ended + "'\n"},
+         "sleep 0.3\ntouch '" + waited + "'\n"},
         {"the year held a moment after the run, by a process of another group",
-         "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached + "';\nshell sleep 1;\nEOF\n"
-         "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\ntouch '" + ended + "'\nexit 1\n"},
+         "setsid isql-fb -q \"$2\" >/dev/null <<EOF &\nshell touch '" + attached + "';\nshell sleep 1;\n"
+         "shell touch '" + waited + "';\nEOF\n"
+         "while [ ! -e '" + attached + "' ]; do sleep 0.05; done\nexit 1\n"},
     };
     for (const auto& [name, gbak] : cases) {
         SCOPED_TRACE(name);
         folder->messages.clear();
         QFile::remove(attached);
-        QFile::remove(ended);
+        QFile::remove(waited);
         const StandInGbak standIn(gbak);
 
         backUpInto(elsewhere.path());
 
-        EXPECT_TRUE(QFileInfo::exists(ended)) << "the program went on before gbak had ended";
+        EXPECT_TRUE(QFileInfo::exists(waited)) << "the program went on before what held the year had ended";
 
         EXPECT_EQ(folder->texts(),
                   QStringList{"La sauvegarde a échoué !\r\rgbak n'a pas mené la sauvegarde à son terme ; le fichier "
@@ -1130,6 +1188,55 @@ TEST(StaleScriptFolder, TheFolderOfAProgramKilledWhileGbakWorkedIsGoneAtTheNextS
     EXPECT_TRUE(QFileInfo::exists(others + "/VERROU"));
     EXPECT_EQ(scriptFolders(), (QStringList{"Pelmora-linkto", "Pelmora-making", "Pelmora-others"}))
         << "the live run's folder goes at its end";
+}
+
+// The backup and the restore of a year, when gbak cannot be started: each says why, which does
+// not name gbak, and the restore that the year in place is kept.
+void expectBothFailBeforeGbak(const QString& why)
+{
+    const QString year = global::DataDir + "PELMORA_2026.DAT";
+    ASSERT_TRUE(WriteFileBytes(year, "year"));
+    const QString file = global::DataDir + "year.fbk";
+
+    const GbakOutcome backup = BackupYearDatabase(year, file);
+    const GbakOutcome restore = RestoreYearDatabase(file, year, [] { return 0; }, Accepted, [](QString&) { return true; });
+
+    EXPECT_FALSE(backup.succeeded);
+    EXPECT_EQ(backup.logTail, why);
+    EXPECT_FALSE(restore.succeeded);
+    EXPECT_EQ(restore.logTail, WithYearKept(why));
+    EXPECT_EQ(ReadFileBytes(year), "year");
+    EXPECT_EQ(QDir(global::DataDir).entryList(QDir::Files), QStringList{"PELMORA_2026.DAT"});
+}
+
+// Run in a process of its own by the test below: /bin/sh, in this process's view of the files
+// alone, is a file that cannot be run.
+TEST(GbakNotStarted, WithoutAShell)
+{
+    if (OwnProcessValue().isEmpty())
+        GTEST_SKIP() << "run in a process of its own by the test below";
+    const YearFolder folder;
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount("/dev/null", "/bin/sh", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    expectBothFailBeforeGbak("L'interpréteur de commandes /bin/sh n'a pas pu être lancé.");
+}
+
+// gbak is named in a failure only when it was started: a run whose work folder cannot be made,
+// or whose shell cannot be started, says what failed instead.
+TEST(GbakNotStarted, AWorkFolderOrAShellThatCannotBeHadIsToldWithoutNamingGbak)
+{
+    {
+        const YearFolder folder;
+        // A file where the temporary folder should be.
+        const QString temp = global::TempDir;
+        ASSERT_TRUE(QDir(temp).removeRecursively());
+        ASSERT_TRUE(WriteFileBytes(temp.chopped(1), "x"));
+        expectBothFailBeforeGbak(QString::fromLocal8Bit(std::strerror(ENOTDIR)) + " : " + temp + "Pelmora-");
+    }
+    const ProcessEnd withoutAShell = RunInOwnProcess("GbakNotStarted.WithoutAShell", "1");
+    EXPECT_FALSE(withoutAShell.bySignal) << withoutAShell.output.toStdString();
+    EXPECT_EQ(withoutAShell.code, 0) << withoutAShell.output.toStdString();
 }
 
 // Whatever the program makes in a year as it runs is the program's own: a year in use, backed up

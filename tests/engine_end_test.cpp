@@ -97,7 +97,8 @@ TEST(EngineEnd, CtrlCAndAClosedTerminalEndTheProgramAsSigtermDoes)
 
 // Started under nohup or as a shell's background job, the program runs on through the terminal's
 // Ctrl-C and its close, as whoever started it asked; SIGTERM, which a machine that stops sends,
-// still ends it in order. The run of its own inherits the ignored signals.
+// still ends it in order, with status 0. The run of its own inherits the ignored signals, and is
+// sent each of them.
 TEST(EngineEnd, SignalsOfTheTerminalIgnoredAtTheStartStayIgnoredButNotSigterm)
 {
     if (OwnProcessValue().isEmpty()) {
@@ -117,9 +118,16 @@ TEST(EngineEnd, SignalsOfTheTerminalIgnoredAtTheStartStayIgnoredButNotSigterm)
     }
     ASSERT_EQ(handlerOf(SIGTERM), SIG_IGN) << "the run of its own did not inherit the ignored signals";
     EndOnTermSignal();
-    EXPECT_EQ(handlerOf(SIGINT), SIG_IGN);
-    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
-    EXPECT_NE(handlerOf(SIGTERM), SIG_IGN);
+    for (const int ignored : {SIGINT, SIGHUP}) {
+        std::raise(ignored);
+        QTest::qWait(100);
+        EXPECT_FALSE(TermSignalReceived()) << ::strsignal(ignored) << " ended the program";
+    }
+
+    std::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([] { return TermSignalReceived(); }));
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_EQ(ApplicationExitStatus(), 0);
 }
 
 } // namespace

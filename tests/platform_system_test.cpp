@@ -6,9 +6,13 @@
 #include "support/TextFiles.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -122,10 +126,10 @@ TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputGivesItsExitCodeAndLasts
         f.write("earlier run\n");
     }
     int idle = 0;
-    const auto code = platform::RunShellScript(script, log, {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", "secret"}},
-                                               [&idle] { ++idle; }, 10);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 3);
+    const platform::ScriptEnd end = platform::RunShellScript(
+        script, log, {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", "secret"}}, [&idle] { ++idle; }, {}, 10);
+    EXPECT_TRUE(end.started);
+    EXPECT_EQ(end.exitCode, 3);
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "earlier run\nuser=SYSDBA password=secret\noops\n");
@@ -134,7 +138,7 @@ TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputGivesItsExitCodeAndLasts
     ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
     slow.write("sleep 0.3\n");
     slow.close();
-    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, 10), 0);
+    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, {}, 10).exitCode, 0);
     EXPECT_GT(idle, 3) << "the caller is called back while the script runs";
 
     // The script leads a process group of its own, and its run lasts until every process it
@@ -143,8 +147,54 @@ TEST(ShellScript, RunsWithTheEnvironmentAppendsItsOutputGivesItsExitCodeAndLasts
                                        "(sleep 0.5; echo started) &\n"
                                        "kill -TERM $$\n"));
     idle = 0;
-    EXPECT_EQ(platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, 10), std::nullopt)
-        << "the shell ended by a signal";
+    const platform::ScriptEnd ended = platform::RunShellScript(script, log, {}, [&idle] { ++idle; }, {}, 10);
+    EXPECT_TRUE(ended.started);
+    EXPECT_EQ(ended.exitCode, std::nullopt) << "the shell ended by a signal";
     EXPECT_TRUE(ReadFileBytes(log).endsWith("\nleader\nstarted\n")) << ReadFileBytes(log).toStdString();
     EXPECT_GT(idle, 10) << "the caller is called back while what the script started runs";
+}
+
+// Once the shell has ended, what it started is waited for a bounded time only: a process that
+// runs on is left to itself at the bound, or as soon as the program is ending, and one that is
+// stopped, which would never end by itself, is not waited for at all.
+TEST(ShellScript, WhatOutlivesTheShellIsWaitedForAtMostTheBoundAndNeitherWhenStoppedNorWhenTheProgramEnds)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("IBGBAK.SH");
+    const QString log = dir.filePath("IBGBAK.TXT");
+    const QByteArray left = QFile::encodeName(dir.filePath("left"));
+    // A process that writes its number into "left", then runs on for a minute.
+    const QByteArray runsOn = "sleep 60 &\necho $! > '" + left + "'\n";
+    const qint64 bound = std::chrono::milliseconds(platform::GroupEndWait).count();
+    const struct
+    {
+        const char* name;
+        QByteArray script;
+        bool ending;
+        qint64 atLeastMs, belowMs;
+    } cases[] = {
+        {"a process stopped once the shell has ended",
+         "sh -c 'echo $$ > \"$1\"; while kill -0 \"$2\" 2>/dev/null; do sleep 0.02; done; kill -STOP $$' - '" + left
+             + "' $$ &\n",
+         false, 0, bound / 2},
+        {"a process that runs on", runsOn, false, bound, bound + 2000},
+        {"a process that runs on while the program is ending", runsOn, true, 0, bound / 2},
+    };
+    for (const auto& [name, body, ending, atLeastMs, belowMs] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteFileBytes(script, body));
+        bool called = false;
+        QElapsedTimer run;
+        run.start();
+        const platform::ScriptEnd end = platform::RunShellScript(
+            script, log, {}, [&called] { called = true; }, [&] { return ending && called; }, 10);
+        const qint64 lasted = run.elapsed();
+
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_GE(lasted, atLeastMs);
+        EXPECT_LT(lasted, belowMs);
+        const pid_t process = ReadFileBytes(QFile::decodeName(left)).trimmed().toInt();
+        ASSERT_GT(process, 0);
+        ::kill(process, SIGKILL);
+    }
 }

@@ -1,6 +1,6 @@
 // The program ends on SIGTERM whatever window is open, its end commits nothing that no action
 // committed, and a question open at that moment is answered as cancelled; a backup under way
-// when gbak and its shell get the signal too ends with the year open, and the program with
+// when gbak and its shell get the signal too waits no longer for gbak, and the program ends with
 // status 0.
 
 #include "app/TermSignal.h"
@@ -21,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -139,17 +140,21 @@ TEST_F(TermSignal, TheProgramsOwnQuestionOpenAtTheSignalAnswersCancel)
     EXPECT_FALSE(stuck) << "the box's loop went on after the signal";
 }
 
-// A machine that stops sends the signal to the program, gbak's shell and gbak at once; gbak still
-// holds the year a moment after its shell has ended. The program waits for it, opens its year
-// again, says that the backup failed, and ends with status 0.
-TEST_F(TermSignal, ABackupWhoseGbakAndShellGetTheSignalTooLeavesTheYearOpenAndTheStatus0)
+// A machine that stops sends the signal to the program, gbak's shell and gbak at once; gbak may
+// hold the year a while after its shell has ended. The program waits for it no longer once it has
+// taken the signal in: it says that the backup failed and that the year, still held, could not
+// be opened again, and ends with status 0.
+TEST_F(TermSignal, ASignalWhileGbakOutlivesItsShellEndsTheWaitForItAndTheProgramWithStatus0)
 {
     const QTemporaryDir target;
     SetFileDialogResponder([&target](const FileDialogRequest&) { return target.path(); });
-    // isql attaches with an engine of its own, as gbak does: the year ("$2") is held until it ends.
+    const QTemporaryDir shared;
+    const QString released = shared.filePath("released");
+    // isql attaches with an engine of its own, as gbak does: the year ("$2") is held until it
+    // ends, three seconds after the signal, within the bound of the wait for gbak.
     const StandInGbak standIn("isql-fb -q \"$2\" <<EOF\nshell kill -TERM "
                               + QByteArray::number(QCoreApplication::applicationPid())
-                              + " $PPID;\nshell sleep 0.5;\nEOF\n");
+                              + " $PPID;\nshell sleep 3;\nEOF\ntouch '" + QFile::encodeName(released) + "'\n");
     {
         TfrmSaveRestore window(*dm, TfrmSaveRestore::Mode::Save);
         QTest::mouseClick(window.btnSave, Qt::LeftButton);
@@ -158,11 +163,16 @@ TEST_F(TermSignal, ABackupWhoseGbakAndShellGetTheSignalTooLeavesTheYearOpenAndTh
 
     EXPECT_TRUE(TermSignalReceived());
     EXPECT_EQ(ApplicationExitStatus(), 0);
-    EXPECT_TRUE(global::DbConnected && dm->MAIN_DB.connected());
-    EXPECT_EQ(folder->texts(),
-              QStringList{"La sauvegarde a échoué !\r\rgbak n'a pas mené la sauvegarde à son terme ; le fichier "
-                          "commencé est supprimé.\rL'exercice en place est conservé, inchangé."});
+    EXPECT_FALSE(dm->MAIN_DB.connected());
+    const QStringList texts = folder->texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts[0], "La sauvegarde a échoué !\r\rgbak n'a pas mené la sauvegarde à son terme ; le fichier "
+                        "commencé est supprimé.\rL'exercice en place est conservé, inchangé.");
+    EXPECT_TRUE(texts[1].startsWith("L'exercice n'a pas pu être rouvert après la sauvegarde.\r"))
+        << texts[1].toStdString();
     EXPECT_TRUE(QDir(target.path()).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&released] { return QFileInfo::exists(released); }, 10000))
+        << "the stand-in gbak never let the year go";
 }
 
 } // namespace
