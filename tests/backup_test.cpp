@@ -1139,6 +1139,8 @@ TEST(StaleScriptFolder, ProgramKilledWhileGbakWorks)
         GTEST_SKIP() << "run in a process of its own by the test below";
     global::TempDir = tempDir;
     global::AppDir = tempDir;
+    // Killed, this process removes nothing: its stand-in goes where the test below cleans up.
+    qputenv("TMPDIR", tempDir.toUtf8());
     const StandInGbak slow("sleep 2\n");
     RunGbak("year", "backup", " -b", [] { ::kill(::getpid(), SIGKILL); });
     ADD_FAILURE() << "the program was not killed";
