@@ -7,8 +7,9 @@
 // time. How a backup or restore ended is said (a failure with the end of gbak's log, or the
 // reason), except a backup's success when the program is closing. A failed backup never ends
 // the program: the year is open again as it was, or, when it could not be opened again, the
-// operator is told so and the program runs on without a connection. Restoring is for the supervisor and the
-// administrators, and only while no other workstation works on the year's database.
+// operator is told so and the program runs on without a connection. Restoring is for the
+// supervisor and the administrators, and only while no other workstation works on the year's
+// database.
 
 #include <QDialog>
 

@@ -6,6 +6,7 @@
 
 #include "core/AsciiText.h"
 #include "platform/IniFile.h"
+#include "support/ScriptRun.h"
 #include "support/TestDatabase.h"
 #include "support/TextFiles.h"
 #include "support/YearFolder.h"
@@ -13,28 +14,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ScriptRun
-{
-    int exitCode = -1;
-    QString output;
-
-    // The value of a "KEY=value" line of the output.
-    QString line(const QString& key) const
-    {
-        const auto match =
-            QRegularExpression("^" + key + "=(.*)$", QRegularExpression::MultilineOption).match(output);
-        return match.hasMatch() ? match.captured(1) : QString();
-    }
-};
 
 // A Firebird server apart, made for this test in a folder of its own, whose SYSDBA has a
 // password of its own as a freshly installed package's has: the script works on it when FIREBIRD
@@ -68,14 +53,7 @@ public:
     }
 
 private:
-    bool routine(const QString& call) const
-    {
-        QProcess bash;
-        bash.setProcessEnvironment(environment());
-        bash.start("bash", {"-c", "set -eu; source \"$1/scripts/firebird-common.sh\"; " + call, "routine",
-                            qEnvironmentVariable("PELMORA_SOURCE_DIR")});
-        return bash.waitForFinished(60000) && bash.exitStatus() == QProcess::NormalExit && bash.exitCode() == 0;
-    }
+    bool routine(const QString& call) const { return RunFirebirdRoutine(call, {}, environment()).exitCode == 0; }
 };
 
 // The script as an administrator runs it on a server without a display; the program that it
@@ -86,15 +64,8 @@ ScriptRun RunSetupServer(const ServerApart& server, const QStringList& arguments
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     environment.insert("XDG_CONFIG_HOME", configDir);
-    QProcess script;
-    script.setProcessEnvironment(environment);
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/scripts/setup-server", arguments);
-    ScriptRun run;
-    if (script.waitForFinished(600000) && script.exitStatus() == QProcess::NormalExit)
-        run.exitCode = script.exitCode();
-    run.output = QString::fromLocal8Bit(script.readAll());
-    return run;
+    return RunScript(qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/scripts/setup-server", arguments, environment,
+                     600000);
 }
 
 // What a run of the script may change on this machine, as it stands.

@@ -4,37 +4,22 @@
 // (SYSDBA.password) and the settings file are copies in a temporary folder.
 
 #include "platform/IniFile.h"
+#include "support/ScriptRun.h"
 #include "support/TestDatabase.h"
 #include "support/TextFiles.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ScriptRun
-{
-    int exitCode = -1;
-    QString output;
-};
-
 // A routine of the scripts' Firebird library, with the program's built-in password taken as
 // builtIn and the package's folder as etc.
 ScriptRun Routine(const QString& call, const QString& etc, const QString& builtIn, const QString& argument)
 {
-    QProcess bash;
-    bash.setProcessChannelMode(QProcess::MergedChannels);
-    bash.start("bash", {"-c",
-                        "set -eu; source \"$1/scripts/firebird-common.sh\"; FB_ETC=$2; FB_PASSWORD=$3; " + call + " \"$4\"",
-                        "routine", qEnvironmentVariable("PELMORA_SOURCE_DIR"), etc, builtIn, argument});
-    ScriptRun run;
-    if (bash.waitForFinished(60000) && bash.exitStatus() == QProcess::NormalExit)
-        run.exitCode = bash.exitCode();
-    run.output = QString::fromLocal8Bit(bash.readAll());
-    return run;
+    return RunFirebirdRoutine("FB_ETC=$1; FB_PASSWORD=$2; " + call + " \"$3\"", {etc, builtIn, argument});
 }
 
 QByteArray Record(const QString& password)

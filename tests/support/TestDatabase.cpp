@@ -1,35 +1,17 @@
 #include "TestDatabase.h"
 
+#include "platform/Network.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 
 namespace test {
 
 namespace {
-
-bool serverAnswers(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return answers;
-}
 
 QString quoted(const QString& value)
 {
@@ -68,9 +50,8 @@ void ensureServer()
     if (qEnvironmentVariableIsEmpty("FIREBIRD"))
         throw std::runtime_error("no Firebird server of the tests' own: run the tests by scripts/test, or one test "
                                  "program by scripts/test-server build/tests/<name>");
-    if (!serverAnswers(ServerPort()))
-        throw std::runtime_error("the tests' Firebird server does not answer on 127.0.0.1:"
-                                 + std::to_string(ServerPort()));
+    if (const int port = ServerPort(); !platform::TcpAnswers(QStringLiteral("127.0.0.1"), port, 5000))
+        throw std::runtime_error("the tests' Firebird server does not answer on 127.0.0.1:" + std::to_string(port));
 }
 
 TestDatabase::TestDatabase(Engine engine, const QString& fileName)

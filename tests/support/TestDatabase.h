@@ -1,7 +1,8 @@
 #pragma once
 // Fresh Firebird databases for the tests: an empty file (page size 4096, no default character
 // set) in a temporary folder of its own, created through db::Connection::createDatabase with the
-// embedded engine or on the tests' own server at 127.0.0.1, and removed with its folder at the end.
+// embedded engine or on the tests' own server at 127.0.0.1, and removed with its folder at the
+// end.
 
 #include "db/Connection.h"
 
